@@ -1,0 +1,14 @@
+# Warnings for our own code, and the floating-point rules of the DSP code.
+
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-Wextra>)
+
+if(BREVILON_SANITIZE)
+  add_compile_options(-fsanitize=${BREVILON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${BREVILON_SANITIZE})
+endif()
+
+# DSP code: coefficients come out exactly as computed, never contracted into
+# fused multiply-adds, and never with fast-math.
+function(brevilon_dsp_flags target)
+  target_compile_options(${target} PRIVATE -ffp-contract=off -fno-fast-math)
+endfunction()

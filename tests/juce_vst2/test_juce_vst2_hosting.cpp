@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace {
+
+TEST(JuceVst2Hosting, LoadsAndPlaysAPluginBuiltOnOurBase)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::VSTPluginFormat format;
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, BREVILON_PROBE_PLUGIN);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0]->name, "ProbePlugin");  // JUCE names VST 2.4 plugins after their file
+    EXPECT_EQ(found[0]->descriptiveName, "Probe");
+    EXPECT_EQ(found[0]->manufacturerName, "Brevilon");
+    EXPECT_TRUE(found[0]->isInstrument);
+    EXPECT_EQ(found[0]->numOutputChannels, 2);
+
+    juce::String error;
+    std::unique_ptr<juce::AudioPluginInstance> plugin =
+        format.createInstanceFromDescription(*found[0], 48000.0, 128, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    EXPECT_EQ(plugin->getParameters().size(), 4);
+    EXPECT_EQ(plugin->getNumPrograms(), 2);
+
+    plugin->getParameters()[0]->setValue(0.5f);
+    plugin->prepareToPlay(48000.0, 128);
+    juce::AudioBuffer<float> buffer(2, 128);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)127), 17);
+    plugin->processBlock(buffer, midi);
+    EXPECT_FLOAT_EQ(buffer.getSample(0, 17), 1.0f);
+    EXPECT_FLOAT_EQ(buffer.getSample(0, 16), 0.0f);
+    EXPECT_FLOAT_EQ(buffer.getSample(1, 100), 0.5f);
+
+    // State goes through the plugin's chunk.
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+    EXPECT_GT(state.getSize(), 0u);
+    plugin->releaseResources();
+}
+
+}  // namespace
