@@ -1,0 +1,96 @@
+// Synchronisation objects of the framework: a recursive mutex, a counting
+// semaphore, a critical section and the scoped UI lock held at every GUI
+// entry point.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class CTgxMutex
+{
+public:
+    CTgxMutex();
+    virtual ~CTgxMutex();  // closes the mutex when the owner did not
+
+    CTgxMutex(const CTgxMutex&) = delete;
+    CTgxMutex& operator=(const CTgxMutex&) = delete;
+
+    bool Create();
+    // Waits without time limit. The owning thread may lock again and must
+    // unlock as often. False when the mutex was never created or is closed.
+    bool Lock();
+    // Waits at most timeoutMs milliseconds; false when the time ran out.
+    bool TryLockFor(uint32_t timeoutMs);
+    // Releases one level; false when the caller does not own the mutex.
+    bool Unlock();
+    // True when a mutex was closed.
+    bool Close();
+
+private:
+    struct State;
+    std::unique_ptr<State> m_pState;
+};
+
+class CTgxSemaphore
+{
+public:
+    static constexpr int kMaxCount = 0x7FFF;
+
+    explicit CTgxSemaphore(int initialCount);
+    virtual ~CTgxSemaphore();
+
+    CTgxSemaphore(const CTgxSemaphore&) = delete;
+    CTgxSemaphore& operator=(const CTgxSemaphore&) = delete;
+
+    bool Wait();
+    // Waits at most timeoutMs milliseconds; false when the time ran out.
+    bool WaitFor(uint32_t timeoutMs);
+    // False when the count would pass kMaxCount.
+    bool Release();
+    bool IsValid() const { return m_bValid; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_iCount = 0;
+    bool m_bValid = false;
+};
+
+class CTgxCriticalSection
+{
+public:
+    CTgxCriticalSection() = default;
+    virtual ~CTgxCriticalSection() = default;
+
+    CTgxCriticalSection(const CTgxCriticalSection&) = delete;
+    CTgxCriticalSection& operator=(const CTgxCriticalSection&) = delete;
+
+    void Enter() { m_mutex.lock(); }
+    void Leave() { m_mutex.unlock(); }
+
+private:
+    std::recursive_mutex m_mutex;
+};
+
+// Scoped guard placed at the top of every framework entry point reached from
+// the GUI side (the host's GUI thread and the editors' idle threads). It holds
+// one process-wide recursive mutex, so those threads never work on windows,
+// layers and images at the same time. The audio thread never takes it.
+class CTgxUiLock
+{
+public:
+    CTgxUiLock();
+    virtual ~CTgxUiLock();
+
+    CTgxUiLock(const CTgxUiLock&) = delete;
+    CTgxUiLock& operator=(const CTgxUiLock&) = delete;
+
+    // True when the calling thread holds the UI lock (for checks in tests).
+    static bool IsHeldByCurrentThread();
+};
+
+// The library's one shared critical section; it lives as long as the library.
+CTgxCriticalSection& TgxSharedCriticalSection();

@@ -1,0 +1,156 @@
+#include "framework/TgxUtil.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sys/cpu.h"
+
+namespace {
+
+class LoggingMessageBox : public ITgxMessageBoxBackend
+{
+public:
+    int32_t Show(const TgxMessageBoxRequest& request) override
+    {
+        std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+        return kTgxMbResultCancel;
+    }
+};
+
+LoggingMessageBox g_loggingBox;
+std::atomic<ITgxMessageBoxBackend*> g_messageBox{nullptr};
+std::atomic<void*> g_moduleHandle{nullptr};
+std::atomic<int32_t> g_simdFlags{0};
+
+}  // namespace
+
+ITgxMessageBoxBackend* TgxSetMessageBoxBackend(ITgxMessageBoxBackend* backend)
+{
+    return g_messageBox.exchange(backend);
+}
+
+int32_t TgxWindowMessageBox(const char* text, const char* caption, const CTgxWindow* owner, int32_t kind,
+                            int32_t icon)
+{
+    TgxMessageBoxRequest request;
+    request.text = text ? text : "";
+    request.caption = caption ? caption : "";
+    request.kind = (kind == kTgxMbOkCancel || kind == kTgxMbYesNo) ? kind : kTgxMbOk;
+    request.icon = (icon == kTgxMbIconInformation || icon == kTgxMbIconWarning || icon == kTgxMbIconError)
+                       ? icon
+                       : kTgxMbIconNone;
+    request.owner = owner;
+    ITgxMessageBoxBackend* backend = g_messageBox.load();
+    const int32_t result = (backend ? backend : &g_loggingBox)->Show(request);
+    if (result == kTgxMbResultOk || result == kTgxMbResultCancel || result == kTgxMbResultOther)
+        return result;
+    return kTgxMbResultCancel;
+}
+
+int32_t TgxMessageBox(const char* text, const char* caption, int32_t kind, int32_t icon)
+{
+    return TgxWindowMessageBox(text, caption, nullptr, kind, icon);
+}
+
+void TgxTrace(const char* format, ...)
+{
+    static const bool enabled = std::getenv("BREVILON_TRACE") != nullptr;
+    if (!enabled || !format)
+        return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+}
+
+uint32_t TgxGetTickCount()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void TgxSetModuleHandle(void* handle)
+{
+    g_moduleHandle.store(handle);
+}
+
+void* TgxGetModuleHandle()
+{
+    return g_moduleHandle.load();
+}
+
+int32_t TgxGetSimdFlags()
+{
+    int32_t flags = g_simdFlags.load(std::memory_order_relaxed);
+    if (flags != 0)
+        return flags;
+    uint32_t ecx = 0, edx = 0;
+    if (brevilon::sys::CpuidLeaf1(&ecx, &edx))
+    {
+        if (edx & (1u << 23))
+            flags |= kTgxSimdMmx;
+        if (edx & (1u << 25))
+            flags |= kTgxSimdSse;
+        if (edx & (1u << 26))
+            flags |= kTgxSimdSse2;
+        if (ecx & 1u)
+            flags |= kTgxSimdSse3;
+    }
+    g_simdFlags.store(flags, std::memory_order_relaxed);
+    return flags;
+}
+
+int32_t TgxGetBuildOption()
+{
+    return 1;
+}
+
+void* TgxMalloc(size_t size)
+{
+    return std::malloc(size);
+}
+
+void TgxFree(void* p)
+{
+    std::free(p);
+}
+
+void* TgxRealloc(void* p, size_t size)
+{
+    return std::realloc(p, size);
+}
+
+void* TgxAlignedMalloc(size_t size, size_t alignment)
+{
+    // The block starts at the first aligned address with at least 8 bytes
+    // before it; those 8 bytes hold the block's distance from the allocation.
+    constexpr size_t kHeader = sizeof(uint64_t);
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0)
+        return nullptr;
+    if (size > SIZE_MAX - alignment - kHeader)
+        return nullptr;
+    auto* raw = static_cast<unsigned char*>(std::malloc(size + alignment + kHeader));
+    if (!raw)
+        return nullptr;
+    const uintptr_t first = reinterpret_cast<uintptr_t>(raw) + kHeader;
+    const uintptr_t aligned = (first + alignment - 1) & ~(static_cast<uintptr_t>(alignment) - 1);
+    const uint64_t distance = aligned - reinterpret_cast<uintptr_t>(raw);
+    unsigned char* block = raw + distance;
+    std::memcpy(block - kHeader, &distance, kHeader);
+    return block;
+}
+
+void TgxAlignedFree(void* p)
+{
+    if (!p)
+        return;
+    auto* block = static_cast<unsigned char*>(p);
+    uint64_t distance = 0;
+    std::memcpy(&distance, block - sizeof(uint64_t), sizeof(uint64_t));
+    std::free(block - distance);
+}
