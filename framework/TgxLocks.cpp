@@ -16,7 +16,10 @@ CTgxMutex::~CTgxMutex() = default;
 
 bool CTgxMutex::Create()
 {
-    m_pState = std::make_unique<State>();
+    // A mutex that exists is kept: replacing it would pull it away from its
+    // owner and from threads waiting on it.
+    if (!m_pState)
+        m_pState = std::make_unique<State>();
     return true;
 }
 

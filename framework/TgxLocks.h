@@ -18,6 +18,7 @@ public:
     CTgxMutex(const CTgxMutex&) = delete;
     CTgxMutex& operator=(const CTgxMutex&) = delete;
 
+    // Creates the mutex, not owned by anyone; a created mutex stays as it is.
     bool Create();
     // Waits without time limit. The owning thread may lock again and must
     // unlock as often. False when the mutex was never created or is closed.

@@ -24,33 +24,59 @@ std::string ReadAll(const fs::path& p)
 
 TEST(TgxFile, OpenModes)
 {
+    // Each case: the mode, whether the file exists beforehand (holding
+    // "abc"), whether it opens, what a first read gives, how many bytes of
+    // "XY" a write at the start takes and what the file holds afterwards.
+    struct Case
+    {
+        int32_t mode;
+        bool exists;
+        bool opens;
+        const char* read;
+        int32_t written;
+        const char* after;  // null: no file
+    } cases[] = {
+        {kTgxFileRead, true, true, "abc", 0, "abc"},                                // "rt"
+        {kTgxFileRead | kTgxFileBinary, true, true, "abc", 0, "abc"},               // "rb"
+        {kTgxFileWrite, true, true, "", 2, "XY"},                                   // "wt" truncates
+        {kTgxFileWrite | kTgxFileBinary, true, true, "", 2, "XY"},                  // "wb"
+        {kTgxFileWrite | kTgxFileBinary, false, true, "", 2, "XY"},                 // and creates
+        {kTgxFileReadUpdate, true, true, "abc", 2, "XYc"},                          // "r+t" keeps the rest
+        {kTgxFileReadUpdate | kTgxFileBinary, true, true, "abc", 2, "XYc"},         // "r+b"
+        {kTgxFileRead | kTgxFileBinary, false, false, "", 0, nullptr},              // missing file
+        {kTgxFileReadUpdate | kTgxFileBinary, false, false, "", 0, nullptr},        // update needs a file
+        {0, true, false, "", 0, "abc"},                                             // no access bits
+        {kTgxFileBinary, true, false, "", 0, "abc"},
+        {16 | kTgxFileRead, true, true, "abc", 0, "abc"},                           // other bits do not matter
+    };
     TempHome home;
-    const std::string path = (home.Root() / "f.bin").string();
-    CTgxFile file;
-    EXPECT_FALSE(file.Open(path.c_str(), kTgxFileRead | kTgxFileBinary));  // missing file
-    EXPECT_FALSE(file.Open(path.c_str(), 0));                             // no access bits
-    EXPECT_FALSE(file.Open(path.c_str(), kTgxFileBinary));
-
-    ASSERT_TRUE(file.Open(path.c_str(), kTgxFileWrite | kTgxFileBinary));  // creates
-    EXPECT_EQ(file.Write("abcdef", 6), 6);
-    EXPECT_TRUE(file.Close());
-    EXPECT_EQ(ReadAll(path), "abcdef");
-
-    ASSERT_TRUE(file.Open(path.c_str(), kTgxFileReadUpdate | kTgxFileBinary));  // no truncation
-    EXPECT_EQ(file.Write("XY", 2), 2);
-    EXPECT_TRUE(file.Close());
-    EXPECT_EQ(ReadAll(path), "XYcdef");
-
-    ASSERT_TRUE(file.Open(path.c_str(), kTgxFileRead));  // text mode reads the same bytes
-    char buf[8] = {};
-    EXPECT_EQ(file.Read(buf, 8), 6);
-    EXPECT_EQ(std::string(buf, 6), "XYcdef");
-    EXPECT_EQ(file.Write("zz", 2), 0);  // read-only stream
-    EXPECT_TRUE(file.Close());
-
-    ASSERT_TRUE(file.Open(path.c_str(), kTgxFileWrite | kTgxFileBinary));  // truncates
-    EXPECT_TRUE(file.Close());
-    EXPECT_EQ(ReadAll(path), "");
+    const fs::path path = home.Root() / "f.bin";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.exists ? " existing" : " missing"));
+        fs::remove(path);
+        if (c.exists)
+            std::ofstream(path, std::ios::binary) << "abc";
+        CTgxFile file;
+        ASSERT_EQ(file.Open(path.c_str(), c.mode), c.opens);
+        EXPECT_EQ(file.IsOpen(), c.opens);
+        if (c.opens)
+        {
+            char buf[8] = {};
+            EXPECT_EQ(std::string(buf, static_cast<size_t>(file.Read(buf, 8))), c.read);
+            ASSERT_TRUE(file.Seek(0, kTgxSeekStart));
+            EXPECT_EQ(file.Write("XY", 2), c.written);
+            EXPECT_TRUE(file.Close());
+        }
+        if (c.after)
+        {
+            EXPECT_EQ(ReadAll(path), c.after);
+        }
+        else
+        {
+            EXPECT_FALSE(fs::exists(path));
+        }
+    }
 }
 
 TEST(TgxFile, SeekOriginsAndPosition)
@@ -99,6 +125,16 @@ TEST(TgxFile, ClosedFileAndBadCountsAreHarmless)
     EXPECT_EQ(file.Read(buf, 0), 0);
     EXPECT_TRUE(file.Close());
     EXPECT_FALSE(file.Close());  // closing twice: true, then false
+
+    // Opening another file closes the one that was open.
+    const std::string other = (home.Root() / "other.bin").string();
+    ASSERT_TRUE(file.Open(path.c_str(), kTgxFileWrite | kTgxFileBinary));
+    EXPECT_EQ(file.Write("first", 5), 5);
+    ASSERT_TRUE(file.Open(other.c_str(), kTgxFileWrite | kTgxFileBinary));
+    EXPECT_EQ(ReadAll(path), "first");
+    EXPECT_FALSE(file.Open((home.Root() / "missing" / "x").c_str(), kTgxFileRead));
+    EXPECT_TRUE(file.IsOpen());  // a failed open keeps the open stream
+    EXPECT_TRUE(file.Close());
 
     // A file left open is closed by the destructor.
     {

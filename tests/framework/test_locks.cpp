@@ -18,6 +18,7 @@ TEST(TgxMutex, IsRecursiveAndOwnedUntilFullyUnlocked)
     EXPECT_TRUE(mutex.Lock());
     EXPECT_TRUE(mutex.Lock());
     EXPECT_TRUE(mutex.Unlock());
+    EXPECT_TRUE(mutex.Create());  // creating again keeps the mutex and its owner
 
     // Still owned after one unlock: another thread cannot take it, nor unlock it.
     auto other = std::async(std::launch::async, [&] {

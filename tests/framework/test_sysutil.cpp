@@ -5,26 +5,14 @@
 #include <vector>
 
 #include "framework/TgxUtil.h"
+#include "tests/framework/scripted_message_box.h"
 
 namespace {
 
-// Records the boxes shown and answers with a scripted result.
-class ScriptedBox : public ITgxMessageBoxBackend
-{
-public:
-    int32_t answer = kTgxMbResultOk;
-    std::vector<TgxMessageBoxRequest> shown;
-    int32_t Show(const TgxMessageBoxRequest& request) override
-    {
-        shown.push_back(request);
-        return answer;
-    }
-};
+using brevilon::test::ScriptedMessageBox;
 
 TEST(TgxMessageBox, KindsIconsAndResults)
 {
-    ScriptedBox box;
-    ITgxMessageBoxBackend* previous = TgxSetMessageBoxBackend(&box);
     struct Case
     {
         int32_t kind, icon, answer;
@@ -37,17 +25,24 @@ TEST(TgxMessageBox, KindsIconsAndResults)
         {0, 9, kTgxMbResultOther, kTgxMbOk, kTgxMbIconNone, -1},
         {0, 0, 42, kTgxMbOk, kTgxMbIconNone, 2},              // a nonsense answer counts as Cancel
     };
-    for (const auto& c : cases)
     {
-        box.answer = c.answer;
-        EXPECT_EQ(TgxMessageBox("Are you sure?", "Delete", c.kind, c.icon), c.result);
-        ASSERT_FALSE(box.shown.empty());
-        EXPECT_EQ(box.shown.back().kind, c.shownKind);
-        EXPECT_EQ(box.shown.back().icon, c.shownIcon);
-        EXPECT_EQ(box.shown.back().text, "Are you sure?");
-        EXPECT_EQ(box.shown.back().caption, "Delete");
+        ScriptedMessageBox box;
+        for (const auto& c : cases)
+            box.Script({c.answer});
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(TgxMessageBox("Are you sure?", "Delete", c.kind, c.icon), c.result);
+            ASSERT_FALSE(box.Shown().empty());
+            EXPECT_EQ(box.Shown().back().kind, c.shownKind);
+            EXPECT_EQ(box.Shown().back().icon, c.shownIcon);
+            EXPECT_EQ(box.Shown().back().text, "Are you sure?");
+            EXPECT_EQ(box.Shown().back().caption, "Delete");
+            EXPECT_EQ(box.Shown().back().owner, nullptr);
+        }
+        EXPECT_EQ(box.Shown().size(), std::size(cases));
+        EXPECT_EQ(TgxMessageBox(nullptr, nullptr, 0, 0), kTgxMbResultOk);  // script run out: the default
+        EXPECT_EQ(box.Shown().back().text, "");
     }
-    TgxSetMessageBoxBackend(previous);
     // Without a box to show, the answer is the safe one.
     EXPECT_EQ(TgxMessageBox("text", "Error", kTgxMbYesNo, kTgxMbIconError), kTgxMbResultCancel);
 }
