@@ -10,17 +10,13 @@
 
 #include "framework/TgxFile.h"
 #include "tests/common/temp_home.h"
+#include "tests/framework/file_contents.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brevilon::test::ReadFileText;
 using brevilon::test::TempHome;
-
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(TgxFile, OpenModes)
 {
@@ -70,7 +66,7 @@ TEST(TgxFile, OpenModes)
         }
         if (c.after)
         {
-            EXPECT_EQ(ReadAll(path), c.after);
+            EXPECT_EQ(ReadFileText(path), c.after);
         }
         else
         {
@@ -131,7 +127,7 @@ TEST(TgxFile, ClosedFileAndBadCountsAreHarmless)
     ASSERT_TRUE(file.Open(path.c_str(), kTgxFileWrite | kTgxFileBinary));
     EXPECT_EQ(file.Write("first", 5), 5);
     ASSERT_TRUE(file.Open(other.c_str(), kTgxFileWrite | kTgxFileBinary));
-    EXPECT_EQ(ReadAll(path), "first");
+    EXPECT_EQ(ReadFileText(path), "first");
     EXPECT_FALSE(file.Open((home.Root() / "missing" / "x").c_str(), kTgxFileRead));
     EXPECT_TRUE(file.IsOpen());  // a failed open keeps the open stream
     EXPECT_TRUE(file.Close());
@@ -142,7 +138,7 @@ TEST(TgxFile, ClosedFileAndBadCountsAreHarmless)
         ASSERT_TRUE(leftOpen.Open(path.c_str(), kTgxFileWrite | kTgxFileBinary));
         leftOpen.Write("data", 4);
     }
-    EXPECT_EQ(ReadAll(path), "data");
+    EXPECT_EQ(ReadFileText(path), "data");
 }
 
 TEST(TgxFile, FileSize)

@@ -4,12 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -17,22 +17,16 @@
 
 #include "framework/TgxPreferences.h"
 #include "tests/common/temp_home.h"
+#include "tests/framework/file_contents.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brevilon::test::ReadFileText;
 using brevilon::test::TempHome;
+using brevilon::test::WriteFileText;
 
-std::string ReadAll(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
-void WriteAll(const fs::path& p, const std::string& text)
-{
-    std::ofstream(p, std::ios::binary) << text;
-}
 
 ino_t Inode(const fs::path& p)
 {
@@ -134,7 +128,7 @@ TEST(TgxPreferences, RoundTrip)
     // Names match without regard to case; a value has one line.
     reader.WriteInt("viewscalingindex", 1);
     EXPECT_EQ(reader.ReadInt("VIEWSCALINGINDEX", 2), 1);
-    const std::string text = ReadAll(reader.GetFilePath());
+    const std::string text = ReadFileText(reader.GetFilePath());
     EXPECT_EQ(text.find("ViewScalingIndex"), std::string::npos);
     EXPECT_NE(text.find("viewscalingindex=1\n"), std::string::npos);
 
@@ -170,7 +164,7 @@ TEST(TgxPreferences, ValuesThatDoNotFitGiveTheDefault)
         "Dup=2\n"
         "Windows=9\r\n"
         "Last=8";
-    WriteAll(file, text);
+    WriteFileText(file, text);
     const struct
     {
         const char* name;
@@ -190,7 +184,7 @@ TEST(TgxPreferences, ValuesThatDoNotFitGiveTheDefault)
         EXPECT_EQ(prefs.ReadInt(bad, -7), -7);
         prefs.WriteInt(bad, 1);
     }
-    EXPECT_EQ(ReadAll(file), text);
+    EXPECT_EQ(ReadFileText(file), text);
 
     // A write touches its own line only; a repeated name keeps one line.
     prefs.WriteInt("Dup", 5);
@@ -199,14 +193,14 @@ TEST(TgxPreferences, ValuesThatDoNotFitGiveTheDefault)
         "# written by hand\n[Section]\nBig=4294967296\nText=abc\nFloat=1.5\nEmpty=\nHex=0x10\n"
         "Dword=4294967295\nLowest=-2147483648\nTooLow=-2147483649\n  Spaced = 42  \nPlus=+7\nNoEquals\n"
         "Dup=5\nWindows=9\r\nLast=8\nNew=6\n";
-    EXPECT_EQ(ReadAll(file), expected);
+    EXPECT_EQ(ReadFileText(file), expected);
 
     // A file far larger than any settings file is neither read nor rewritten.
     const std::string huge = "Value=1\n" + std::string(2 << 20, '#') + "\n";
-    WriteAll(file, huge);
+    WriteFileText(file, huge);
     EXPECT_EQ(prefs.ReadInt("Value", -7), -7);
     prefs.WriteInt("Value", 2);
-    EXPECT_EQ(ReadAll(file), huge);
+    EXPECT_EQ(ReadFileText(file), huge);
 }
 
 TEST(TgxPreferences, TwoWritersKeepEachOthersValues)
@@ -277,7 +271,7 @@ TEST(TgxPreferences, TheFileIsReplacedAtomically)
         {
             if (prefs.ReadInt("Anchor", -1) != 77)
                 ++torn;
-            const std::string text = ReadAll(file);
+            const std::string text = ReadFileText(file);
             if (text.empty() || text.back() != '\n')
                 ++torn;
             std::istringstream lines(text);
@@ -312,11 +306,11 @@ TEST(TgxPreferences, TheFileIsReplacedAtomically)
     EXPECT_EQ(FolderEntries(file.parent_path()), (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
 
     // When the update cannot run, the old file stays whole.
-    const std::string before = ReadAll(file);
+    const std::string before = ReadFileText(file);
     fs::remove(file.string() + ".lock");
     fs::create_directory(file.string() + ".lock");  // the lock cannot be taken now
     writer.WriteInt("Anchor", 1);
-    EXPECT_EQ(ReadAll(file), before);
+    EXPECT_EQ(ReadFileText(file), before);
     EXPECT_EQ(writer.ReadInt("Anchor", -1), 77);
     EXPECT_EQ(FolderEntries(file.parent_path()), (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
 }
