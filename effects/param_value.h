@@ -48,7 +48,8 @@ inline int Quantize(float x, int n, int offset)
 {
     if (n < 1)
         return offset;
-    const float half = 1.0f / static_cast<float>(2 * n);
+    // 1/(2n) as 1 over the float of 2n; doubling in float is exact and cannot overflow.
+    const float half = 1.0f / (2.0f * static_cast<float>(n));
     return detail::ClampStep(static_cast<float>(n) * x - half, n) + offset;
 }
 

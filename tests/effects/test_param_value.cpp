@@ -36,6 +36,7 @@ TEST(ParamValue, QuantizeTable)
         {std::numeric_limits<float>::max(), 128, 0, 127},
         {0.3f, 1, 2, 2},        // a single step
         {0.3f, 0, 2, 2},        // no steps at all: the offset
+        {0.5f, 1 << 30, 0, 1 << 29},  // 2n does not fit an int
     };
     for (const auto& c : cases)
         EXPECT_EQ(Quantize(c.x, c.n, c.offset), c.expected) << c.x << " n=" << c.n << " off=" << c.offset;
