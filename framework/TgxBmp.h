@@ -53,11 +53,6 @@ public:
     // negative size, a side above kTgxBmpMaxSide or a failed allocation leaves
     // an empty image and answers false.
     virtual bool Create(int32_t w, int32_t h);
-    // A packed DIB from the module's resources (type "BITMAP"): 8-bit with a
-    // colour table, 24-bit or 32-bit, uncompressed, bottom-up or top-down.
-    virtual bool LoadBitmapResource(const char* name);
-    // A PNG from the module's resources (type "PNG").
-    virtual bool LoadPngResource(const char* name);
     // A complete PNG stream of `size` bytes.
     virtual bool LoadPngMemory(const void* data, size_t size);
     // A PNG file; `buffer` of bufferSize bytes is used when the file fits.
@@ -66,7 +61,16 @@ public:
     // lock record. The pixels stay until Create or a load replaces them.
     virtual void Reset();
 
-    // Loads leave the image as it was when they fail.
+    // Every load leaves the image as it was when it fails.
+
+    // These two read the module's resource table, so a program that calls
+    // them links one (brevilon_add_resources). They are not virtual, so that
+    // a program that only draws needs no table.
+    // A packed DIB (type "BITMAP"): 8-bit with a colour table, 24-bit or
+    // 32-bit, uncompressed, bottom-up or top-down.
+    bool LoadBitmapResource(const char* name);
+    // A PNG (type "PNG"), whose data must start with the PNG signature.
+    bool LoadPngResource(const char* name);
 
     // The first row, or null without pixels. Locks nest; each successful Lock
     // needs one Unlock.

@@ -85,8 +85,9 @@ uint32_t* RowOf(const Surface& s, int64_t y)
     return reinterpret_cast<uint32_t*>(reinterpret_cast<unsigned char*>(s.pixels) + y * s.stride);
 }
 
-// Source-over of straight-alpha pixels. sa is the source alpha the colours are
-// weighed with (the pixel's own, or scaled by an opacity).
+// Source-over of straight-alpha pixels. sa is the source alpha the colours
+// are weighed with (the pixel's own, or scaled by an opacity); the alpha
+// becomes min(255, sa + da + 1).
 inline uint32_t Blend(uint32_t src, uint32_t dst, uint32_t sa)
 {
     const uint32_t a = sa * 256 + 255;
@@ -639,10 +640,7 @@ void CTgxOffscreenContext::BlitBitmapAlpha(int32_t x, int32_t y, int32_t w, int3
     const Box changed = CopyRows(target, source.surface(), x, y, w, h, srcX, srcY,
                                  [o](uint32_t* d, const uint32_t* s, int n) {
                                      for (int i = 0; i < n; ++i)
-                                     {
-                                         const uint32_t sa = uint32_t(float(s[i] >> 24) * o);
-                                         d[i] = Blend(s[i], d[i], sa);
-                                     }
+                                         d[i] = Blend(s[i], d[i], uint32_t(float(s[i] >> 24) * o));
                                  });
     EndTarget(changed);
 }

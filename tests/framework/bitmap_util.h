@@ -16,7 +16,7 @@ inline void SetPixels(CTgxBmp& bmp, int w, int h, const std::vector<uint32_t>& p
     bmp.Create(w, h);
     if (auto* p = static_cast<uint32_t*>(bmp.Lock()))
     {
-        std::memcpy(p, pixels.data(), std::min(pixels.size(), size_t(w) * h) * 4);
+        std::copy_n(pixels.begin(), std::min(pixels.size(), size_t(w) * h), p);
         bmp.Unlock();
     }
 }
