@@ -24,6 +24,8 @@ void FillImage(CTgxBmp& bmp, uint32_t seed)
     bmp.Unlock();
 }
 
+// Composing a layer the size of the root image: arg 0 a layer of random
+// pixels, 1 an opaque layer (a background), 2 random pixels at half opacity.
 void BM_BlendWholeImage(benchmark::State& state)
 {
     CTgxOffscreenContext root(kWidth, kHeight);
@@ -31,49 +33,24 @@ void BM_BlendWholeImage(benchmark::State& state)
     layer.Create(kWidth, kHeight);
     FillImage(*root.GetBitmap(), 1);
     FillImage(layer, 2);
+    if (state.range(0) == 1)
+    {
+        auto* p = static_cast<uint32_t*>(layer.Lock());
+        for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i)
+            p[i] |= 0xFF000000u;
+        layer.Unlock();
+    }
     for (auto _ : state)
     {
-        root.DrawBitmap(0, 0, kWidth, kHeight, &layer, 0, 0);
+        if (state.range(0) == 2)
+            root.DrawBitmapAlpha(0, 0, kWidth, kHeight, &layer, 0.5f, 0, 0);
+        else
+            root.DrawBitmap(0, 0, kWidth, kHeight, &layer, 0, 0);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
-BENCHMARK(BM_BlendWholeImage)->Unit(benchmark::kMillisecond);
-
-// A background layer: every pixel opaque.
-void BM_BlendOpaqueImage(benchmark::State& state)
-{
-    CTgxOffscreenContext root(kWidth, kHeight);
-    CTgxBmp layer;
-    layer.Create(kWidth, kHeight);
-    FillImage(layer, 4);
-    auto* p = static_cast<uint32_t*>(layer.Lock());
-    for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i)
-        p[i] |= 0xFF000000u;
-    layer.Unlock();
-    for (auto _ : state)
-    {
-        root.DrawBitmap(0, 0, kWidth, kHeight, &layer, 0, 0);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-}
-BENCHMARK(BM_BlendOpaqueImage)->Unit(benchmark::kMillisecond);
-
-void BM_BlendWithOpacity(benchmark::State& state)
-{
-    CTgxOffscreenContext root(kWidth, kHeight);
-    CTgxBmp layer;
-    layer.Create(kWidth, kHeight);
-    FillImage(layer, 3);
-    for (auto _ : state)
-    {
-        root.DrawBitmapAlpha(0, 0, kWidth, kHeight, &layer, 0.5f, 0, 0);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-}
-BENCHMARK(BM_BlendWithOpacity)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlendWholeImage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_ClearWholeImage(benchmark::State& state)
 {

@@ -405,15 +405,31 @@ Box DrawText(const Surface& surface, float x, float y, std::string_view utf8, st
 
 // ---------------------------------------------------------------- shapes
 
+namespace {
+
+// The pixel box a path touches when filled (no pen) or stroked with a pen of
+// penWidth.
+Box PathBox(const Surface& surface, const Path& path, const float* penWidth)
+{
+    Scratch scratch;
+    if (penWidth)
+        SetPen(scratch.get(), *penWidth);
+    BuildPath(scratch.get(), path);
+    double x1, y1, x2, y2;
+    if (penWidth)
+        cairo_stroke_extents(scratch.get(), &x1, &y1, &x2, &y2);
+    else
+        cairo_fill_extents(scratch.get(), &x1, &y1, &x2, &y2);
+    return BoxAround(surface, x1, y1, x2, y2);
+}
+
+}  // namespace
+
 Box FillPath(const Surface& surface, const Path& path, uint32_t argb, const Style& style)
 {
     if (!SurfaceUsable(surface) || path.IsEmpty())
         return {};
-    Scratch scratch;
-    BuildPath(scratch.get(), path);
-    double x1, y1, x2, y2;
-    cairo_fill_extents(scratch.get(), &x1, &y1, &x2, &y2);
-    return Render(surface, BoxAround(surface, x1, y1, x2, y2), style, [&](cairo_t* cr) {
+    return Render(surface, PathBox(surface, path, nullptr), style, [&](cairo_t* cr) {
         BuildPath(cr, path);
         SetSource(cr, argb);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -425,12 +441,7 @@ Box StrokePath(const Surface& surface, const Path& path, uint32_t argb, float wi
 {
     if (!SurfaceUsable(surface) || path.IsEmpty())
         return {};
-    Scratch scratch;
-    SetPen(scratch.get(), width);
-    BuildPath(scratch.get(), path);
-    double x1, y1, x2, y2;
-    cairo_stroke_extents(scratch.get(), &x1, &y1, &x2, &y2);
-    return Render(surface, BoxAround(surface, x1, y1, x2, y2), style, [&](cairo_t* cr) {
+    return Render(surface, PathBox(surface, path, &width), style, [&](cairo_t* cr) {
         SetPen(cr, width);
         BuildPath(cr, path);
         SetSource(cr, argb);
@@ -442,12 +453,8 @@ Box ClearPath(const Surface& surface, const Path& path)
 {
     if (!SurfaceUsable(surface) || path.IsEmpty())
         return {};
-    Scratch scratch;
-    BuildPath(scratch.get(), path);
-    double x1, y1, x2, y2;
-    cairo_fill_extents(scratch.get(), &x1, &y1, &x2, &y2);
     const Style aliased{false, Blend::Over};
-    return Render(surface, BoxAround(surface, x1, y1, x2, y2), aliased, [&](cairo_t* cr) {
+    return Render(surface, PathBox(surface, path, nullptr), aliased, [&](cairo_t* cr) {
         BuildPath(cr, path);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

@@ -12,6 +12,7 @@
 #include "framework/TgxUtil.h"
 #include "platform/gfx/window_surface.h"
 #include "tests/framework/bitmap_util.h"
+#include "tests/framework/scripted_message_box.h"
 
 namespace {
 
@@ -241,21 +242,9 @@ TEST(TgxOffscreenContext, OwnedAndLentImages)
     a.ClearRect(0, 0, 1, 1);
 }
 
-class RecordingBox : public ITgxMessageBoxBackend
-{
-public:
-    std::vector<TgxMessageBoxRequest> shown;
-    int32_t Show(const TgxMessageBoxRequest& r) override
-    {
-        shown.push_back(r);
-        return kTgxMbResultOk;
-    }
-};
-
 TEST(TgxOffscreenContext, FailedImageIsReportedAndDrawsNothing)
 {
-    RecordingBox box;
-    ITgxMessageBoxBackend* previous = TgxSetMessageBoxBackend(&box);
+    ScriptedMessageBox box;
     {
         CTgxOffscreenContext bad(20000, 1);
         CTgxOffscreenContext none(nullptr);
@@ -272,12 +261,11 @@ TEST(TgxOffscreenContext, FailedImageIsReportedAndDrawsNothing)
         }
         EXPECT_EQ(bad.GetWidth(), 0);
     }
-    TgxSetMessageBoxBackend(previous);
-    ASSERT_EQ(box.shown.size(), 2u);
-    EXPECT_EQ(box.shown[0].text, "Failed to create offscreen bitmap.");
-    EXPECT_EQ(box.shown[0].caption, "TGX Error");
-    EXPECT_EQ(box.shown[0].kind, kTgxMbOk);
-    EXPECT_EQ(box.shown[1].text, "Failed to create a Graphics object.");
+    ASSERT_EQ(box.Shown().size(), 2u);
+    EXPECT_EQ(box.Shown()[0].text, "Failed to create offscreen bitmap.");
+    EXPECT_EQ(box.Shown()[0].caption, "TGX Error");
+    EXPECT_EQ(box.Shown()[0].kind, kTgxMbOk);
+    EXPECT_EQ(box.Shown()[1].text, "Failed to create a Graphics object.");
 }
 
 // ---------------------------------------------------------------- window context
