@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -292,6 +293,12 @@ TEST(TgxBmpPng, LoadsFiles)
     const std::string cutPath = (home.Root() / "cut.png").string();
     std::ofstream(cutPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), 40);
 
+    // A file far larger than any image: refused before it is read (sparse, so
+    // it costs no disk space).
+    const std::string hugePath = (home.Root() / "huge.png").string();
+    std::ofstream(hugePath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    std::filesystem::resize_file(hugePath, uint64_t(1) << 30);
+
     std::vector<uint8_t> small(8), large(4096);
     struct Case
     {
@@ -306,6 +313,7 @@ TEST(TgxBmpPng, LoadsFiles)
         {"caller's buffer", path.c_str(), large.data(), int64_t(large.size()), true},
         {"truncated file", cutPath.c_str(), large.data(), int64_t(large.size()), false},
         {"truncated file, own buffer", cutPath.c_str(), nullptr, 0, false},
+        {"oversized file", hugePath.c_str(), nullptr, 0, false},
         {"missing file", "/nonexistent/image.png", nullptr, 0, false},
         {"a folder", home.Root().c_str(), nullptr, 0, false},
         {"no path", nullptr, nullptr, 0, false},
