@@ -288,15 +288,17 @@ TEST(TgxBmpPng, LoadsFiles)
 {
     TempHome home;
     const std::vector<uint8_t> png = EncodeRgbaPng(2, 1, images::kSkinB);
-    const std::string path = (home.Root() / "image.png").string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    const std::string cutPath = (home.Root() / "cut.png").string();
-    std::ofstream(cutPath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), 40);
+    auto write = [&](const char* name, size_t bytes) {
+        const std::string p = (home.Root() / name).string();
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(bytes));
+        return p;
+    };
+    const std::string path = write("image.png", png.size());
+    const std::string cutPath = write("cut.png", 40);
 
     // A file far larger than any image: refused before it is read (sparse, so
     // it costs no disk space).
-    const std::string hugePath = (home.Root() / "huge.png").string();
-    std::ofstream(hugePath, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const std::string hugePath = write("huge.png", png.size());
     std::filesystem::resize_file(hugePath, uint64_t(1) << 30);
 
     std::vector<uint8_t> small(8), large(4096);
