@@ -16,7 +16,7 @@
 #include "effects/fx_registry.h"
 #include "effects/param_value.h"
 #include "effects/types/fx000_dsp.h"
-#include "fx_test_kit.h"
+#include "tests/effects/fx_test_kit.h"
 
 namespace trov::z7163 {
 namespace {
