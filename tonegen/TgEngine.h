@@ -1,0 +1,216 @@
+// CVQ6TG: the synthesis engine of the plugin library.
+//
+// The plugin owns one engine per instance and drives it per audio block:
+// every PushMidi of the block (sample offsets relative to the block start),
+// then Render, then its two effect units on the rendered block, then
+// ProcessOutput. Parameter setters, SetMicroTune and SetSampleRate come
+// between blocks from its other entry points; parameter edits from the
+// editor may also come from the GUI thread while a block renders, and then
+// land between two samples (every parameter field is a relaxed atomic).
+//
+// The audio path (PushMidi, Render, ProcessOutput) allocates nothing, takes
+// no lock and makes no system call. SetSampleRate may build tables and must
+// not run on the audio thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "tonegen/TgParams.h"
+#include "tonegen/TgTables.h"
+#include "tonegen/TgTuning.h"
+
+namespace brevilon::tonegen {
+
+inline constexpr int kTgMidiQueueSize = 1024;
+
+// One queued MIDI message.
+struct MidiEvent
+{
+    enum Kind : int
+    {
+        kNote = 0,
+        kPolyPressure = 1,
+        kModWheel = 2,
+        kDamper = 4,
+        kAllSoundOff = 5,
+        kResetControllers = 6,
+        kAllNotesOff = 7,
+        kChannelPressure = 8,
+        kPitchBend = 9,
+        kMidiSource1 = 11,  // 11..14: virtual-patch MIDI source 1..4
+    };
+    int iSampleOffset;
+    int iKind;
+    uint8_t uData1;  // note or controller value
+    uint8_t uData2;  // velocity or pressure
+    int iBend;       // pitch bend: the 14-bit value - 8192
+};
+
+// The engine's MIDI state, read by the control tick.
+struct TgMidiState
+{
+    float fModWheel = 0.0f;         // 0..1
+    uint8_t uDamper = 0;            // 0 up, 127 down
+    float fPitchBend = 0.0f;        // -1..1
+    float fChannelPressure = 0.0f;  // 0..1
+    float fPolyPressure[128] = {};  // 0..1 per note
+    float fMidiSource[4] = {};      // -1..1
+};
+
+// A read-only picture of the engine for tests and diagnostics; taking one
+// copies state and is not meant for the audio thread.
+struct TgEngineSnapshot
+{
+    float fSampleRate;
+    int iQueuedEvents;
+    TgMidiState midi;
+    float fProgramCurrent[kTgProgramParamCount];
+    int iProgramStepped[kTgProgramParamCount];
+    float fGlobalCurrent[kTgGlobalParamCount];
+    int iGlobalStepped[kTgGlobalParamCount];
+    int iRendererMode;    // 0..6, chosen at the last block start
+    float fOutputGain;    // gain the next output block starts from
+    uint8_t uMuteApplied;
+};
+
+class CVQ6TG
+{
+public:
+    CVQ6TG();
+    ~CVQ6TG();
+    CVQ6TG(const CVQ6TG&) = delete;
+    CVQ6TG& operator=(const CVQ6TG&) = delete;
+
+    // Rate: rebuilds the rate-dependent state (the shared tables of that
+    // rate, clamped to 8 kHz..384 kHz) and stops every voice. Non-finite
+    // and non-positive rates are ignored. Not on the audio thread.
+    void SetSampleRate(float rate);
+    float GetSampleRate() const { return m_fSampleRate; }
+
+    void Reset();            // ResetVoices, then every voice to its initial state
+    void ResetVoices();      // ReleaseAllVoices, then ResetControllers
+    void ResetVoicesSoft();  // the same as ResetVoices
+    void ReleaseAllVoices();  // fast-stops every voice and empties every key and voice list
+
+    // Parameters: value is normalised (NaN gives 0, clamped to 0..1); an
+    // index outside the table is ignored and gives 0. Returns the value to
+    // store: the canonical value of the step for stepped parameters, else
+    // the value.
+    float SetProgramParam(int index, float value);
+    float SetGlobalParam(int index, float value);
+
+    // One micro-tune step of user scale 0..11, note 0..11, -99..99 cents;
+    // false (changing nothing) outside those ranges.
+    bool SetMicroTune(int scale, int note, int cents);
+
+    // Queues one MIDI message for the next Render. Bytes that are not a
+    // status byte, data bytes with bit 7 set and system messages are dropped;
+    // a negative offset counts as 0.
+    void PushMidi(uint8_t status, uint8_t data1, uint8_t data2, int sampleOffset);
+
+    // Renders frames samples into left and right, replacing their contents.
+    // Events due at or before a sample are applied before it; events beyond
+    // the block stay queued with their offsets moved back by frames.
+    void Render(float* left, float* right, int frames);
+
+    // Output stage: master gain (Output Gain x Master Volume) ramped across
+    // the block and the soft clipper; src and dst may be the same buffers.
+    void ProcessOutput(const float* const src[2], float* const dst[2], int frames);
+    // 1 fades the next output block to silence, 0 brings the sound back at once.
+    void SetFadeMute(uint8_t request);
+
+    float GetMg1Level() const { return m_fMg1Level.load(std::memory_order_relaxed); }
+    float GetMg2Level() const { return m_fMg2Level.load(std::memory_order_relaxed); }
+    int GetVoiceActivityMask() const { return m_iActivityMask.load(std::memory_order_relaxed); }
+
+    // Host tempo in beats per minute, written by the plugin before a block;
+    // read at the start of each block (non-finite or non-positive values
+    // keep the previous tempo, others are limited to 20..400).
+    float tempo = 120.0f;
+
+    TgEngineSnapshot Snapshot() const;
+
+    // The two stereo output mixers; g rises by step before each sample, so
+    // the last sample uses start + frames x step.
+    static void MixOutputAdd(const float* const src[2], float* const dst[2], int frames, float start, float step);
+    static void MixOutput(const float* const src[2], float* const dst[2], int frames, float start, float step);
+
+private:
+    // Parameters.
+    int ProgramStepped(int index) const { return m_programParams[index].Stepped(); }
+    float ProgramValue(int index) const { return m_programParams[index].Current(); }
+    int GlobalStepped(int index) const { return m_globalParams[index].Stepped(); }
+    float GlobalValue(int index) const { return m_globalParams[index].Current(); }
+    void SmoothParams();
+
+    // MIDI.
+    void ProcessEvents(int upTo);
+    void ApplyEvent(const MidiEvent& e);
+    void QueueEvent(int kind, uint8_t data1, uint8_t data2, int bend, int offset);
+    void ResetControllers();
+
+    // Per-block updates.
+    void SelectRenderer();
+    void UpdateBlockTempo();
+
+    // Key assignment entry points of the event queue.
+    void NoteOn(int note, int velocity);
+    void NoteOff(int note);
+    void AllNotesOff();
+    void OnDamper(int value);
+
+    // Rate.
+    std::shared_ptr<const CVQ6TGTables> m_pTables;
+    float m_fSampleRate = 0.0f;
+    int m_iSampleRate = 0;
+    std::atomic<float> m_fControlRatio{0.0f};
+
+    // Parameters.
+    ParamState m_programParams[kTgProgramParamCount];
+    ParamState m_globalParams[kTgGlobalParamCount];
+
+    // MIDI.
+    TgMidiState m_midi;
+    MidiEvent m_queue[kTgMidiQueueSize];
+    int m_iQueueRead = 0;
+    int m_iQueueWrite = 0;
+    int m_iQueueCount = 0;
+
+    // Renderer dispatch.
+    int m_iRendererMode = 0;
+
+    // Tuning.
+    CVQ6TGMicroTune m_microTune;
+    CVQ6TGRandomTune m_randomTune;
+
+    // Output stage.
+    float m_fGainStart = 0.0f;
+    float m_fGainTarget = 0.0f;
+    float m_fGainStep = 0.0f;
+    std::atomic<uint8_t> m_uMuteRequest{0};
+    uint8_t m_uMuteApplied = 1;
+
+    float m_fBlockTempo = 120.0f;
+    std::atomic<float> m_fMg1Level{0.0f};
+    std::atomic<float> m_fMg2Level{0.0f};
+    std::atomic<int> m_iActivityMask{0};
+};
+
+// The soft clipper of the voice sum and of the output stage: linear up to
+// 0.5, then bending to a ceiling of 0.75 reached at 1; odd.
+inline float TgSoftClip(float v)
+{
+    const float a = v < 0.0f ? -v : v;
+    if (a <= 0.5f)
+        return v;
+    if (!(a > 0.5f))
+        return 0.0f;  // NaN
+    const float m = a < 1.0f ? a : 1.0f;
+    const float b = 2.0f - 2.0f * m;
+    const float r = 0.5f + 0.25f * (1.0f - b * b);
+    return v < 0.0f ? -r : r;
+}
+
+}  // namespace brevilon::tonegen
