@@ -11,13 +11,22 @@ constexpr float kMinTempo = 20.0f;
 constexpr float kMaxTempo = 400.0f;
 }  // namespace
 
-CVQ6TG::CVQ6TG()
+CVQ6TG::CVQ6TG() : m_pQuads(new VoiceQuad[kTgMaxQuads]()), m_pVoices(new TgVoiceControl[kTgMaxVoices]())
 {
+    for (int mode = 0; mode < 7; ++mode)
+        m_renderers[mode] = TgRendererForMode(mode);
+    m_pActiveRenderer = m_renderers[0];
+
     // Every parameter from 0.0; the plugin sets them all afterwards.
     for (int i = 0; i < kTgProgramParamCount; ++i)
         SetProgramParam(i, 0.0f);
     for (int i = 0; i < kTgGlobalParamCount; ++i)
         SetGlobalParam(i, 0.0f);
+    m_iKeyAssignMode = ProgramStepped(kPrmKeyAssignMode);
+    m_iHold = ProgramStepped(kPrmKeyAssignHold) != 0 ? 1 : 0;
+    for (ChordNote& n : m_chord)
+        n = {-128, 0};
+    m_iChordCount = 0;
     SetSampleRate(kTgDefaultSampleRate);
     ResetControllers();
     // The first ProcessOutput jumps straight to the full gain.
@@ -36,11 +45,16 @@ void CVQ6TG::SetSampleRate(float rate)
     m_fSampleRate = m_pTables->SampleRate();
     m_iSampleRate = m_pTables->IntSampleRate();
     m_fControlRatio.store(m_pTables->ControlRatio(), std::memory_order_relaxed);
+    m_pWaves = m_pTables->Waves();
+    ResetVoiceLists();
+    ResetVoiceState();
+    UpdateMgThresholds(true);
 }
 
 void CVQ6TG::Reset()
 {
     ResetVoices();
+    ResetVoiceState();
 }
 
 void CVQ6TG::ResetVoices()
@@ -102,6 +116,7 @@ void CVQ6TG::SelectRenderer()
             mode += 3;
     }
     m_iRendererMode = mode;
+    m_pActiveRenderer = m_renderers[mode];
 }
 
 void CVQ6TG::UpdateBlockTempo()
@@ -118,16 +133,31 @@ void CVQ6TG::Render(float* left, float* right, int frames)
 
     // Per-block updates.
     SelectRenderer();
+    UpdateVoiceCount(false);
+    UpdateKeyAssignMode();
+    UpdateArpeggiatorSwitch();
+    UpdateHold();
+    UpdateVirtualPatch();
+    UpdateMgThresholds(false);
     UpdateBlockTempo();
 
     for (int i = 0; i < frames; ++i)
     {
         if (m_iQueueCount > 0 && m_queue[m_iQueueRead].iSampleOffset <= i)
             ProcessEvents(i);
+        // Notes within 50 ms of each other glide from the same note.
+        if (m_iGlideCountdown > 0 && --m_iGlideCountdown == 0)
+            m_iGlideOrigin = m_iLastNote;
+        AdvanceTempoAccumulators();
         SmoothParams();
-        left[i] = TgSoftClip(0.0f);
-        right[i] = TgSoftClip(0.0f);
+        RunControlTicks();
+        float l = 0.0f;
+        float r = 0.0f;
+        m_pActiveRenderer(m_pQuads.get(), m_iQuadsInUse, m_pWaves, l, r);
+        left[i] = TgSoftClip(l);
+        right[i] = TgSoftClip(r);
     }
+    m_iActivityMask.store(m_iActiveSlotCount > 0 ? 15 : 0, std::memory_order_relaxed);
 
     // Events beyond this block keep their distance from its end.
     for (int n = 0, k = m_iQueueRead; n < m_iQueueCount; ++n, k = (k + 1) % kTgMidiQueueSize)
@@ -156,6 +186,52 @@ TgEngineSnapshot CVQ6TG::Snapshot() const
     s.iRendererMode = m_iRendererMode;
     s.fOutputGain = m_fGainStart;
     s.uMuteApplied = m_uMuteApplied;
+
+    s.iVoices = m_iVoices;
+    s.iUnison = m_iUnison;
+    s.iNotes = m_iNotes;
+    s.iVoicesInUse = m_iVoicesInUse;
+    s.iActiveSlots = m_iActiveSlotCount;
+    s.iKeyAssignMode = m_iKeyAssignMode;
+    s.iHold = m_iHold;
+    s.iLastNote = m_iLastNote;
+    s.iHeldKeys = m_iHeldCount;
+    s.uVoiceTicks = m_uVoiceTicks;
+    s.uGlobalTicks = m_uGlobalTicks;
+    for (int n = 0; n < 2; ++n)
+        s.fGlobalMgPhase[n] = m_mg[n].fPhase;
+    for (int v = 0; v < kTgMaxVoices; ++v)
+    {
+        const TgVoiceControl& c = m_pVoices[v];
+        const VoiceQuad& q = m_pQuads[v >> 2];
+        const int lane = v & 3;
+        TgVoiceSnapshot& o = s.voice[v];
+        o.bActive = VoiceActive(v);
+        o.iNote = c.iNote;
+        o.iVelocity = c.iVelocity;
+        o.iGate = c.iGate;
+        o.iVcaState = c.iVcaState;
+        o.fVcaLevel = c.fVcaLevel;
+        o.iVcfState = c.iVcfState;
+        o.fVcfLevel = c.fVcfLevel;
+        for (int k = 0; k < kTgOscCount; ++k)
+        {
+            o.fPitch[k] = q.pitch[k][lane];
+            o.iOscGate[k] = c.iOscGate[k];
+        }
+        for (int n = 0; n < 2; ++n)
+        {
+            o.fMgPhase[n] = c.mg[n].fPhase;
+            o.fMgBipolar[n] = c.mg[n].fBipolar;
+        }
+        o.fUnisonPosition = c.fUnisonPosition;
+        o.iPanMode = c.iPanMode;
+        o.fFilterState[0] = q.y1[lane];
+        o.fFilterState[1] = q.y2[lane];
+        o.fFilterState[2] = q.y3[lane];
+        o.fFilterState[3] = q.y4[lane];
+        o.fFilterState[4] = q.allpass[lane];
+    }
     return s;
 }
 

@@ -18,8 +18,10 @@
 #include <memory>
 
 #include "tonegen/TgParams.h"
+#include "tonegen/TgRender.h"
 #include "tonegen/TgTables.h"
 #include "tonegen/TgTuning.h"
+#include "tonegen/TgVoice.h"
 
 namespace brevilon::tonegen {
 
@@ -59,6 +61,25 @@ struct TgMidiState
     float fMidiSource[4] = {};      // -1..1
 };
 
+struct TgVoiceSnapshot
+{
+    bool bActive;  // its bit in the active mask
+    int iNote;
+    int iVelocity;
+    int iGate;
+    int iVcaState;
+    float fVcaLevel;
+    int iVcfState;
+    float fVcfLevel;
+    float fPitch[kTgOscCount];  // oscillator pitch as a note number
+    int iOscGate[kTgOscCount];
+    float fMgPhase[2];
+    float fMgBipolar[2];
+    float fUnisonPosition;
+    int iPanMode;
+    float fFilterState[5];  // stage outputs y1..y4 and the all-pass state
+};
+
 // A read-only picture of the engine for tests and diagnostics; taking one
 // copies state and is not meant for the audio thread.
 struct TgEngineSnapshot
@@ -73,6 +94,21 @@ struct TgEngineSnapshot
     int iRendererMode;    // 0..6, chosen at the last block start
     float fOutputGain;    // gain the next output block starts from
     uint8_t uMuteApplied;
+
+    // Key assignment and voices.
+    int iVoices;       // Total Voices as applied
+    int iUnison;
+    int iNotes;        // keys that can sound at once
+    int iVoicesInUse;  // notes x unison
+    int iActiveSlots;
+    int iKeyAssignMode;
+    int iHold;
+    int iLastNote;
+    int iHeldKeys;
+    uint64_t uVoiceTicks;   // voice control ticks run since construction
+    uint64_t uGlobalTicks;  // global control ticks run since construction
+    float fGlobalMgPhase[2];
+    TgVoiceSnapshot voice[kTgMaxVoices];
 };
 
 class CVQ6TG
@@ -155,14 +191,72 @@ private:
     void SelectRenderer();
     void UpdateBlockTempo();
 
-    // Key assignment entry points of the event queue.
+    // Key assignment.
     void NoteOn(int note, int velocity);
     void NoteOff(int note);
     void AllNotesOff();
     void OnDamper(int value);
+    void UpdateVoiceCount(bool force);
+    void UpdateKeyAssignMode();
+    void UpdateHold();
+    int NotesForMode(int mode) const;
+    void ResetVoiceLists();
+    void UpdateHeldKeys(int note, int velocity);
+    void HeldKeyRemove(int prev, int entry);
+    void StartUnisonVoices(int note, int velocity);
+    void MonoNoteOn(int note, int velocity, bool force);
+    void ChordNoteOn(int note, int velocity, bool force);
+    void ReleaseVoices(int note);
+    void DropSustainedKeys();
+    void DropSustainedVoices();
+    bool SustainIsOn() const;  // damper down or hold applied
+    // Hooks of the chord memory, the arpeggiator and the "ORIGINAL POLY"
+    // oscillator assignment; until those land they keep the engine in the
+    // plain modes (see TgKeyAssign.cpp).
+    void OrigPolyNoteOn(int note, int velocity, bool force);
+    void ReleaseOscillators(int note);
+    void DropSustainedOscillators();
+    void CaptureChord();
+    void ClearKeyTables();
+    void ResetArpeggiator();
+    void UpdateArpeggiatorSwitch();
+    void ArpeggiatorStep();
+
+    // Voice pool and voice start.
+    int AllocVoice();  // a slot index
+    bool FreeVoiceSlot(int voice);
+    void FreeSlot(int slot);  // an active slot to the tail of the free list
+    bool KillVoice(int voice);
+    void ReleaseVoice(int voice);
+    void AssignVoice(int slot, bool retrigger, int oscMask);
+    void StartVoicePending(int voice, int note, int velocity, int panMode, float unisonPosition, bool retrigger,
+                           int oscMask);
+    void StartVoice(int voice, int note, int velocity, int panMode, float unisonPosition, bool retrigger,
+                    int oscMask);
+    void ResetVoiceState();
+    bool VoiceActive(int voice) const { return (m_pQuads[voice >> 2].activeMask >> (voice & 3)) & 1; }
+    void SetVoiceActive(int voice, bool on);
+
+    // Control tick and modulation.
+    void RunControlTicks();
+    void ControlTick(int voice, int q, bool atStart);
+    void EndVoice(int voice);
+    void RestartPending(int voice);
+    void UpdateVirtualPatch();
+    void UpdateMgThresholds(bool resetAccumulators);
+    void AdvanceTempoAccumulators();
+    void GlobalMgTick(int q);
+    void UpdateMg1Output();
+    void UpdateMg2Output();
+    void UpdateGlobalMgOutput(int n);
+    void UpdateVoiceMg1Output(int voice);
+    void UpdateVoiceMg2Output(int voice);
+    void UpdateVoiceMgOutput(int voice, int n);
+    void TickVoiceMg(int voice, int n, int q, float speed);
 
     // Rate.
     std::shared_ptr<const CVQ6TGTables> m_pTables;
+    const float* m_pWaves = nullptr;  // the three wavetable families of m_pTables
     float m_fSampleRate = 0.0f;
     int m_iSampleRate = 0;
     std::atomic<float> m_fControlRatio{0.0f};
@@ -178,8 +272,105 @@ private:
     int m_iQueueWrite = 0;
     int m_iQueueCount = 0;
 
-    // Renderer dispatch.
+    // Renderer dispatch: one renderer per VCO modulation mode 0..6; the
+    // modulation modes are rendered plain until their renderers land.
+    TgVoiceRenderer m_renderers[7] = {};
+    TgVoiceRenderer m_pActiveRenderer = nullptr;
     int m_iRendererMode = 0;
+
+    // Voices.
+    std::unique_ptr<VoiceQuad[]> m_pQuads;
+    std::unique_ptr<TgVoiceControl[]> m_pVoices;
+    int m_iAnalogCounter = 0;
+    uint64_t m_uVoiceTicks = 0;
+    uint64_t m_uGlobalTicks = 0;
+
+    // Counts.
+    int m_iVoices = 32;
+    int m_iUnison = 1;
+    int m_iNotes = 32;
+    int m_iVoicesInUse = 32;
+    int m_iQuadsInUse = 8;
+    int m_iSeenTotalVoices = -1;
+    int m_iSeenUnisonVoices = -1;
+
+    // Voice slots: active (oldest first) and free (in order of freeing).
+    struct VoiceSlot
+    {
+        int iVoice;
+        int iNote;
+        int iVelocity;
+        int iSustained;
+        int iPanMode;
+        float fUnisonPosition;
+        int iNext;
+    };
+    struct SlotList
+    {
+        int iHead = -1;
+        int iTail = -1;
+    };
+    VoiceSlot m_slots[kTgMaxVoices] = {};
+    SlotList m_activeSlots;
+    SlotList m_freeSlots;
+    int m_iActiveSlotCount = 0;
+    void SlotAppend(SlotList& list, int slot);
+    void SlotRemove(SlotList& list, int slot);
+
+    // Keys.
+    struct HeldKey
+    {
+        int iNote;
+        int iVelocity;
+        int iSustained;
+        int iNext;
+    };
+    HeldKey m_heldKeys[128] = {};
+    int m_iHeldHead = -1;
+    int m_iHeldTail = -1;
+    int m_iHeldFree = -1;
+    int m_iHeldCount = 0;
+    int m_keyDown[128] = {};
+    int m_iKeyDownCount = 0;
+    int m_arpKeys[128] = {};
+    int m_iArpKeyCount = 0;
+
+    // Applied settings.
+    int m_iKeyAssignMode = kTgKeyAssignChordMemory;
+    int m_iHold = 0;
+    int m_iArpOn = 0;
+    int m_iArpLatch = 0;
+    int m_iLastNote = 60;
+    int m_iGlideOrigin = 60;
+    int m_iGlideCountdown = 0;
+
+    // Chord memory: the chord list in ascending note order (note -128 ends it).
+    struct ChordNote
+    {
+        int iNote;
+        int iVelocity;
+    };
+    ChordNote m_chord[128] = {};
+    int m_iChordCount = 0;
+
+    // Virtual patch routings resolved at the block start.
+    TgPatchSourcePair m_patchSource[8] = {};
+    int m_patchDest[8] = {};
+
+    // Global modulation generators.
+    struct GlobalMg
+    {
+        float fPhase;
+        float fOutput;
+        float fHeld;
+        uint16_t uLfsr;
+        int iTrigger;
+        double dAccumulator;
+        double dThreshold;
+        int iResetRequest;
+    };
+    GlobalMg m_mg[2] = {};
+    int m_iGlobalTickAcc = 0;
 
     // Tuning.
     CVQ6TGMicroTune m_microTune;

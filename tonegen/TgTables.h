@@ -103,6 +103,9 @@ public:
     // A whole family: kTgNoteCount bands of kTgBandStride samples.
     const float* Wave(TgWave family) const { return m_pWave[static_cast<int>(family)]; }
     const float* Band(TgWave family, int band) const { return Wave(family) + band * kTgBandStride; }
+    // The three families back to back in TgWave order: family f, band n,
+    // sample i is Waves()[f x kTgWaveFamilySize + n x kTgBandStride + i].
+    const float* Waves() const { return m_pWave[0]; }
 
     // Pitch as a note number with fraction, limited to 0..139 (NaN gives 0):
     // n = int pitch, increment = NoteIncrement[n] x Fine[int((pitch - n) x 128)],

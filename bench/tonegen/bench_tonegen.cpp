@@ -1,0 +1,125 @@
+// CPU cost of the tone generator: one second of audio per iteration, so the
+// CPU time per iteration is the fraction of real time one core needs.
+// Counters: rt_fraction (CPU seconds per second of audio) and ns_per_voice
+// (CPU nanoseconds per voice and sample).
+//
+// Arguments: sounding voices, sample rate, program (0 plain, 1 worst case).
+//   plain: four saw oscillators, no modulation, no noise, no resonance.
+//   worst: four pulse oscillators (two PWM, two PW), noise, resonance 0.8,
+//          all eight virtual-patch routings busy (with multiplier sources),
+//          unison 16 (or the voice count when smaller).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "effects/param_value.h"
+#include "tonegen/TgEngine.h"
+
+namespace brevilon::tonegen {
+namespace {
+
+using trov::z7163::StepToNormalized;
+
+void SetProgram(CVQ6TG& tg, int voices, bool worst)
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        const int wave = worst ? (k < 2 ? kTgVcoPwm : kTgVcoPw) : kTgVcoSaw;
+        tg.SetProgramParam(kPrmVco1Waveform + 4 * k, StepToNormalized(wave, 4, 0));
+        tg.SetProgramParam(kPrmVco1Semitone + 4 * k, StepToNormalized(k == 3 ? 12 : 0, 49, -24));
+        tg.SetProgramParam(kPrmVco1Level + 4 * k, 0.8f);
+    }
+    tg.SetProgramParam(kPrmMasterVcoTune, 0.5f);
+    tg.SetProgramParam(kPrmVco2Tune, 0.52f);
+    tg.SetProgramParam(kPrmVco3Tune, 0.48f);
+    tg.SetProgramParam(kPrmVco4Tune, 0.5f);
+    tg.SetProgramParam(kPrmTranspose, 0.5f);
+    tg.SetProgramParam(kPrmDetune, 0.3f);
+    tg.SetProgramParam(kPrmPwWidth, 0.3f);
+    tg.SetProgramParam(kPrmPwmIntensity, 0.5f);
+    tg.SetProgramParam(kPrmMg1Frequency, 0.4f);
+    tg.SetProgramParam(kPrmMg2Frequency, 0.5f);
+    tg.SetProgramParam(kPrmNoiseLevel, worst ? 0.5f : 0.0f);
+    tg.SetProgramParam(kPrmVcfCutoff, 0.7f);
+    tg.SetProgramParam(kPrmVcfResonance, worst ? 0.8f : 0.0f);
+    tg.SetProgramParam(kPrmVcfEgIntensity, 0.7f);
+    tg.SetProgramParam(kPrmVcfKbdTrack, 0.5f);
+    tg.SetProgramParam(kPrmVcfEgDecay, 0.5f);
+    tg.SetProgramParam(kPrmVcfEgSustain, 0.5f);
+    tg.SetProgramParam(kPrmVcaEgSustain, 1.0f);
+    tg.SetProgramParam(kPrmVcaEgRelease, 0.5f);
+    tg.SetProgramParam(kPrmPanpot, 0.5f);
+    tg.SetProgramParam(kPrmOutputVolume, 0.7f);
+    tg.SetProgramParam(kPrmMasterVolume, 1.0f);
+    tg.SetProgramParam(kPrmKeyAssignMode, StepToNormalized(kTgKeyAssignPoly, 4, 0));
+    tg.SetProgramParam(kPrmTotalVoices, StepToNormalized(voices, 128, 1));
+    const int unison = worst ? std::min(16, voices) : 1;
+    tg.SetProgramParam(kPrmUnisonVoices, StepToNormalized(unison, 16, 1));
+    tg.SetProgramParam(kPrmUnisonDetune, 0.3f);
+    tg.SetProgramParam(kPrmUnisonSpread, 0.8f);
+    tg.SetProgramParam(kPrmAnalog, 0.3f);
+    // Eight routings: sources with multipliers onto pitch, levels, cutoff, pan...
+    const int sources[8] = {15, 84, 101, 116, 141, 143, 30, 159};
+    const int dests[8] = {kTgDstVcoPitch, kTgDstVcfCutoff, kTgDstPwWidth, kTgDstPanpot,
+                          kTgDstNoiseLevel, kTgDstVcaGain, kTgDstMg1Speed, kTgDstVcfResonance};
+    for (int n = 0; n < 8; ++n)
+    {
+        tg.SetProgramParam(kPrmPatch1Source + n, worst ? StepToNormalized(sources[n], 160, 0) : 0.0f);
+        tg.SetProgramParam(kPrmPatch1Dest + n, StepToNormalized(dests[n], 36, 0));
+        tg.SetProgramParam(kPrmPatch1Int + n, 0.52f);
+    }
+    tg.SetGlobalParam(kGlbMasterTune, 0.5f);
+    tg.SetGlobalParam(kGlbOutputGain, 2.0f / 3.0f);
+}
+
+void BM_Render(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    const int rate = static_cast<int>(state.range(1));
+    const bool worst = state.range(2) != 0;
+    std::unique_ptr<CVQ6TG> tg(new CVQ6TG);
+    tg->SetSampleRate(static_cast<float>(rate));
+    SetProgram(*tg, voices, worst);
+
+    constexpr int kBlock = 256;
+    std::vector<float> l(kBlock), r(kBlock);
+    tg->Render(l.data(), r.data(), kBlock);  // applies the counts
+    const int unison = worst ? std::min(16, voices) : 1;
+    for (int k = 0; k < voices / unison; ++k)
+        tg->PushMidi(0x90, static_cast<uint8_t>((24 + k * 7) % 100 + 12), 100, 0);
+    for (int i = 0; i < rate / 10; i += kBlock)  // past the attack
+        tg->Render(l.data(), r.data(), kBlock);
+    int sounding = 0;
+    for (const TgVoiceSnapshot& v : tg->Snapshot().voice)
+        sounding += v.bActive ? 1 : 0;
+    if (sounding != voices)
+    {
+        state.SkipWithError("not every voice sounds");
+        return;
+    }
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i < rate; i += kBlock)
+            tg->Render(l.data(), r.data(), std::min(kBlock, rate - i));
+        benchmark::DoNotOptimize(l.data());
+    }
+    const double it = static_cast<double>(state.iterations());
+    state.counters["rt_fraction"] = benchmark::Counter(it, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_voice"] = benchmark::Counter(it * rate * voices * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void Matrix(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"voices", "rate", "worst"});
+    for (int worst : {0, 1})
+        for (int rate : {44100, 48000, 96000})
+            for (int voices : {1, 8, 32, 64, 128})
+                b->Args({voices, rate, worst});
+}
+BENCHMARK(BM_Render)->Apply(Matrix)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace brevilon::tonegen

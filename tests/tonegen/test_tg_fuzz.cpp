@@ -1,0 +1,154 @@
+// Random MIDI and random parameters at 128 voices: the output stays finite
+// and bounded, nothing hangs, and the release tail ends in true silence
+// without denormals.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "tg_test_util.h"
+
+namespace brevilon::tonegen {
+namespace {
+
+using namespace testing_util;
+
+class CRandom
+{
+public:
+    explicit CRandom(uint64_t seed) : m_uState(seed) {}
+    uint32_t Next()
+    {
+        m_uState = m_uState * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(m_uState >> 33);
+    }
+    float Unit() { return static_cast<float>(Next() & 0xFFFFFF) / static_cast<float>(0xFFFFFF); }
+    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+
+private:
+    uint64_t m_uState;
+};
+
+// Parameters the fuzz leaves alone, so that 128 voices stay in play.
+bool Structural(int index)
+{
+    return index == kPrmTotalVoices || index == kPrmKeyAssignMode || index == kPrmArpSwitch;
+}
+
+void CheckBlock(const float* l, const float* r, int n)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << i;
+        ASSERT_LE(std::fabs(l[i]), 0.75f);
+        ASSERT_LE(std::fabs(r[i]), 0.75f);
+    }
+}
+
+TEST(TgFuzz, RandomMidiAndParametersAt128Voices)
+{
+    for (uint64_t seed : {1u, 2u, 3u})
+    {
+        SCOPED_TRACE(seed);
+        CRandom rnd(seed);
+        CVQ6TG tg;
+        tg.SetSampleRate(seed == 2 ? 96000.0f : 48000.0f);
+        SetPlainProgram(tg, 128, kTgVcoPw);
+        tg.SetProgramParam(kPrmKeyAssignMode, seed == 3 ? StepToNormalized(kTgKeyAssignUnison, 4, 0) : 1.0f);
+        for (int i = 0; i < kTgProgramParamCount; ++i)
+            if (!Structural(i))
+                tg.SetProgramParam(i, rnd.Unit());
+        for (int i = 0; i < kTgGlobalParamCount; ++i)
+            tg.SetGlobalParam(i, rnd.Unit());
+        tg.SetProgramParam(kPrmUnisonVoices, rnd.Unit() * 0.3f);
+
+        float l[512], r[512];
+        int mostSounding = 0;
+        for (int block = 0; block < 300; ++block)
+        {
+            const int frames = 1 + rnd.Below(512);
+            const int events = rnd.Below(40);
+            for (int e = 0; e < events; ++e)
+            {
+                const int kind = rnd.Below(10);
+                const uint8_t channel = static_cast<uint8_t>(rnd.Below(16));
+                const int offset = rnd.Below(frames + 64) - 16;
+                if (kind < 6)
+                    tg.PushMidi(static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(rnd.Below(128)),
+                                static_cast<uint8_t>(rnd.Below(128)), offset);
+                else if (kind < 8)
+                    tg.PushMidi(static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(rnd.Below(128)), 0, offset);
+                else
+                    tg.PushMidi(static_cast<uint8_t>(0xA0 + 16 * rnd.Below(5)), static_cast<uint8_t>(rnd.Below(128)),
+                                static_cast<uint8_t>(rnd.Below(128)), offset);
+            }
+            for (int p = rnd.Below(6); p > 0; --p)
+            {
+                const int index = rnd.Below(kTgProgramParamCount);
+                if (!Structural(index))
+                    tg.SetProgramParam(index, rnd.Unit());
+            }
+            tg.tempo = 20.0f + rnd.Unit() * 380.0f;
+            tg.Render(l, r, frames);
+            CheckBlock(l, r, frames);
+            int sounding = 0;
+            if (block % 10 == 0)
+            {
+                for (const TgVoiceSnapshot& v : tg.Snapshot().voice)
+                    sounding += v.bActive ? 1 : 0;
+                mostSounding = std::max(mostSounding, sounding);
+            }
+        }
+        if (seed != 3)
+        {
+            EXPECT_GE(mostSounding, 120);  // "POLY": the pool fills up
+        }
+        // Every key up and the damper up: after a long release the engine is silent.
+        tg.SetProgramParam(kPrmKeyAssignHold, 0.0f);
+        tg.SetProgramParam(kPrmVcaEgRelease, 0.3f);
+        tg.SetProgramParam(kPrmVcfEgRelease, 0.3f);
+        tg.PushMidi(0xB0, 64, 0, 0);
+        tg.PushMidi(0xB0, 123, 0, 0);
+        for (int block = 0; block < 3 * 48000 / 512; ++block)
+        {
+            tg.Render(l, r, 512);
+            CheckBlock(l, r, 512);
+        }
+        tg.Render(l, r, 512);
+        for (int i = 0; i < 512; ++i)
+            ASSERT_TRUE(l[i] == 0.0f && r[i] == 0.0f) << i;
+        const TgEngineSnapshot s = tg.Snapshot();
+        for (int v = 0; v < kTgMaxVoices; ++v)
+        {
+            EXPECT_FALSE(s.voice[v].bActive) << v;
+            for (float x : s.voice[v].fFilterState)
+                EXPECT_FALSE(IsDenormal(x)) << v;
+            EXPECT_FALSE(IsDenormal(s.voice[v].fVcaLevel) || IsDenormal(s.voice[v].fVcfLevel)) << v;
+        }
+    }
+}
+
+// Denormal-free while a resonant voice fades out and the filter rings down.
+TEST(TgFuzz, ReleaseTailStaysNormal)
+{
+    CVQ6TG tg;
+    SetPlainProgram(tg, 4, kTgVcoSaw);
+    tg.SetProgramParam(kPrmVcfResonance, 0.9f);
+    tg.SetProgramParam(kPrmVcfCutoff, 0.3f);
+    tg.SetProgramParam(kPrmVcaEgRelease, 0.5f);
+    tg.SetProgramParam(kPrmVcfEgRelease, 0.7f);
+    Note(tg, 48);
+    RenderAudio(tg, 4410);
+    Note(tg, 48, 0);
+    for (int second = 0; second < 8; ++second)
+    {
+        const Audio a = RenderAudio(tg, 44100);
+        for (size_t i = 0; i < a.l.size(); ++i)
+            ASSERT_FALSE(IsDenormal(a.l[i]) || IsDenormal(a.r[i])) << second << " " << i;
+        for (float x : tg.Snapshot().voice[0].fFilterState)
+            ASSERT_FALSE(IsDenormal(x));
+    }
+    EXPECT_FALSE(tg.Snapshot().voice[0].bActive);
+}
+
+}  // namespace
+}  // namespace brevilon::tonegen

@@ -1,0 +1,236 @@
+// The voice engine measured from its audio: pitch, envelope timing, the
+// control tick rate, unison spread.
+#include <gtest/gtest.h>
+
+#include "tg_test_util.h"
+
+namespace brevilon::tonegen {
+namespace {
+
+using namespace testing_util;
+
+// Normalised value of a semitone step -24..24.
+float Semitones(int s)
+{
+    return StepToNormalized(s, 49, -24);
+}
+
+TEST(TgVoiceSound, PitchTable)
+{
+    struct Case
+    {
+        const char* name;
+        int note;
+        int oscillator;  // the one audible VCO, 0..3
+        int semitone;
+        int transpose;
+        float bendRange;   // semitones
+        int bend14;        // pitch bend message value
+        float detune;      // 0..1
+        float vcoTune;     // VCO 2..4 tune, -1..1 semitone
+        float masterVco;   // -1..1 semitone
+        double expected;   // semitones above the note
+    } cases[] = {
+        {"a4", 69, 0, 0, 0, 0.0f, 8192, 0.0f, 0.0f, 0.0f, 0.0},
+        {"c3", 48, 0, 0, 0, 0.0f, 8192, 0.0f, 0.0f, 0.0f, 0.0},
+        {"c6", 84, 0, 0, 0, 0.0f, 8192, 0.0f, 0.0f, 0.0f, 0.0},
+        {"semitone up", 60, 0, 7, 0, 0.0f, 8192, 0.0f, 0.0f, 0.0f, 7.0},
+        {"semitone down vco 3", 60, 2, -12, 0, 0.0f, 8192, 0.0f, 0.0f, 0.0f, -12.0},
+        {"transpose", 60, 0, 0, 5, 0.0f, 8192, 0.0f, 0.0f, 0.0f, 5.0},
+        {"transpose and semitone", 57, 1, 12, -24, 0.0f, 8192, 0.0f, 0.0f, 0.0f, -12.0},
+        {"bend up full", 60, 0, 0, 0, 12.0f, 16383, 0.0f, 0.0f, 0.0f, 12.0},
+        {"bend down full", 60, 0, 0, 0, 2.0f, 0, 0.0f, 0.0f, 0.0f, -2.0},
+        {"bend half", 60, 0, 0, 0, 24.0f, 12288, 0.0f, 0.0f, 0.0f, 12.0},
+        {"detune flattens vco 2", 69, 1, 0, 0, 0.0f, 8192, 1.0f, 0.0f, 0.0f, -0.35},
+        {"detune sharpens vco 4", 69, 3, 0, 0, 0.0f, 8192, 1.0f, 0.0f, 0.0f, 0.35},
+        {"detune leaves vco 3", 69, 2, 0, 0, 0.0f, 8192, 1.0f, 0.0f, 0.0f, 0.0},
+        {"detune leaves vco 1", 69, 0, 0, 0, 0.0f, 8192, 1.0f, 0.0f, 0.0f, 0.0},
+        {"vco tune", 69, 3, 0, 0, 0.0f, 8192, 0.0f, -0.5f, 0.0f, -0.5},
+        {"master vco tune", 64, 0, 0, 0, 0.0f, 8192, 0.0f, 0.0f, 0.25f, 0.25},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CVQ6TG tg;
+        SetPlainProgram(tg);
+        for (int k = 0; k < 4; ++k)
+        {
+            tg.SetProgramParam(kPrmVco1Level + 4 * k, k == c.oscillator ? 1.0f : 0.0f);
+            tg.SetProgramParam(kPrmVco1Semitone + 4 * k, Semitones(c.semitone));
+        }
+        tg.SetProgramParam(kPrmTranspose, Semitones(c.transpose));
+        tg.SetProgramParam(kPrmBendRange, c.bendRange / 24.0f);
+        tg.SetProgramParam(kPrmDetune, c.detune);
+        for (int p : {kPrmVco2Tune, kPrmVco3Tune, kPrmVco4Tune})
+            tg.SetProgramParam(p, Norm(c.vcoTune, -1.0f, 1.0f));
+        tg.SetProgramParam(kPrmMasterVcoTune, Norm(c.masterVco, -1.0f, 1.0f));
+        tg.PushMidi(0xE0, static_cast<uint8_t>(c.bend14 & 0x7F), static_cast<uint8_t>(c.bend14 >> 7), 0);
+        Note(tg, c.note);
+        const Audio a = RenderAudio(tg, 44100);
+        const double hz = ZeroCrossingFrequency(a.l, 44100.0, 2205);
+        EXPECT_NEAR(Cents(hz, NoteHz(c.note + c.expected)), 0.0, 1.0) << hz;
+    }
+}
+
+TEST(TgVoiceSound, MasterTuneAndPitchAcrossRates)
+{
+    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+    {
+        SCOPED_TRACE(rate);
+        CVQ6TG tg;
+        tg.SetSampleRate(rate);
+        SetPlainProgram(tg);
+        tg.SetGlobalParam(kGlbMasterTune, 1.0f);  // A = 460 Hz
+        Note(tg, 69);
+        const Audio a = RenderAudio(tg, static_cast<int>(rate));
+        const double hz = ZeroCrossingFrequency(a.l, rate, static_cast<size_t>(rate / 20));
+        EXPECT_NEAR(Cents(hz, 460.0), 0.0, 1.0) << hz;
+    }
+}
+
+// Samples until the level envelope first reaches a fraction of its peak.
+size_t TimeToFraction(const std::vector<double>& env, double fraction)
+{
+    const double peak = *std::max_element(env.begin(), env.end());
+    for (size_t i = 0; i < env.size(); ++i)
+        if (env[i] >= fraction * peak)
+            return i;
+    return env.size();
+}
+
+TEST(TgVoiceSound, AttackAndReleaseTimesFromTheLevel)
+{
+    const double fs = 48000.0;
+    const size_t window = 240;  // 5 ms
+    struct Case
+    {
+        float attack;
+        float release;
+    } cases[] = {{0.0f, 0.0f}, {0.5f, 0.5f}, {0.3f, 0.6f}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "attack " << c.attack << " release " << c.release);
+        CVQ6TG tg;
+        tg.SetSampleRate(static_cast<float>(fs));
+        SetPlainProgram(tg);
+        tg.SetProgramParam(kPrmVcaEgAttack, c.attack);
+        tg.SetProgramParam(kPrmVcaEgRelease, c.release);
+        Note(tg, 69);
+        const Audio held = RenderAudio(tg, static_cast<int>(fs * 3.0));
+        const std::vector<double> env = RmsEnvelope(held.l, window);
+
+        // The level rises towards 1.3 with a time constant of 13 a^4 + 1 ms
+        // and the amplitude follows its square: 95 % amplitude when the level
+        // is sqrt(0.95), reached after tau ln(1.3 / (1.3 - 0.9747)).
+        const double tau = 13.0 * std::pow(c.attack, 4.0) + 0.001;
+        const double expected95 = tau * std::log(1.3 / (1.3 - std::sqrt(0.95)));
+        const double measured95 = static_cast<double>(TimeToFraction(env, 0.95) * window) / fs;
+        EXPECT_NEAR(measured95, expected95, 0.01 + 0.03 * expected95);
+
+        Note(tg, 69, 0);
+        const Audio tail = RenderAudio(tg, static_cast<int>(fs * 2.0));
+        const std::vector<double> decay = RmsEnvelope(tail.l, window);
+        const double tauR = 25.0 * std::pow(c.release, 4.0) + 0.002;
+        if (c.release > 0.0f)
+        {
+            // Amplitude (the square of the level) falls at 2 / tau nepers per second.
+            const size_t a = 4, b = a + static_cast<size_t>(0.4 * fs / window);
+            const double slope = std::log(decay[b] / decay[a]) / (static_cast<double>((b - a) * window) / fs);
+            EXPECT_NEAR(slope, -2.0 / tauR, 0.05 * 2.0 / tauR);
+        }
+        else
+        {
+            // A release of 0 ends the voice within a few ticks: 2 ms time
+            // constant down to 0.01, then halving per tick (16 ticks in all).
+            for (size_t i = static_cast<size_t>(0.015 * fs); i < tail.l.size(); ++i)
+                ASSERT_EQ(tail.l[i], 0.0f) << i;
+            EXPECT_FALSE(tg.Snapshot().voice[0].bActive);
+        }
+    }
+}
+
+TEST(TgVoiceSound, DecayToSustainAndSustainJump)
+{
+    const double fs = 44100.0;
+    CVQ6TG reference;
+    SetPlainProgram(reference);
+    Note(reference, 69);
+    const Audio full = RenderAudio(reference, 4410);
+    const double peak = Rms(full.l, 2205, 4410);
+
+    CVQ6TG tg;
+    SetPlainProgram(tg);
+    tg.SetProgramParam(kPrmVcaEgDecay, 0.4f);
+    tg.SetProgramParam(kPrmVcaEgSustain, 0.5f);
+    Note(tg, 69);
+    const Audio a = RenderAudio(tg, static_cast<int>(fs * 3.0));
+    // Sustain 0.5: the amplitude settles at a quarter of the full level.
+    const double settled = Rms(a.l, a.l.size() - 4410, a.l.size());
+    EXPECT_NEAR(settled / peak, 0.25, 0.01);
+    // A sustain above the level makes the level jump there at the next tick.
+    tg.SetProgramParam(kPrmVcaEgSustain, 1.0f);
+    const Audio b = RenderAudio(tg, 4410);
+    EXPECT_NEAR(Rms(b.l, 2205, 4410) / peak, 1.0, 0.01);
+}
+
+TEST(TgVoiceSound, ExactlyFifteenHundredTicksPerSecond)
+{
+    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+    {
+        SCOPED_TRACE(rate);
+        CVQ6TG tg;
+        tg.SetSampleRate(rate);
+        SetPlainProgram(tg, 1);
+        Note(tg, 60);
+        RenderAudio(tg, 1000, 100);
+        const TgEngineSnapshot before = tg.Snapshot();
+        for (int second = 0; second < 3; ++second)
+        {
+            const uint64_t voiceTicks = tg.Snapshot().uVoiceTicks;
+            const uint64_t globalTicks = tg.Snapshot().uGlobalTicks;
+            RenderAudio(tg, static_cast<int>(rate), 333);
+            EXPECT_EQ(tg.Snapshot().uVoiceTicks - voiceTicks, 1500u);
+            EXPECT_EQ(tg.Snapshot().uGlobalTicks - globalTicks, 1500u);
+        }
+        EXPECT_TRUE(before.voice[0].bActive);
+    }
+}
+
+TEST(TgVoiceSound, NoteOnLandsOnItsSample)
+{
+    CVQ6TG tg;
+    SetPlainProgram(tg);
+    tg.SetProgramParam(kPrmVco1Waveform, StepToNormalized(kTgVcoSaw, 4, 0));
+    RenderAudio(tg, 256);
+    Note(tg, 60, 100, 100);
+    float l[256], r[256];
+    tg.Render(l, r, 256);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(l[i], 0.0f) << i;
+    EXPECT_NE(l[101], 0.0f);
+}
+
+TEST(TgVoiceSound, UnisonSpreadPansVoicesApart)
+{
+    CVQ6TG tg;
+    SetPlainProgram(tg, 2);
+    tg.SetProgramParam(kPrmUnisonVoices, StepToNormalized(2, 16, 1));
+    tg.SetProgramParam(kPrmUnisonSpread, 1.0f);
+    tg.SetProgramParam(kPrmUnisonDetune, 1.0f);
+    tg.SetProgramParam(kPrmVco1Level, 1.0f);
+    // VCO 1 of the left voice alone: the right channel stays silent.
+    Note(tg, 69);
+    const Audio a = RenderAudio(tg, 44100);
+    const TgEngineSnapshot s = tg.Snapshot();
+    ASSERT_TRUE(s.voice[0].bActive && s.voice[1].bActive);
+    // The two voices sit half a semitone up and down (detune 1, positions +-0.5).
+    EXPECT_NEAR(s.voice[0].fPitch[0] - s.voice[1].fPitch[0], 1.0f, 1e-4f);
+    // Voice 0 (pan mode "spread left") sounds only left, voice 1 only right.
+    const double left = ZeroCrossingFrequency(a.l, 44100.0, 4410);
+    const double right = ZeroCrossingFrequency(a.r, 44100.0, 4410);
+    EXPECT_NEAR(Cents(left, NoteHz(69.5)), 0.0, 1.0);
+    EXPECT_NEAR(Cents(right, NoteHz(68.5)), 0.0, 1.0);
+}
+
+}  // namespace
+}  // namespace brevilon::tonegen

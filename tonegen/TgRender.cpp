@@ -1,0 +1,164 @@
+// Oscillator renderers and the voice mixer, four lanes at a time.
+//
+// Lanes whose voice is silent are computed along with the others (that is
+// cheaper than picking lanes apart), but their phases and noise generators
+// stand still and they add nothing to the mix. A quad with no sounding
+// voice is skipped.
+#include "tonegen/TgRender.h"
+
+#include <xmmintrin.h>
+
+#include "tonegen/TgTables.h"
+
+namespace brevilon::tonegen {
+
+namespace {
+
+inline TgV4f Splat(float x)
+{
+    return TgV4f{x, x, x, x};
+}
+
+inline TgV4f Min(TgV4f a, TgV4f b)
+{
+    return _mm_min_ps(a, b);
+}
+
+inline TgV4f Max(TgV4f a, TgV4f b)
+{
+    return _mm_max_ps(a, b);
+}
+
+inline void Advance(TgRamp4& r)
+{
+    r.cur += r.step;
+}
+
+// Table read with linear interpolation at integer positions idx (each with
+// its successor; every band has a guard sample) and fractions frac.
+inline TgV4f ReadTable(const float* table, TgV4i idx, TgV4f frac)
+{
+    __m128 a = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + idx[0]));
+    a = _mm_loadh_pi(a, reinterpret_cast<const __m64*>(table + idx[1]));
+    __m128 b = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(table + idx[2]));
+    b = _mm_loadh_pi(b, reinterpret_cast<const __m64*>(table + idx[3]));
+    const TgV4f v0 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    const TgV4f v1 = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    return v0 + (v1 - v0) * frac;
+}
+
+// T(phase) of one oscillator: its band at phase, minus the band at phase +
+// pulse offset for a pulse (a difference of two saws).
+inline TgV4f Oscillator(const VoiceQuad& q, int k, const float* waves, TgV4f phase)
+{
+    const TgV4f wrap = Splat(static_cast<float>(kTgWaveLength));
+    const TgV4i i = __builtin_convertvector(phase, TgV4i);
+    TgV4f out = ReadTable(waves, q.tableOffset[k] + i, phase - __builtin_convertvector(i, TgV4f));
+    if (_mm_movemask_ps(q.pulseGain[k] != Splat(0.0f) ? Splat(-1.0f) : Splat(0.0f)) != 0)
+    {
+        TgV4f p2 = phase + q.pulseOffset[k];
+        p2 = p2 >= wrap ? p2 - wrap : p2;
+        const TgV4i i2 = __builtin_convertvector(p2, TgV4i);
+        out -= q.pulseGain[k] * ReadTable(waves, q.tableOffset[k] + i2, p2 - __builtin_convertvector(i2, TgV4f));
+    }
+    return out;
+}
+
+// Mode 0: four free-running oscillators, weighted by their levels.
+inline TgV4f RenderVcoPlain(VoiceQuad& q, const float* waves, TgV4i active)
+{
+    const TgV4f wrap = Splat(static_cast<float>(kTgWaveLength));
+    TgV4f sum = Splat(0.0f);
+    for (int k = 0; k < kTgOscCount; ++k)
+    {
+        const TgV4f phase = q.phase[k];
+        sum += Oscillator(q, k, waves, phase) * q.oscLevel[k].cur;
+        TgV4f next = phase + q.increment[k];
+        next = next >= wrap ? next - wrap : next;
+        q.phase[k] = active ? next : phase;
+    }
+    return sum;
+}
+
+// The voice mixer for one quad: ramps, noise, the resonant four-stage
+// filter and the output gains.
+inline void MixVoices(VoiceQuad& q, TgV4i active, TgV4f& left, TgV4f& right)
+{
+    Advance(q.coef1);
+    Advance(q.coef2);
+    Advance(q.resonance);
+    for (TgRamp4& level : q.oscLevel)
+        Advance(level);
+    Advance(q.noiseLevel);
+    Advance(q.gainL);
+    Advance(q.gainR);
+
+    // Noise: a 31-bit generator, each step gives +-0.5.
+    const TgV4u x = q.noiseState;
+    const TgV4i high = (x & 0x40000000u) != 0u;
+    const TgV4u stepped = high ? x << 1 : ((x ^ 0x1064u) << 1) + 1u;
+    q.noiseState = active ? stepped : x;
+    const TgV4f sample = high ? Splat(-0.5f) : Splat(0.5f);
+    q.noiseSample = active ? sample : q.noiseSample;
+
+    const TgV4f in = q.oscSum + q.noiseLevel.cur * q.noiseSample;
+
+    // Resonance feedback through a first-order all-pass fed by the last stage.
+    const TgV4f a = q.coef2.cur;
+    const TgV4f w = q.allpass * a + q.y4;
+    const TgV4f fb = q.allpass - w * a;
+    q.allpass = w;
+
+    // Saturation: odd, reaching +-1 at +-1 and staying there.
+    const TgV4f one = Splat(1.0f);
+    const TgV4f magnitude = Min(one, Max(fb, -fb));
+    const TgV4f b = one - magnitude;
+    const TgV4f b2 = b * b;
+    const TgV4f sat = one - b2 * b2 * b;
+    const TgV4f signedSat = fb < Splat(0.0f) ? -sat : sat;
+
+    const TgV4f xin = in - q.resonance.cur * signedSat;
+    const TgV4f c = q.coef1.cur;
+    q.y1 = xin + (q.y1 - xin) * c;
+    q.y2 = q.y1 + (q.y2 - q.y1) * c;
+    q.y3 = q.y2 + (q.y3 - q.y2) * c;
+    q.y4 = q.y3 + (q.y4 - q.y3) * c;
+
+    const TgV4f out = active ? q.y4 : Splat(0.0f);
+    left += out * q.gainL.cur;
+    right += out * q.gainR.cur;
+}
+
+void RenderPlain(VoiceQuad* quads, int quadCount, const float* waves, float& left, float& right)
+{
+    // The oscillators of every quad, then the mixer of every quad: the
+    // filter of one quad is a long chain of dependent steps, and a loop of
+    // mixers alone lets the processor overlap the chains of several quads.
+    for (int qi = 0; qi < quadCount; ++qi)
+    {
+        VoiceQuad& q = quads[qi];
+        if (q.activeMask != 0)
+            q.oscSum = RenderVcoPlain(q, waves, kTgLaneMask[q.activeMask & 15]);
+    }
+    TgV4f sumL = Splat(0.0f);
+    TgV4f sumR = Splat(0.0f);
+    for (int qi = 0; qi < quadCount; ++qi)
+    {
+        VoiceQuad& q = quads[qi];
+        if (q.activeMask != 0)
+            MixVoices(q, kTgLaneMask[q.activeMask & 15], sumL, sumR);
+    }
+    left += (sumL[0] + sumL[1]) + (sumL[2] + sumL[3]);
+    right += (sumR[0] + sumR[1]) + (sumR[2] + sumR[3]);
+}
+
+}  // namespace
+
+TgVoiceRenderer TgRendererForMode(int mode)
+{
+    // The cross-modulation and sync modes play plain until their renderers land.
+    (void)mode;
+    return RenderPlain;
+}
+
+}  // namespace brevilon::tonegen
