@@ -29,6 +29,12 @@ inline TgV4f Max(TgV4f a, TgV4f b)
     return _mm_max_ps(a, b);
 }
 
+// True when any lane of a comparison result is set.
+inline bool AnyLane(TgV4i mask)
+{
+    return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
+}
+
 inline void Advance(TgRamp4& r)
 {
     r.cur += r.step;
@@ -54,7 +60,7 @@ inline TgV4f Oscillator(const VoiceQuad& q, int k, const float* waves, TgV4f pha
     const TgV4f wrap = Splat(static_cast<float>(kTgWaveLength));
     const TgV4i i = __builtin_convertvector(phase, TgV4i);
     TgV4f out = ReadTable(waves, q.tableOffset[k] + i, phase - __builtin_convertvector(i, TgV4f));
-    if (_mm_movemask_ps(q.pulseGain[k] != Splat(0.0f) ? Splat(-1.0f) : Splat(0.0f)) != 0)
+    if (AnyLane(q.pulseGain[k] != 0.0f))
     {
         TgV4f p2 = phase + q.pulseOffset[k];
         p2 = p2 >= wrap ? p2 - wrap : p2;
@@ -72,7 +78,11 @@ inline TgV4f RenderVcoPlain(VoiceQuad& q, const float* waves, TgV4i active)
     for (int k = 0; k < kTgOscCount; ++k)
     {
         const TgV4f phase = q.phase[k];
-        sum += Oscillator(q, k, waves, phase) * q.oscLevel[k].cur;
+        // An oscillator silent in all four voices (level 0 and staying
+        // there) only runs on.
+        const TgRamp4& level = q.oscLevel[k];
+        if (AnyLane((level.cur != 0.0f) | (level.step != 0.0f)))
+            sum += Oscillator(q, k, waves, phase) * level.cur;
         TgV4f next = phase + q.increment[k];
         next = next >= wrap ? next - wrap : next;
         q.phase[k] = active ? next : phase;

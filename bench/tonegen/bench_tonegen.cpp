@@ -1,7 +1,8 @@
 // CPU cost of the tone generator: one second of audio per iteration, so the
 // CPU time per iteration is the fraction of real time one core needs.
 // Counters: rt_fraction (CPU seconds per second of audio) and ns_per_voice
-// (CPU nanoseconds per voice and sample).
+// (CPU nanoseconds per voice and sample; shown with the unit "s", read it
+// as ns).
 //
 // Arguments: sounding voices, sample rate, program (0 plain, 1 worst case).
 //   plain: four saw oscillators, no modulation, no noise, no resonance.
@@ -10,6 +11,7 @@
 //          unison 16 (or the voice count when smaller).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -119,7 +121,12 @@ void Matrix(benchmark::internal::Benchmark* b)
             for (int voices : {1, 8, 32, 64, 128})
                 b->Args({voices, rate, worst});
 }
-BENCHMARK(BM_Render)->Apply(Matrix)->Unit(benchmark::kMillisecond);
+// With --benchmark_repetitions, the fastest repetition is the figure least
+// disturbed by other work on the machine.
+BENCHMARK(BM_Render)
+    ->Apply(Matrix)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 
 }  // namespace
 }  // namespace brevilon::tonegen
