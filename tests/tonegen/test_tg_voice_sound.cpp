@@ -173,6 +173,39 @@ TEST(TgVoiceSound, DecayToSustainAndSustainJump)
     EXPECT_NEAR(Rms(b.l, 2205, 4410) / peak, 1.0, 0.01);
 }
 
+// Portamento 1: a new note glides from the previous one with a time
+// constant of 0.44 s (VCO 1), so it is 63 % of the way after 0.44 s.
+TEST(TgVoiceSound, PortamentoGlidesFromTheLastNote)
+{
+    const double fs = 48000.0;
+    CVQ6TG tg;
+    tg.SetSampleRate(static_cast<float>(fs));
+    SetPlainProgram(tg);
+    tg.SetProgramParam(kPrmPortamentoTime, 1.0f);
+    Note(tg, 57);
+    RenderAudio(tg, 4800);
+    Note(tg, 57, 0);
+    RenderAudio(tg, 4800);  // the voice is gone; 57 is the glide origin
+    Note(tg, 69);
+    const Audio a = RenderAudio(tg, static_cast<int>(fs * 4.0));
+    const double target = 57.0 + 12.0 * (1.0 - std::exp(-1.0));
+    double crossed = -1.0;
+    const size_t window = 960;  // 20 ms
+    for (size_t from = 0; from + window <= a.l.size(); from += window / 4)
+    {
+        const double hz = ZeroCrossingFrequency(a.l, fs, from, from + window);
+        const double note = 69.0 + 12.0 * std::log2(hz / 440.0);
+        if (hz > 0.0 && note >= target)
+        {
+            crossed = (static_cast<double>(from) + window / 2.0) / fs;
+            break;
+        }
+    }
+    EXPECT_NEAR(crossed, 0.44, 0.03);
+    // It arrives.
+    EXPECT_NEAR(Cents(ZeroCrossingFrequency(a.l, fs, a.l.size() - 9600), 440.0), 0.0, 2.0);
+}
+
 TEST(TgVoiceSound, ExactlyFifteenHundredTicksPerSecond)
 {
     for (float rate : {44100.0f, 48000.0f, 96000.0f})
