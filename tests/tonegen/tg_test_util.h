@@ -1,10 +1,9 @@
 // Helpers of the engine tests: a plain program, rendering, and measurements
-// taken from the audio (pitch, level envelope, spectrum peak).
+// taken from the audio (pitch, level envelope).
 #pragma once
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <vector>
 
 #include "effects/param_value.h"
@@ -138,39 +137,6 @@ inline double Rms(const std::vector<float>& x, size_t from, size_t to)
     for (size_t i = from; i < to; ++i)
         s += static_cast<double>(x[i]) * x[i];
     return std::sqrt(s / static_cast<double>(to - from));
-}
-
-// Frequency of the strongest spectral peak of x[from..from+n) (Hann window,
-// direct DFT over a band, refined by parabolic interpolation of log magnitudes).
-inline double PeakFrequency(const std::vector<float>& x, double fs, size_t from, size_t n, double loHz, double hiHz)
-{
-    const double pi = 3.14159265358979323846;
-    auto magnitude = [&](double hz) {
-        std::complex<double> acc = 0.0;
-        const double w = 2.0 * pi * hz / fs;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const double hann = 0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / static_cast<double>(n));
-            acc += hann * static_cast<double>(x[from + i]) * std::polar(1.0, -w * static_cast<double>(i));
-        }
-        return std::abs(acc);
-    };
-    const double binHz = fs / static_cast<double>(n);
-    double best = loHz, bestMag = -1.0;
-    for (double hz = loHz; hz <= hiHz; hz += binHz / 2.0)
-    {
-        const double m = magnitude(hz);
-        if (m > bestMag)
-        {
-            bestMag = m;
-            best = hz;
-        }
-    }
-    const double step = binHz / 2.0;
-    const double a = std::log(magnitude(best - step) + 1e-30), b = std::log(bestMag + 1e-30),
-                 c = std::log(magnitude(best + step) + 1e-30);
-    const double den = a - 2.0 * b + c;
-    return den != 0.0 ? best + 0.5 * step * (a - c) / den : best;
 }
 
 inline bool IsDenormal(float v)
