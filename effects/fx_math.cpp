@@ -210,6 +210,11 @@ void ShelfCoefficients(float gain, float k, int32_t isHigh, BiquadCoefficients& 
     out.a2 = 0.0f;
 }
 
+float DecibelsToGain(float db)
+{
+    return static_cast<float>(std::pow(10.0, static_cast<double>(db) / 20.0));
+}
+
 float DelayTimeCurve(float x)
 {
     return x < 100.0f ? 0.1f * x : x - 90.0f;

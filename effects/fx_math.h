@@ -47,6 +47,9 @@ void PeakCoefficients(float gain, float k, float w0, BiquadCoefficients& out);
 // unity at the other end. Use LowShelfPrewarp or HighShelfPrewarp for K.
 void ShelfCoefficients(float gain, float k, int32_t isHigh, BiquadCoefficients& out);
 
+// 10^(dB/20), in double and rounded to float.
+float DecibelsToGain(float db);
+
 // 0..100 gives 0..10 ms in tenths, 100..140 gives 10..50 ms.
 float DelayTimeCurve(float x);
 // -115..115 gives -20..20 Hz, finer near zero.

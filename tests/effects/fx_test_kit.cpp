@@ -338,6 +338,29 @@ bool SameBits(const Stereo& a, const Stereo& b)
     return same(a.left, b.left) && same(a.right, b.right);
 }
 
+// ---- parameter texts ------------------------------------------------------------
+
+std::string DisplayOf(CZ7163FxDsp& dsp, int32_t index, float value)
+{
+    char text[kFxTextSize] = "unchanged";
+    dsp.GetParameterDisplay(index, text, value);
+    return text;
+}
+
+std::string NameOf(CZ7163FxDsp& dsp, int32_t index)
+{
+    char text[kFxTextSize] = "unchanged";
+    dsp.GetParameterName(index, text);
+    return text;
+}
+
+std::string LabelOf(CZ7163FxDsp& dsp, int32_t index)
+{
+    char text[kFxTextSize] = "unchanged";
+    dsp.GetParameterLabel(index, text);
+    return text;
+}
+
 // ---- the state block ---------------------------------------------------------
 
 namespace {

@@ -113,6 +113,13 @@ float MaxDifference(const Stereo& a, const Stereo& b);
 // Bitwise equality of every sample.
 bool SameBits(const Stereo& a, const Stereo& b);
 
+// ---- parameter texts ------------------------------------------------------------
+
+// GetParameterDisplay, GetParameterName and GetParameterLabel as strings.
+std::string DisplayOf(CZ7163FxDsp& dsp, int32_t index, float value);
+std::string NameOf(CZ7163FxDsp& dsp, int32_t index);
+std::string LabelOf(CZ7163FxDsp& dsp, int32_t index);
+
 // ---- the state block ---------------------------------------------------------
 
 // Float words of the state block that hold a subnormal: the common area

@@ -1,0 +1,81 @@
+#include "effects/fx_table_dsp.h"
+
+namespace trov::z7163 {
+
+CZ7163FxTableDsp::CZ7163FxTableDsp(FxDspState* state, int32_t capacity, FxParamTable table, const FxSlotRow* slots)
+    : CZ7163FxDsp(state, capacity), m_table(table), m_slots(slots), m_own{}
+{
+    LoadOwnDefaults();
+}
+
+void CZ7163FxTableDsp::LoadOwnDefaults()
+{
+    for (int32_t index = kFxNumCommonParameters; index < m_table.End(); ++index)
+        StoreOwn(index, m_table.Default(index));
+}
+
+const FxSlotRow* CZ7163FxTableDsp::BoundSlot(int32_t slot) const
+{
+    if (!m_slots || slot < 0 || slot >= kFxNumSlots)
+        return nullptr;
+    const FxSlotRow& row = m_slots[slot];
+    return row.min != row.max ? &row : nullptr;
+}
+
+float CZ7163FxTableDsp::SlotAmount(int32_t slot) const
+{
+    const FxSlotRow* row = BoundSlot(slot);
+    return row ? Denormalize(KinetraAmount(slot), row->min, row->max) : 0.0f;
+}
+
+float CZ7163FxTableDsp::GetParameter(int32_t index)
+{
+    if (index < kFxNumCommonParameters)
+        return CZ7163FxDsp::GetParameter(index);
+    return m_table.Row(index) ? OwnValue(index) : 0.0f;
+}
+
+float CZ7163FxTableDsp::GetDefaultParameter(int32_t index)
+{
+    return index < kFxNumCommonParameters ? CZ7163FxDsp::GetDefaultParameter(index) : m_table.Default(index);
+}
+
+void CZ7163FxTableDsp::GetParameterLabel(int32_t index, char* text)
+{
+    const FxSlotRow* slot = BoundSlot(FxKinetraAmountSlot(index));
+    if (slot)
+        CopyText(text, slot->unit);
+    else if (index < kFxNumCommonParameters)
+        CZ7163FxDsp::GetParameterLabel(index, text);
+    else
+        CopyText(text, m_table.Row(index) ? m_table.Row(index)->unit : "");
+}
+
+void CZ7163FxTableDsp::GetParameterName(int32_t index, char* text)
+{
+    const FxSlotRow* slot = BoundSlot(FxKinetraValueSlot(index));
+    if (slot && slot->valueName)
+        CopyText(text, slot->valueName);
+    else if (index < kFxNumCommonParameters)
+        CZ7163FxDsp::GetParameterName(index, text);
+    else
+        CopyText(text, m_table.Row(index) ? m_table.Row(index)->name : "");
+}
+
+void CZ7163FxTableDsp::GetParameterDisplay(int32_t index, char* text, float value)
+{
+    if (!text)
+        return;
+    const FxSlotRow* slot = BoundSlot(FxKinetraAmountSlot(index));
+    const FxParamRow* row = m_table.Row(index);
+    if (slot)
+        FormatThreeDecimals(Denormalize(SanitizeParameter(value), slot->min, slot->max), text);
+    else if (index < kFxNumCommonParameters)
+        CZ7163FxDsp::GetParameterDisplay(index, text, value);
+    else if (row && row->format)
+        row->format(Denormalize(SanitizeParameter(value), row->min, row->max), text);
+    else
+        CopyText(text, "");
+}
+
+}  // namespace trov::z7163

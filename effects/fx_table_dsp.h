@@ -1,0 +1,135 @@
+// A DSP base for effect types whose own parameters (index 32 on) and Kinetra
+// bindings are described by tables: it keeps the own parameters' values and
+// answers the parameter value, default, name, label and display operations
+// from the tables. A type overrides what its tables cannot say (special
+// displays, other defaults of common parameters) and passes the rest on.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "effects/fx_dsp.h"
+#include "effects/param_value.h"
+
+namespace trov::z7163 {
+
+// One own parameter: name, unit, real range and default, and the display of
+// its real value (null: the type formats it itself, or it shows nothing).
+struct FxParamRow
+{
+    const char* name;
+    const char* unit;
+    float min, max, def;
+    void (*format)(float real, char* text);
+};
+
+// The rows of a type's own parameters; row 0 is parameter 32.
+class FxParamTable
+{
+public:
+    template <size_t N>
+    constexpr FxParamTable(const FxParamRow (&rows)[N]) : m_rows(rows), m_count(static_cast<int32_t>(N))
+    {
+    }
+
+    // The row of parameter `index`, or null outside the table.
+    const FxParamRow* Row(int32_t index) const
+    {
+        const int32_t i = index - kFxNumCommonParameters;
+        return i >= 0 && i < m_count ? &m_rows[i] : nullptr;
+    }
+    // One past the last own parameter.
+    int32_t End() const { return kFxNumCommonParameters + m_count; }
+    // Normalised default; 0 outside the table.
+    float Default(int32_t index) const
+    {
+        const FxParamRow* r = Row(index);
+        return r ? Normalize(r->def, r->min, r->max) : 0.0f;
+    }
+    // Real default; 0 outside the table.
+    float RealDefault(int32_t index) const
+    {
+        const FxParamRow* r = Row(index);
+        return r ? r->def : 0.0f;
+    }
+    // The real value of a normalised one; 0 outside the table.
+    float Real(int32_t index, float value) const
+    {
+        const FxParamRow* r = Row(index);
+        return r ? Denormalize(value, r->min, r->max) : 0.0f;
+    }
+
+private:
+    const FxParamRow* m_rows;
+    int32_t m_count;
+};
+
+// What a type binds a Kinetra slot to: the real range of its amount, the
+// unit of the amount and the name of its value parameter (null keeps the
+// base's name). A slot with min == max is not bound.
+struct FxSlotRow
+{
+    float min, max;
+    const char* unit;
+    const char* valueName;
+};
+
+// Kinetra slot k has its source at 16 + 4k, its amount at 17 + 4k and its
+// value at 18 + 4k.
+constexpr int32_t kFxFirstSlotParameter = 16;
+
+// The slot whose source, amount or value parameter `index` is; -1 otherwise.
+constexpr int32_t FxKinetraSlotOf(int32_t index)
+{
+    const int32_t i = index - kFxFirstSlotParameter;
+    return i >= 0 && i < 4 * kFxNumSlots && i % 4 != 3 ? i / 4 : -1;
+}
+// The slot whose amount parameter `index` is; -1 otherwise.
+constexpr int32_t FxKinetraAmountSlot(int32_t index)
+{
+    const int32_t i = index - kFxFirstSlotParameter;
+    return i >= 0 && i < 4 * kFxNumSlots && i % 4 == 1 ? i / 4 : -1;
+}
+// The slot whose value parameter `index` is; -1 otherwise.
+constexpr int32_t FxKinetraValueSlot(int32_t index)
+{
+    const int32_t i = index - kFxFirstSlotParameter;
+    return i >= 0 && i < 4 * kFxNumSlots && i % 4 == 2 ? i / 4 : -1;
+}
+
+class CZ7163FxTableDsp : public CZ7163FxDsp
+{
+public:
+    // Common parameters: the base's. Own parameters: the stored value, the
+    // table's default, name and unit, and its formatter's display (nothing
+    // without one). Beyond the table: 0 and empty texts. The amount and
+    // value parameters of bound slots take the slot row's unit and name,
+    // and the amounts show their real value with FormatThreeDecimals.
+    float GetParameter(int32_t index) override;
+    float GetDefaultParameter(int32_t index) override;
+    void GetParameterLabel(int32_t index, char* text) override;
+    void GetParameterDisplay(int32_t index, char* text, float value) override;
+    void GetParameterName(int32_t index, char* text) override;
+
+protected:
+    // `slots` holds kFxNumSlots rows, or is null when no slot is bound.
+    CZ7163FxTableDsp(FxDspState* state, int32_t capacity, FxParamTable table, const FxSlotRow* slots);
+
+    const FxParamTable& Table() const { return m_table; }
+    // The stored value of own parameter `index` (inside the table).
+    float OwnValue(int32_t index) const { return m_own[index - kFxNumCommonParameters]; }
+    void StoreOwn(int32_t index, float value) { m_own[index - kFxNumCommonParameters] = value; }
+    // Every own parameter back to its default.
+    void LoadOwnDefaults();
+    // The real amount of slot k: its amount parameter over the slot's range.
+    float SlotAmount(int32_t slot) const;
+    // The row of a bound slot, or null.
+    const FxSlotRow* BoundSlot(int32_t slot) const;
+
+private:
+    FxParamTable m_table;
+    const FxSlotRow* m_slots;
+    float m_own[kFxNumParameters - kFxNumCommonParameters];
+};
+
+}  // namespace trov::z7163

@@ -1,0 +1,37 @@
+// "Exciter/Enhancer": full blend at the longest emphatic delay, full depth,
+// both shelves boosted, the emphatic point moved by Kinetra.
+#include <cstddef>
+
+#include "effects/param_value.h"
+#include "effects/types/fx011_dsp.h"
+#include "tests/effects/fx_test_kit.h"
+
+namespace {
+
+using namespace trov::z7163;
+
+void Heavy(CZ7163FxDsp& dsp)
+{
+    dsp.SetParameter(32, 1.0f, 0);  // blend +100
+    dsp.SetParameter(33, 1.0f, 0);  // emphatic point 70
+    dsp.SetParameter(34, 1.0f, 0);  // 50 ms
+    dsp.SetParameter(35, Normalize(60.0f, 0.0f, 140.0f), 0);
+    dsp.SetParameter(36, 1.0f, 0);  // depth 100
+    dsp.SetParameter(38, 1.0f, 0);  // +15 dB
+    dsp.SetParameter(39, 1.0f, 0);
+    dsp.SetParameter(20, StepToNormalized(9, kFxNumSources, 0), 0);  // slot 1 on CC1
+    dsp.SetParameter(21, 0.25f, 0);
+    dsp.SetParameter(22, 0.9f, 0);
+}
+
+bool IsIntWord(size_t word)
+{
+    using Work = CFx011Dsp::Work;
+    const size_t byte = word * sizeof(float);
+    return byte == offsetof(Work, delay) || byte == offsetof(Work, delay) + sizeof(int32_t) ||
+           byte == offsetof(Work, writeIndex);
+}
+
+}  // namespace
+
+BREVILON_FX_TEST_PROFILE("ex1 ", {.heavy = Heavy, .isIntWord = IsIntWord})
