@@ -66,9 +66,7 @@ const char* const FxKinetraSourceNames[kFxNumSources] = {
     "After Touch", "Joy Stick X", "CC1", "CC2", "CC3", "CC4",
 };
 
-namespace {
-
-constexpr const char* kCommonNames[kFxNumCommonParameters] = {
+const char* const FxCommonParameterNames[kFxNumCommonParameters] = {
     "Effect ON/OFF", "Dry/Wet", "Input Gain", "Output Gain", "Kinetra:Dry/Wet Src", "Kinetra:Dry/Wet Amt",
     "Kinetra:Dry/Wet", "", "", "", "", "", "", "", "", "Effect Type",
     "Kinetra0:Source", "Kinetra0:Amount", "Kinetra0:Value", "",
@@ -76,6 +74,8 @@ constexpr const char* kCommonNames[kFxNumCommonParameters] = {
     "Kinetra2:Source", "Kinetra2:Amount", "Kinetra2:Value", "",
     "Kinetra3:Source", "Kinetra3:Amount", "Kinetra3:Value", "",
 };
+
+namespace {
 
 // What a common parameter index stands for. The dry/wet modulation (4 to 6)
 // and the four Kinetra slots (16 + 4k to 18 + 4k) share the source, amount
@@ -372,7 +372,7 @@ float CZ7163FxDsp::SetParameter(int32_t index, float value, int32_t sampleOffset
         UpdateDryWet(sampleOffset);
         return value;
     case Role::Gain:
-        m_fGainParam[p.slot] = value;
+        FxStore(m_fGainParam[p.slot], value);
         QueueSmoother(kFxLaneInGain + p.slot, FxDspGainTable[Quantize(value, kFxGainSteps, 0)], sampleOffset);
         return value;
     case Role::Source:
@@ -411,7 +411,7 @@ float CZ7163FxDsp::GetParameter(int32_t index)
     case Role::DryWet:
         return FxLoad(cm.dryWet);
     case Role::Gain:
-        return m_fGainParam[p.slot];
+        return FxLoad(m_fGainParam[p.slot]);
     default:
         return CommonValue(cm, index);
     }
@@ -458,7 +458,7 @@ void CZ7163FxDsp::GetParameterLabel(int32_t index, char* text)
 void CZ7163FxDsp::GetParameterName(int32_t index, char* text)
 {
     const bool known = index >= 0 && index < kFxNumCommonParameters;
-    CopyText(text, known ? kCommonNames[index] : "");
+    CopyText(text, known ? FxCommonParameterNames[index] : "");
 }
 
 void CZ7163FxDsp::GetParameterDisplay(int32_t index, char* text, float value)
@@ -646,8 +646,8 @@ void CZ7163FxDsp::BindState(FxDspState* state)
     ClearEvents();
     m_pState = state;
     m_pState->common = FxDspDefaultWords;
-    m_fGainParam[0] = FxDspDefaultWords.smoothTarget[kFxLaneInGain];
-    m_fGainParam[1] = FxDspDefaultWords.smoothTarget[kFxLaneOutGain];
+    FxStore(m_fGainParam[0], FxDspDefaultWords.smoothTarget[kFxLaneInGain]);
+    FxStore(m_fGainParam[1], FxDspDefaultWords.smoothTarget[kFxLaneOutGain]);
 }
 
 }  // namespace trov::z7163

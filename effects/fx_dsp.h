@@ -118,6 +118,8 @@ extern const FxDspCommon FxDspDefaultWords;
 // Linear gains of the input and output gain steps: silence, then -56 dB to
 // +6 dB; step 42 is 0 dB.
 extern const float FxDspGainTable[kFxGainSteps];
+// Names of the common parameters 0 to 31; unnamed indices are empty.
+extern const char* const FxCommonParameterNames[kFxNumCommonParameters];
 // Names of the Kinetra sources, "Off" first.
 extern const char* const FxKinetraSourceNames[kFxNumSources];
 
@@ -341,7 +343,7 @@ private:
     int32_t m_iReadIndex = 0;
     int32_t m_iCount = 0;
     int32_t m_iCapacity = 0;
-    float m_fGainParam[2];  // the input and output gain parameters as set
+    float m_fGainParam[2];  // the input and output gain parameters as set (FxLoad/FxStore)
     bool m_bCreateFailed = false;
 };
 
