@@ -59,8 +59,8 @@ FxUnitEditorFactory GetFxUnitEditorFactory()
 CZ7163FxVst::CZ7163FxVst(audioMasterCallback audioMaster, const FxUnitParts& parts)
     : CZ7163FxVstBase(audioMaster, kFxNumPrograms, kFxNumParameters)
 {
-    // Units are known to the system as "QB_VORNEX_MUTEX" holders; the lock
-    // of each unit is its own, and the name is only a label.
+    // The unit's lock is its own object. "QB_VORNEX_MUTEX", the system-wide
+    // name units go by, is only a label: nothing opens or waits on it by name.
     setUniqueID(kFxUnitId);
     setNumInputs(2);
     setNumOutputs(2);

@@ -469,16 +469,20 @@ TEST_F(TypeChangeAt44k, AChangeInsideABlockIsMadeAgainAfterIt)
 // A change from another thread waits until the running block is done.
 TEST_F(TypeChangeAt44k, AChangeFromAnotherThreadWaitsForTheBlock)
 {
+    std::atomic<bool> inBlock{false};
     std::atomic<bool> calling{false};
     std::atomic<bool> blockDone{false};
     std::atomic<bool> changedAfterBlock{false};
     dsps.onProcess = [&](int32_t) {
+        inBlock.store(true);
         while (!calling.load())
             std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         blockDone.store(true);
     };
     std::thread gui([&] {
+        while (!inBlock.load())
+            std::this_thread::yield();
         calling.store(true);
         Unit().SetEffectType(kEq, false);
         changedAfterBlock.store(blockDone.load());

@@ -74,33 +74,45 @@ TEST(EffectUnitStress, TypeProgramAndParameterChangesWhileProcessing)
                     notFinite.fetch_add(1);
             blocks.fetch_add(1);
             // Leave room between blocks, as an audio device does.
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
     });
 
-    while (blocks.load() < 4)
-        std::this_thread::yield();
+    // Waits until the audio thread has run `count` more blocks.
+    auto waitBlocks = [&](int count) {
+        const int target = blocks.load() + count;
+        while (blocks.load() < target)
+            std::this_thread::yield();
+    };
+    waitBlocks(4);
     Random random;
-    constexpr int kRounds = 300;
+    constexpr int kRounds = 400;
     for (int round = 0; round < kRounds; ++round)
     {
-        unit->SetEffectType(CZ7163FxVst::EffectTypeToCode(random.Below(kFxNumTypes)), random.Below(2) == 0);
+        // Half the changes repeat the type in use, whose reload then runs on
+        // the audio thread when the fade-out ends.
+        const int32_t code = random.Below(2) == 0 ? unit->GetEffectType()
+                                                  : CZ7163FxVst::EffectTypeToCode(random.Below(kFxNumTypes));
+        unit->SetEffectType(code, random.Below(2) == 0);
         if (round % 3 == 0)
             unit->DoSetProgram(random.Below(kFxNumPrograms));
-        for (int k = 0; k < 16; ++k)
+        // Parameter writes spread over the blocks of the fade, and past its
+        // end now and then.
+        const int spread = round % 4 == 0 ? 8 : 2;
+        for (int k = 0; k < 32; ++k)
         {
             const int32_t index = random.Below(kFxNumParameters);
             const float value = k == 7 ? std::numeric_limits<float>::quiet_NaN() : random.Unit();
             const float taken = unit->DoSetParameter(index, value, 0);
             EXPECT_TRUE(taken >= 0.0f && taken <= 1.0f);
+            if (k % 4 == 3)
+                waitBlocks(spread);
         }
         char text[kFxTextSize];
         unit->getParameterDisplay(random.Below(kFxNumParameters), text);
         EXPECT_NE(CZ7163FxVst::EffectCodeToType(unit->GetEffectType()), -1);
     }
-    const int blocksSoFar = blocks.load();
-    while (blocks.load() < blocksSoFar + 64)
-        std::this_thread::yield();
+    waitBlocks(64);
     done.store(true);
     audio.join();
 
