@@ -136,6 +136,8 @@ protected:
 private:
     void LockUnit();
     void UnlockUnit();
+    // A block through an entry point: under the lock, the editor's idle thread paused.
+    void ProcessEntry(float** inputs, float** outputs, VstInt32 frames, bool adding);
 
     struct PendingHostCall
     {
@@ -266,6 +268,8 @@ private:
     void ProcessBlock(float** inputs, float** outputs, VstInt32 frames);
     void UpdateHostTempo();
     void UpdateTypeFade(int32_t frames);
+    // A name or unit text of the current DSP; empty for an index outside 0..63.
+    void GetDspText(VstInt32 index, char* text, void (CZ7163FxDsp::*get)(int32_t, char*));
     void FinishFadeOut();
 
     // The parameter write behind DoSetParameter. `dsp` is the DSP that the

@@ -95,20 +95,23 @@ void CZ7163FxVstBase::setEditor(AEffEditor* newEditor)
 
 void CZ7163FxVstBase::processReplacing(float** inputs, float** outputs, VstInt32 frames)
 {
-    UnitLock lock(*this);
-    if (m_pEditorLink)
-        m_pEditorLink->SuspendEditorThread();
-    DoProcessReplacing(inputs, outputs, frames);
-    if (m_pEditorLink)
-        m_pEditorLink->ResumeEditorThread();
+    ProcessEntry(inputs, outputs, frames, false);
 }
 
 void CZ7163FxVstBase::process(float** inputs, float** outputs, VstInt32 frames)
 {
+    ProcessEntry(inputs, outputs, frames, true);
+}
+
+void CZ7163FxVstBase::ProcessEntry(float** inputs, float** outputs, VstInt32 frames, bool adding)
+{
     UnitLock lock(*this);
     if (m_pEditorLink)
         m_pEditorLink->SuspendEditorThread();
-    DoProcess(inputs, outputs, frames);
+    if (adding)
+        DoProcess(inputs, outputs, frames);
+    else
+        DoProcessReplacing(inputs, outputs, frames);
     if (m_pEditorLink)
         m_pEditorLink->ResumeEditorThread();
 }

@@ -48,22 +48,23 @@ bool CZ7163FxVst::IsParameterAutomatable(VstInt32 index)
     }
 }
 
-void CZ7163FxVst::getParameterName(VstInt32 index, char* text)
+void CZ7163FxVst::GetDspText(VstInt32 index, char* text, void (CZ7163FxDsp::*get)(int32_t, char*))
 {
     if (!text)
         return;
     text[0] = '\0';
     if (IsParameter(index) && m_bReady)
-        GetCurrentDsp()->GetParameterName(index, text);
+        (GetCurrentDsp()->*get)(index, text);
+}
+
+void CZ7163FxVst::getParameterName(VstInt32 index, char* text)
+{
+    GetDspText(index, text, &CZ7163FxDsp::GetParameterName);
 }
 
 void CZ7163FxVst::getParameterLabel(VstInt32 index, char* text)
 {
-    if (!text)
-        return;
-    text[0] = '\0';
-    if (IsParameter(index) && m_bReady)
-        GetCurrentDsp()->GetParameterLabel(index, text);
+    GetDspText(index, text, &CZ7163FxDsp::GetParameterLabel);
 }
 
 void CZ7163FxVst::getParameterDisplay(VstInt32 index, char* text)

@@ -519,6 +519,29 @@ TEST(TypeChangeAudio, TheEffectIsHeldOffThenRestored)
 
 // ---- processing ------------------------------------------------------------
 
+// Measured on "No Effect" at 0 dB: an accumulating block adds the signal to
+// what the outputs hold, a replacing block stores it.
+TEST(EffectUnitAudio, AccumulatingBlocksAddReplacingBlocksStore)
+{
+    constexpr float kRate = 48000.0f;
+    UnitInHost fx({}, kRate);
+    fx.Settle();
+    fx.Run(4800, 256);
+    Stereo in = Sine(1024, 0.5f, kRate);
+    Stereo out(1024, 0.25f, -0.25f);
+    float* inputs[2] = {in.left.data(), in.right.data()};
+    float* outputs[2] = {out.left.data(), out.right.data()};
+    fx.Unit().DoProcess(inputs, outputs, 1024);
+    for (size_t i = 0; i < 1024; ++i)
+    {
+        ASSERT_NEAR(out.left[i], 0.25f + in.left[i], 1e-5f) << i;
+        ASSERT_NEAR(out.right[i], -0.25f + in.right[i], 1e-5f) << i;
+    }
+    fx.Unit().DoProcessReplacing(inputs, outputs, 1024);
+    for (size_t i = 0; i < 1024; ++i)
+        ASSERT_NEAR(out.left[i], in.left[i], 1e-5f) << i;
+}
+
 class Processing : public RecordedUnit
 {
 protected:
