@@ -495,7 +495,9 @@ TEST_F(TypeChangeAt44k, AChangeFromAnotherThreadWaitsForTheBlock)
 }
 
 // Measured: an effect at -6 dB output goes through dry while the change
-// holds it off, and comes back to -6 dB.
+// holds it off, and comes back to -6 dB. The change repeats the type in use
+// with the edit buffer's values, so the measurement depends on no other
+// type's sound.
 TEST(TypeChangeAudio, TheEffectIsHeldOffThenRestored)
 {
     constexpr float kRate = 48000.0f;
@@ -506,7 +508,7 @@ TEST(TypeChangeAudio, TheEffectIsHeldOffThenRestored)
     Stereo out = fx.Run(int32_t(frames), 64, Sine(frames, 0.5f, kRate));
     EXPECT_NEAR(RmsDb(out.left, 9600, 12000) - RmsDb(Sine(frames, 0.5f, kRate).left, 9600, 12000), -6.0, 0.05);
 
-    fx.Unit().SetEffectType(kEq, false);
+    fx.Unit().SetEffectType(kNoFx, false);
     out = fx.Run(int32_t(frames), 64, Sine(frames, 0.5f, kRate));
     const Stereo dry = Sine(frames, 0.5f, kRate);
     // Held off: the input itself, from the new DSP's first block on.
