@@ -25,6 +25,7 @@ LoggingMessageBox g_loggingBox;
 std::atomic<ITgxMessageBoxBackend*> g_messageBox{nullptr};
 std::atomic<void*> g_moduleHandle{nullptr};
 std::atomic<int32_t> g_simdFlags{0};
+std::atomic<TgxTickSource> g_tickSource{nullptr};
 
 }  // namespace
 
@@ -68,8 +69,15 @@ void TgxTrace(const char* format, ...)
     std::fputc('\n', stderr);
 }
 
+TgxTickSource TgxSetTickSource(TgxTickSource source)
+{
+    return g_tickSource.exchange(source);
+}
+
 uint32_t TgxGetTickCount()
 {
+    if (const TgxTickSource source = g_tickSource.load())
+        return source();
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }

@@ -65,6 +65,10 @@ void TgxTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Milliseconds from a monotonic clock; wraps like a 32-bit counter, so
 // compare times by unsigned difference.
 uint32_t TgxGetTickCount();
+// Where TgxGetTickCount reads the time (null restores the monotonic clock);
+// returns the previous source. For tests that step time by hand.
+using TgxTickSource = uint32_t (*)();
+TgxTickSource TgxSetTickSource(TgxTickSource source);
 
 void TgxSetModuleHandle(void* handle);
 void* TgxGetModuleHandle();
