@@ -12,6 +12,7 @@
 #include "framework/TgxUtil.h"
 #include "platform/gfx/window_surface.h"
 #include "tests/framework/bitmap_util.h"
+#include "tests/framework/memory_surface.h"
 #include "tests/framework/scripted_message_box.h"
 
 namespace {
@@ -269,33 +270,6 @@ TEST(TgxOffscreenContext, FailedImageIsReportedAndDrawsNothing)
 }
 
 // ---------------------------------------------------------------- window context
-
-// A window surface in memory that records what each operation reported.
-class MemorySurface : public brevilon::gfx::WindowSurface
-{
-public:
-    MemorySurface(int w, int h) : width(w), height(h), pixels(size_t(w) * h, 0xFF808080) {}
-    bool BeginDraw(brevilon::gfx::Surface* out) override
-    {
-        ++begun;
-        if (!available)
-            return false;
-        *out = brevilon::gfx::Surface{pixels.data(), width, height, width * 4};
-        return true;
-    }
-    void EndDraw(const brevilon::gfx::Box& changed) override { ended.push_back(changed); }
-
-    int width, height;
-    std::vector<uint32_t> pixels;
-    bool available = true;
-    int begun = 0;
-    std::vector<brevilon::gfx::Box> ended;
-};
-
-bool SameBox(const brevilon::gfx::Box& b, int x, int y, int w, int h)
-{
-    return b.x == x && b.y == y && b.w == w && b.h == h;
-}
 
 TEST(TgxDrawContext, WindowClearsWhiteAndCopiesPixelsAsTheyAre)
 {
