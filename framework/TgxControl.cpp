@@ -31,34 +31,33 @@ TgxPoint CTgxControl::ScreenToControl(int32_t x, int32_t y) const
     return p;
 }
 
-bool CTgxControl::OnScreenLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+bool CTgxControl::ScreenButton(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
-    if (!m_bEnabled)
+    if (!m_bEnabled && event != TgxMouseEvent::Move)
         return false;
     const TgxPoint p = ScreenToControl(x, y);
-    return OnLButtonDown(mouse, p.x, p.y, modifiers);
+    return TgxCallLocalMouse(this, event, mouse, p.x, p.y, 0, 0, modifiers);
+}
+
+bool CTgxControl::OnScreenLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    return ScreenButton(TgxMouseEvent::LButtonDown, mouse, x, y, modifiers);
 }
 
 bool CTgxControl::OnScreenLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
-    if (!m_bEnabled)
-        return false;
-    const TgxPoint p = ScreenToControl(x, y);
-    return OnLButtonDblClk(mouse, p.x, p.y, modifiers);
+    return ScreenButton(TgxMouseEvent::LButtonDblClk, mouse, x, y, modifiers);
 }
 
 bool CTgxControl::OnScreenLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
-    if (!m_bEnabled)
-        return false;
-    const TgxPoint p = ScreenToControl(x, y);
-    return OnLButtonUp(mouse, p.x, p.y, modifiers);
+    return ScreenButton(TgxMouseEvent::LButtonUp, mouse, x, y, modifiers);
 }
 
+// Also while disabled.
 bool CTgxControl::OnScreenMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
-    const TgxPoint p = ScreenToControl(x, y);
-    return OnMouseMove(mouse, p.x, p.y, modifiers);
+    return ScreenButton(TgxMouseEvent::Move, mouse, x, y, modifiers);
 }
 
 bool CTgxControl::Create(int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind)
@@ -96,22 +95,18 @@ void CTgxControl::Destroy()
 
 bool CTgxControl::Move(int32_t x, int32_t y, bool redraw)
 {
-    if (!m_bCreated)
-        return false;
-    m_rect.Set(x, y, x + m_rect.Width(), y + m_rect.Height());
-    SetMargin(m_iMargin);
-    if (!m_pLayer)
-        return false;
-    if (redraw)
-        SetNeedsDraw(true);
-    return true;
+    return m_bCreated && SetRect(TgxRect{x, y, x + m_rect.Width(), y + m_rect.Height()}, redraw);
 }
 
 bool CTgxControl::Resize(int32_t w, int32_t h, bool redraw)
 {
-    if (!m_bCreated)
-        return false;
-    m_rect.Set(m_rect.left, m_rect.top, m_rect.left + w, m_rect.top + h);
+    return m_bCreated && SetRect(TgxRect{m_rect.left, m_rect.top, m_rect.left + w, m_rect.top + h}, redraw);
+}
+
+// The new rectangle holds even without a layer; only in one is the control redrawn.
+bool CTgxControl::SetRect(const TgxRect& rect, bool redraw)
+{
+    m_rect = rect;
     SetMargin(m_iMargin);
     if (!m_pLayer)
         return false;
@@ -266,20 +261,23 @@ bool CTgxControl::HitTest(void*, int32_t x, int32_t y)
 
 void CTgxControl::Enable(bool redraw)
 {
-    if (!m_bCreated || m_bEnabled)
-        return;
-    m_bEnabled = 1;
-    OnEnable();
-    if (redraw)
-        SetNeedsDraw(true);
+    if (m_bCreated && !m_bEnabled)
+        SetEnabled(true, redraw);
 }
 
 void CTgxControl::Disable(bool redraw)
 {
-    if (!m_bCreated || !m_bEnabled)
-        return;
-    m_bEnabled = 0;
-    OnDisable();
+    if (m_bCreated && m_bEnabled)
+        SetEnabled(false, redraw);
+}
+
+void CTgxControl::SetEnabled(bool enabled, bool redraw)
+{
+    m_bEnabled = enabled ? 1 : 0;
+    if (enabled)
+        OnEnable();
+    else
+        OnDisable();
     if (redraw)
         SetNeedsDraw(true);
 }

@@ -216,5 +216,9 @@ public:
 private:
     // The screen point made control-local.
     TgxPoint ScreenToControl(int32_t x, int32_t y) const;
+    // A screen form passed on to its local form (buttons only while enabled).
+    bool ScreenButton(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
     void TakeDown();
+    void SetEnabled(bool enabled, bool redraw);
+    bool SetRect(const TgxRect& rect, bool redraw);
 };

@@ -167,6 +167,38 @@ void TgxNativeFocusLost(const NativeWindow* window)
     old->OnFocusLost();
 }
 
+// ---------------------------------------------------------------- singletons
+
+namespace {
+
+// The reference-counted singletons: the first reference makes the object.
+template <class T, class Make>
+bool AddReference(T*& instance, int& refs, Make make)
+{
+    CTgxUiLock guard;
+    if (!instance)
+        instance = make();
+    ++refs;
+    return true;
+}
+
+// The last reference deletes it; false when there was none.
+template <class T>
+bool DropReference(T*& instance, int& refs)
+{
+    CTgxUiLock guard;
+    if (refs <= 0)
+        return false;
+    if (--refs == 0)
+    {
+        delete instance;
+        instance = nullptr;
+    }
+    return true;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- mouse
 
 namespace {
@@ -191,24 +223,12 @@ NativeWindow* NativeOf(const CTgxWindow* window)
 
 bool CTgxMouse::Create()
 {
-    CTgxUiLock guard;
-    if (!g_pMouse)
-        g_pMouse = new CTgxMouse;
-    ++g_iMouseRefs;
-    return true;
+    return AddReference(g_pMouse, g_iMouseRefs, [] { return new CTgxMouse; });
 }
 
 bool CTgxMouse::Release()
 {
-    CTgxUiLock guard;
-    if (g_iMouseRefs <= 0)
-        return false;
-    if (--g_iMouseRefs == 0)
-    {
-        delete g_pMouse;
-        g_pMouse = nullptr;
-    }
-    return true;
+    return DropReference(g_pMouse, g_iMouseRefs);
 }
 
 CTgxMouse* CTgxMouse::Instance()
@@ -325,24 +345,12 @@ int g_iKeyRefs = 0;
 
 bool CTgxKey::Create()
 {
-    CTgxUiLock guard;
-    if (!g_pKey)
-        g_pKey = new CTgxKey;
-    ++g_iKeyRefs;
-    return true;
+    return AddReference(g_pKey, g_iKeyRefs, [] { return new CTgxKey; });
 }
 
 bool CTgxKey::Release()
 {
-    CTgxUiLock guard;
-    if (g_iKeyRefs <= 0)
-        return false;
-    if (--g_iKeyRefs == 0)
-    {
-        delete g_pKey;
-        g_pKey = nullptr;
-    }
-    return true;
+    return DropReference(g_pKey, g_iKeyRefs);
 }
 
 CTgxKey* CTgxKey::Instance()

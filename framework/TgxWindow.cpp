@@ -302,15 +302,20 @@ bool CTgxWindow::SetClientSize(int32_t w, int32_t h)
 
 bool CTgxWindow::CreateRootLayer()
 {
-    CTgxUiLock guard;
-    if (m_pRootLayer)
-        return false;
     TgxRect client;
     GetClientRect(&client);
     const auto s = static_cast<int32_t>(GetScale());
+    return CreateRootLayerOfSize(s * client.Width(), s * client.Height());
+}
+
+bool CTgxWindow::CreateRootLayerOfSize(int32_t w, int32_t h)
+{
+    CTgxUiLock guard;
+    if (m_pRootLayer)
+        return false;
     auto* root = new CTgxWindowLayer;
     m_pRootLayer = root;
-    if (!root->Create(0, 0, s * client.Width(), s * client.Height(), this))
+    if (!root->Create(0, 0, w, h, this))
     {
         m_pRootLayer = nullptr;
         delete root;

@@ -188,6 +188,11 @@ public:
     bool OnScreenDrop(void* token, CTgxDropData* data, int32_t x, int32_t y, int32_t modifiers,
                       int32_t* effect) override;
 
+protected:
+    // A root layer of w x h at the client origin (an editor's logical size);
+    // false when one exists or it cannot be made.
+    bool CreateRootLayerOfSize(int32_t w, int32_t h);
+
 private:
     // The keyboard focus of the window itself: its key messages go through
     // the window's dispatch.

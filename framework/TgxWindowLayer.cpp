@@ -43,6 +43,8 @@ bool CTgxWindowLayer::Create(int32_t x, int32_t y, int32_t w, int32_t h, CTgxWin
     delete m_pImage;
     m_pImage = image;
     m_rect.Set(x, y, x + w, y + h);
+    if (m_pWindow && m_pWindow != window && m_pWindow->FindLayer(this) >= 0)
+        m_pWindow->RemoveLayer(this, false);  // created again for another window
     m_pWindow = window;
     m_bCreated = true;
     if (window)
@@ -126,26 +128,25 @@ void CTgxWindowLayer::Move(int32_t x, int32_t y, bool redraw)
     }
 }
 
-bool CTgxWindowLayer::Show(bool redraw)
+bool CTgxWindowLayer::SetVisible(bool visible, bool redraw)
 {
     CTgxUiLock guard;
     if (!m_bCreated)
         return false;
-    m_bVisible = true;
+    m_bVisible = visible;
     if (m_pWindow)
         m_pWindow->Redraw(m_rect, redraw);
     return true;
 }
 
+bool CTgxWindowLayer::Show(bool redraw)
+{
+    return SetVisible(true, redraw);
+}
+
 bool CTgxWindowLayer::Hide(bool redraw)
 {
-    CTgxUiLock guard;
-    if (!m_bCreated)
-        return false;
-    m_bVisible = false;
-    if (m_pWindow)
-        m_pWindow->Redraw(m_rect, redraw);
-    return true;
+    return SetVisible(false, redraw);
 }
 
 bool CTgxWindowLayer::AddControl(CTgxControl* control, bool redraw)
@@ -238,52 +239,6 @@ bool CTgxWindowLayer::Dispatch(TgxMouseEvent event, CTgxMouse* mouse, int32_t x,
     return TgxCallLocalMouse(this, event, mouse, x, y, axis, delta, modifiers);
 }
 
-bool CTgxWindowLayer::DispatchLButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return Dispatch(TgxMouseEvent::LButtonDown, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::DispatchLButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return Dispatch(TgxMouseEvent::LButtonDblClk, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::DispatchLButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return Dispatch(TgxMouseEvent::LButtonUp, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::DispatchRButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return Dispatch(TgxMouseEvent::RButtonDown, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::DispatchRButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return Dispatch(TgxMouseEvent::RButtonDblClk, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::DispatchRButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return Dispatch(TgxMouseEvent::RButtonUp, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::DispatchMButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return Dispatch(TgxMouseEvent::MButtonDown, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::DispatchMButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return Dispatch(TgxMouseEvent::MButtonDblClk, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::DispatchMButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return Dispatch(TgxMouseEvent::MButtonUp, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::DispatchMouseMove(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return Dispatch(TgxMouseEvent::Move, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::DispatchMouseWheel(CTgxMouse* m, int32_t x, int32_t y, int32_t axis, int32_t delta,
-                                         int32_t k)
-{
-    return Dispatch(TgxMouseEvent::Wheel, m, x, y, axis, delta, k);
-}
-
 TgxPoint CTgxWindowLayer::ScreenToLocal(int32_t x, int32_t y) const
 {
     TgxPoint p{x, y};
@@ -297,32 +252,7 @@ bool CTgxWindowLayer::ScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t
 {
     CTgxUiLock guard;
     const TgxPoint p = ScreenToLocal(x, y);
-    switch (event)
-    {
-    case TgxMouseEvent::LButtonDown:
-        return DispatchLButtonDown(mouse, p.x, p.y, modifiers);
-    case TgxMouseEvent::LButtonDblClk:
-        return DispatchLButtonDblClk(mouse, p.x, p.y, modifiers);
-    case TgxMouseEvent::LButtonUp:
-        return DispatchLButtonUp(mouse, p.x, p.y, modifiers);
-    case TgxMouseEvent::RButtonDown:
-        return DispatchRButtonDown(mouse, p.x, p.y, modifiers);
-    case TgxMouseEvent::RButtonDblClk:
-        return DispatchRButtonDblClk(mouse, p.x, p.y, modifiers);
-    case TgxMouseEvent::RButtonUp:
-        return DispatchRButtonUp(mouse, p.x, p.y, modifiers);
-    case TgxMouseEvent::MButtonDown:
-        return DispatchMButtonDown(mouse, p.x, p.y, modifiers);
-    case TgxMouseEvent::MButtonDblClk:
-        return DispatchMButtonDblClk(mouse, p.x, p.y, modifiers);
-    case TgxMouseEvent::MButtonUp:
-        return DispatchMButtonUp(mouse, p.x, p.y, modifiers);
-    case TgxMouseEvent::Move:
-        return DispatchMouseMove(mouse, p.x, p.y, modifiers);
-    case TgxMouseEvent::Wheel:
-        return DispatchMouseWheel(mouse, p.x, p.y, axis, delta, modifiers);
-    }
-    return false;
+    return Dispatch(event, mouse, p.x, p.y, axis, delta, modifiers);
 }
 
 bool CTgxWindowLayer::OnScreenLButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)

@@ -78,22 +78,10 @@ public:
 
     // Mouse dispatch, layer-local point: unless the layer holds the mouse
     // capture, the first visible and enabled control that holds the point gets
-    // the event (control-local); then the layer's own local form.
-    virtual bool DispatchLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
-    virtual bool DispatchLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
-    virtual bool DispatchLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
-    virtual bool DispatchRButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
-    virtual bool DispatchRButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
-    virtual bool DispatchRButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
-    virtual bool DispatchMButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
-    virtual bool DispatchMButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
-    virtual bool DispatchMButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
-    virtual bool DispatchMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
-    virtual bool DispatchMouseWheel(CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
-                                    int32_t modifiers);
-    // The dispatch operation of an event.
-    bool Dispatch(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
-                  int32_t modifiers);
+    // the event (control-local); then the layer's own local form. One
+    // operation serves all eleven mouse events.
+    virtual bool Dispatch(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis,
+                          int32_t delta, int32_t modifiers);
 
     // The window's Redraw of the layer's area, or of a layer-local part of it.
     void Redraw(bool now);
@@ -145,6 +133,7 @@ public:
 private:
     friend class CTgxWindow;
 
+    bool SetVisible(bool visible, bool redraw);
     // The screen point made layer-local (unchanged when not created).
     TgxPoint ScreenToLocal(int32_t x, int32_t y) const;
     bool ScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
