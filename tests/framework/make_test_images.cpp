@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     const std::string dir = argv[1];
 
     // A 16 x 16 RGB image cut in the middle of its pixel data.
-    PngSpec big;
+    PngImageDesc big;
     big.width = big.height = 16;
     big.colourType = 2;
     for (int i = 0; i < 16 * 16 * 3; ++i)

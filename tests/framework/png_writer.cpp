@@ -17,8 +17,8 @@ void Flush(png_structp)
 {
 }
 
-// libpng needs the spec's rows as pointers; written in the C manner around setjmp.
-bool Encode(const PngSpec& spec, std::vector<uint8_t>* out, png_bytep* rows)
+// libpng needs the image rows as pointers; written in the C manner around setjmp.
+bool Encode(const PngImageDesc& desc, std::vector<uint8_t>* out, png_bytep* rows)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
@@ -30,26 +30,26 @@ bool Encode(const PngSpec& spec, std::vector<uint8_t>* out, png_bytep* rows)
         return false;
     }
     png_set_write_fn(png, out, Append, Flush);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, desc.width, desc.height, desc.bitDepth, desc.colourType,
+                 desc.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
+    if (!desc.palette.empty())
     {
         png_color colours[256];
-        const int n = int(spec.palette.size());
+        const int n = int(desc.palette.size());
         for (int i = 0; i < n; ++i)
-            colours[i] = png_color{spec.palette[i][0], spec.palette[i][1], spec.palette[i][2]};
+            colours[i] = png_color{desc.palette[i][0], desc.palette[i][1], desc.palette[i][2]};
         png_set_PLTE(png, info, colours, n);
     }
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
-    if (spec.hasTransparentColour)
+    if (!desc.paletteAlpha.empty())
+        png_set_tRNS(png, info, desc.paletteAlpha.data(), int(desc.paletteAlpha.size()), nullptr);
+    if (desc.hasTransparentColour)
     {
         png_color_16 c{};
-        c.gray = spec.transparentGrey;
-        c.red = spec.transparentRgb[0];
-        c.green = spec.transparentRgb[1];
-        c.blue = spec.transparentRgb[2];
+        c.gray = desc.transparentGrey;
+        c.red = desc.transparentRgb[0];
+        c.green = desc.transparentRgb[1];
+        c.blue = desc.transparentRgb[2];
         png_set_tRNS(png, info, nullptr, 0, &c);
     }
     png_write_info(png, info);
@@ -61,35 +61,35 @@ bool Encode(const PngSpec& spec, std::vector<uint8_t>* out, png_bytep* rows)
 
 }  // namespace
 
-std::vector<uint8_t> EncodePng(const PngSpec& spec)
+std::vector<uint8_t> EncodePng(const PngImageDesc& desc)
 {
     std::vector<uint8_t> out;
-    if (spec.width <= 0 || spec.height <= 0 || spec.rows.size() % size_t(spec.height) != 0)
+    if (desc.width <= 0 || desc.height <= 0 || desc.rows.size() % size_t(desc.height) != 0)
         return out;
-    const size_t rowBytes = spec.rows.size() / size_t(spec.height);
-    std::vector<uint8_t> copy = spec.rows;
-    std::vector<png_bytep> rows(size_t(spec.height));
-    for (int y = 0; y < spec.height; ++y)
+    const size_t rowBytes = desc.rows.size() / size_t(desc.height);
+    std::vector<uint8_t> copy = desc.rows;
+    std::vector<png_bytep> rows(size_t(desc.height));
+    for (int y = 0; y < desc.height; ++y)
         rows[size_t(y)] = copy.data() + size_t(y) * rowBytes;
-    if (!Encode(spec, &out, rows.data()))
+    if (!Encode(desc, &out, rows.data()))
         out.clear();
     return out;
 }
 
 std::vector<uint8_t> EncodeRgbaPng(int width, int height, const std::vector<uint32_t>& argb)
 {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colourType = PNG_COLOR_TYPE_RGBA;
+    PngImageDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.colourType = PNG_COLOR_TYPE_RGBA;
     for (uint32_t p : argb)
     {
-        spec.rows.push_back(uint8_t(p >> 16));
-        spec.rows.push_back(uint8_t(p >> 8));
-        spec.rows.push_back(uint8_t(p));
-        spec.rows.push_back(uint8_t(p >> 24));
+        desc.rows.push_back(uint8_t(p >> 16));
+        desc.rows.push_back(uint8_t(p >> 8));
+        desc.rows.push_back(uint8_t(p));
+        desc.rows.push_back(uint8_t(p >> 24));
     }
-    return EncodePng(spec);
+    return EncodePng(desc);
 }
 
 }  // namespace brevilon::test

@@ -8,7 +8,7 @@
 
 namespace brevilon::test {
 
-struct PngSpec
+struct PngImageDesc
 {
     int width = 0;
     int height = 0;
@@ -24,8 +24,8 @@ struct PngSpec
     std::array<uint16_t, 3> transparentRgb{};
 };
 
-// The PNG stream, or an empty vector when libpng refuses the spec.
-std::vector<uint8_t> EncodePng(const PngSpec& spec);
+// The PNG stream, or an empty vector when libpng refuses the desc.
+std::vector<uint8_t> EncodePng(const PngImageDesc& desc);
 
 // 8-bit RGBA from B, G, R, A words (0xAARRGGBB).
 std::vector<uint8_t> EncodeRgbaPng(int width, int height, const std::vector<uint32_t>& argb);

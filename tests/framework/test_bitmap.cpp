@@ -152,7 +152,7 @@ TEST(TgxBmp, DibSectionExportsARegionWithZerosOutside)
 struct PngCase
 {
     const char* what;
-    PngSpec spec;
+    PngImageDesc desc;
     std::vector<uint32_t> expected;
 };
 
@@ -168,30 +168,30 @@ std::vector<PngCase> PngCases()
 {
     std::vector<PngCase> cases;
     auto add = [&](const char* what, int w, int h, int depth, int type, std::vector<uint8_t> rows,
-                   std::vector<uint32_t> expected) -> PngSpec& {
+                   std::vector<uint32_t> expected) -> PngImageDesc& {
         PngCase c{what, {}, std::move(expected)};
-        c.spec.width = w;
-        c.spec.height = h;
-        c.spec.bitDepth = depth;
-        c.spec.colourType = type;
-        c.spec.rows = std::move(rows);
+        c.desc.width = w;
+        c.desc.height = h;
+        c.desc.bitDepth = depth;
+        c.desc.colourType = type;
+        c.desc.rows = std::move(rows);
         cases.push_back(std::move(c));
-        return cases.back().spec;
+        return cases.back().desc;
     };
     {
         // 2-bit palette, entries 0 and 1 partly transparent, entry 2 opaque.
-        PngSpec& s = add("palette with transparency", 4, 1, 2, 3, Bytes({0b00011001}),
+        PngImageDesc& s = add("palette with transparency", 4, 1, 2, 3, Bytes({0b00011001}),
                          {0x00FF0000, 0x8000FF00, 0xFF0000FF, 0x8000FF00});
         s.palette = {{{255, 0, 0}}, {{0, 255, 0}}, {{0, 0, 255}}};
         s.paletteAlpha = {0, 128};
     }
     {
-        PngSpec& s = add("8-bit palette, no transparency", 2, 1, 8, 3, Bytes({1, 0}), {0xFF040506, 0xFF010203});
+        PngImageDesc& s = add("8-bit palette, no transparency", 2, 1, 8, 3, Bytes({1, 0}), {0xFF040506, 0xFF010203});
         s.palette = {{{1, 2, 3}}, {{4, 5, 6}}};
     }
     add("RGB", 2, 1, 8, 2, Bytes({10, 20, 30, 255, 128, 0}), {0xFF0A141E, 0xFFFF8000});
     {
-        PngSpec& s = add("RGB with a transparent colour", 2, 1, 8, 2, Bytes({10, 20, 30, 1, 2, 3}),
+        PngImageDesc& s = add("RGB with a transparent colour", 2, 1, 8, 2, Bytes({10, 20, 30, 1, 2, 3}),
                          {0x000A141E, 0xFF010203});
         s.hasTransparentColour = true;
         s.transparentRgb = {10, 20, 30};
@@ -201,7 +201,7 @@ std::vector<PngCase> PngCases()
     add("grey 1-bit", 3, 1, 1, 0, Bytes({0b10100000}), {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF});
     add("grey 4-bit", 2, 1, 4, 0, Bytes({0x5F}), {0xFF555555, 0xFFFFFFFF});
     {
-        PngSpec& s = add("grey with a transparent value", 2, 1, 8, 0, Bytes({9, 10}), {0x00090909, 0xFF0A0A0A});
+        PngImageDesc& s = add("grey with a transparent value", 2, 1, 8, 0, Bytes({9, 10}), {0x00090909, 0xFF0A0A0A});
         s.hasTransparentColour = true;
         s.transparentGrey = 9;
     }
@@ -217,7 +217,7 @@ std::vector<PngCase> PngCases()
             rows.insert(rows.end(), {uint8_t(i), uint8_t(i * 2), uint8_t(i * 3), uint8_t(255 - i)});
             expected.push_back(uint32_t(255 - i) << 24 | uint32_t(i) << 16 | uint32_t(i * 2) << 8 | uint32_t(i * 3));
         }
-        PngSpec& s = add("interlaced RGBA", 5, 5, 8, 6, rows, expected);
+        PngImageDesc& s = add("interlaced RGBA", 5, 5, 8, 6, rows, expected);
         s.interlaced = true;
     }
     return cases;
@@ -227,12 +227,12 @@ TEST(TgxBmpPng, DecodesEveryColourTypeToStraightBgra)
 {
     for (const PngCase& c : PngCases())
     {
-        const std::vector<uint8_t> png = EncodePng(c.spec);
+        const std::vector<uint8_t> png = EncodePng(c.desc);
         ASSERT_FALSE(png.empty()) << c.what;
         CTgxBmp bmp;
         ASSERT_TRUE(bmp.LoadPngMemory(png.data(), png.size())) << c.what;
-        EXPECT_EQ(bmp.GetWidth(), c.spec.width) << c.what;
-        EXPECT_EQ(bmp.GetHeight(), c.spec.height) << c.what;
+        EXPECT_EQ(bmp.GetWidth(), c.desc.width) << c.what;
+        EXPECT_EQ(bmp.GetHeight(), c.desc.height) << c.what;
         EXPECT_EQ(Pixels(bmp), c.expected) << c.what;
     }
 }
@@ -255,8 +255,8 @@ std::vector<uint8_t> PngHeaderOnly(uint32_t width, uint32_t height)
 
 TEST(TgxBmpPng, DamagedOrHugeStreamsFailAndChangeNothing)
 {
-    PngSpec spec = PngCases()[0].spec;
-    const std::vector<uint8_t> good = EncodePng(spec);
+    PngImageDesc desc = PngCases()[0].desc;
+    const std::vector<uint8_t> good = EncodePng(desc);
     CTgxBmp bmp;
     SetPixels(bmp, 2, 1, {0xFF123456, 0xFF654321});
 
