@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "effects/fx_math.h"
-#include "effects/fx_param_table.h"
 #include "effects/fx_registry.h"
 #include "effects/param_value.h"
 
@@ -45,11 +44,6 @@ constexpr float kDelayAt48k = 28.0f;
 constexpr double kDecayAt48k = 0.999755859375;
 constexpr uint32_t kRingMask = CFx002Dsp::kRingFrames - 1;
 
-float DbToGain(float db)
-{
-    return static_cast<float>(std::pow(10.0, static_cast<double>(db) / 20.0));
-}
-
 float Clamp(float x, float lo, float hi)
 {
     return x < lo ? lo : (x > hi ? hi : x);
@@ -67,7 +61,8 @@ CFx002Dsp::Work InitialWork()
 
 }  // namespace
 
-CFx002Dsp::CFx002Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity)
+CFx002Dsp::CFx002Dsp(FxDspState* state, int32_t capacity)
+    : CFxTableDsp(state, capacity, kTable, {.valueName = "Kinetra:Output Level"})
 {
     Attach();
 }
@@ -75,16 +70,14 @@ CFx002Dsp::CFx002Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, c
 void CFx002Dsp::Attach()
 {
     m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    for (int32_t i = 0; i < kNumOwn; ++i)
-        m_fValues[i] = kTable.Default(kFxNumCommonParameters + i);
+    StoreDefaults();
     m_fOutputLevel = kDefaultOutputLevel;
     m_fLowGain = m_fHighGain = 1.0f;
     m_fAttackMs = kDefaultAttackMs;
     const float rate = GetState() ? SampleRate() : 48000.0f;
     m_fLowPrewarp = LowShelfPrewarp(kLowShelfHz, rate);
     m_fHighPrewarp = HighShelfPrewarp(kHighShelfHz, rate);
-    m_meterRead[0].store(0, std::memory_order_relaxed);
-    m_meterRead[1].store(0, std::memory_order_relaxed);
+    m_meterReads.Clear();
 }
 
 bool CFx002Dsp::IsIntegerWord(size_t word)
@@ -100,8 +93,7 @@ void CFx002Dsp::Run(float** inputs, float** outputs, int32_t frames)
 {
     Work& w = *m_pWork;
     for (int32_t ch = 0; ch < 2; ++ch)
-        if (m_meterRead[ch].exchange(0, std::memory_order_relaxed))
-            FxStore(w.meter[ch], 1.0f);
+        m_meterReads.Release(ch, w.meter[ch], 1.0f);
     float meter[2] = {w.meter[0], w.meter[1]};
 
     RunFrame<Adding>(inputs, outputs, frames, [this, &w, &meter](FxFrame& f) {
@@ -174,11 +166,7 @@ void CFx002Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 float CFx002Dsp::GetMeter(int32_t index)
 {
-    if (index < 0 || index > 1 || !m_pWork)
-        return 0.0f;
-    const float value = FxLoad(m_pWork->meter[index]);
-    m_meterRead[index].store(1, std::memory_order_relaxed);
-    return value;
+    return index >= 0 && index < 2 && m_pWork ? m_meterReads.Read(index, m_pWork->meter[index]) : 0.0f;
 }
 
 // ---- coefficients ------------------------------------------------------------
@@ -186,8 +174,7 @@ float CFx002Dsp::GetMeter(int32_t index)
 void CFx002Dsp::UpdateAttack(int32_t sampleOffset)
 {
     // After the attack time the envelope has covered 90 % of a step.
-    const double samples = static_cast<double>(SampleRate()) * static_cast<double>(m_fAttackMs) / 1000.0;
-    PushEvent(sampleOffset, &m_pWork->attack, static_cast<float>(1.0 - std::pow(0.1, 1.0 / samples)));
+    PushEvent(sampleOffset, &m_pWork->attack, 1.0f - FxNinetyPercentPole(SampleRate(), m_fAttackMs));
 }
 
 void CFx002Dsp::UpdateShelf(bool high, int32_t sampleOffset)
@@ -248,14 +235,14 @@ float CFx002Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         UpdateAttack(sampleOffset);
         break;
     case kTrim:
-        PushEvent(sampleOffset, &w.trim, DbToGain(real));
+        PushEvent(sampleOffset, &w.trim, FxDbToGain(real));
         break;
     case kLowGain:
-        m_fLowGain = DbToGain(real);
+        m_fLowGain = FxDbToGain(real);
         UpdateShelf(false, sampleOffset);
         break;
     case kHighGain:
-        m_fHighGain = DbToGain(real);
+        m_fHighGain = FxDbToGain(real);
         UpdateShelf(true, sampleOffset);
         break;
     case kOutputLevel:
@@ -265,52 +252,16 @@ float CFx002Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     default:
         break;
     }
-    m_fValues[index - kFxNumCommonParameters] = value;
+    Store(index, value);
     return value;
-}
-
-float CFx002Dsp::GetParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetParameter(index);
-    return index < kTable.End() ? m_fValues[index - kFxNumCommonParameters] : 0.0f;
-}
-
-float CFx002Dsp::GetDefaultParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetDefaultParameter(index);
-    return kTable.Default(index);
-}
-
-void CFx002Dsp::GetParameterLabel(int32_t index, char* text)
-{
-    if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterLabel(index, text);
-    else
-        CopyText(text, kTable.Unit(index));
-}
-
-void CFx002Dsp::GetParameterName(int32_t index, char* text)
-{
-    if (index == kKinetraValue)
-        CopyText(text, "Kinetra:Output Level");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterName(index, text);
-    else
-        CopyText(text, kTable.Name(index));
 }
 
 void CFx002Dsp::GetParameterDisplay(int32_t index, char* text, float value)
 {
-    if (!text)
-        return;
-    if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterDisplay(index, text, value);
-    else if (index == kLink)
+    if (index == kLink)
         CopyText(text, IsOn(SanitizeParameter(value)) ? "L R" : "L+R");
-    else if (!kTable.Format(index, value, text))
-        CopyText(text, "");
+    else
+        CFxTableDsp::GetParameterDisplay(index, text, value);
 }
 
 // ---- rate and life cycle -----------------------------------------------------

@@ -5,15 +5,14 @@
 // gain. Kinetra slot 0 moves the output level.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/fx_dsp.h"
+#include "effects/types/fx_type_base.h"
 
 namespace trov::z7163 {
 
-class CFx002Dsp : public CZ7163FxDsp
+class CFx002Dsp : public CFxTableDsp
 {
 public:
     static constexpr int32_t kRingFrames = 256;  // look-ahead ring, a power of two
@@ -47,11 +46,7 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
-    float GetParameter(int32_t index) override;
-    float GetDefaultParameter(int32_t index) override;
-    void GetParameterLabel(int32_t index, char* text) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
-    void GetParameterName(int32_t index, char* text) override;
     // 0 and 1: the smallest gain of the left or right channel since the
     // meter was last read (1.0 = no reduction); a read meter starts again
     // from 1.0 at the next block.
@@ -65,8 +60,6 @@ public:
     static bool IsIntegerWord(size_t word);
 
 private:
-    static constexpr int32_t kNumOwn = 7;
-
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void Attach();
@@ -75,12 +68,11 @@ private:
     void UpdateOutputLevel(int32_t sampleOffset);
 
     Work* m_pWork = nullptr;
-    float m_fValues[kNumOwn];
     float m_fOutputLevel;  // 0..1
     float m_fLowGain, m_fHighGain;
     float m_fLowPrewarp, m_fHighPrewarp;
     float m_fAttackMs;
-    std::atomic<int32_t> m_meterRead[2];
+    FxMeterReads<2> m_meterReads;
 };
 
 }  // namespace trov::z7163

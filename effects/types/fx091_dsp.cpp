@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "effects/fx_math.h"
-#include "effects/fx_param_table.h"
 #include "effects/fx_registry.h"
 #include "effects/param_value.h"
 
@@ -21,7 +20,6 @@ enum
     kLowOffset = 36,  // 36 + j: offset of band j
     kGainAdjust = 39,
     kKinetraSource = 16,
-    kKinetraAmount = 17,
     kKinetraValue = 18,
 };
 
@@ -58,19 +56,6 @@ constexpr float kCeiling = 0.99999994f;
 // Peak decay per sample at 48 kHz.
 constexpr double kDecayAt48k = 0.999725341796875;
 
-float DbToGain(float db)
-{
-    return static_cast<float>(std::pow(10.0, static_cast<double>(db) / 20.0));
-}
-
-// The fraction of a step an envelope covers per sample when it covers 90 %
-// of it in `ms`.
-float SmoothingCoefficient(float rate, float ms)
-{
-    const double samples = static_cast<double>(rate) * static_cast<double>(ms) / 1000.0;
-    return static_cast<float>(1.0 - std::pow(0.1, 1.0 / samples));
-}
-
 CFx091Dsp::Work InitialWork()
 {
     CFx091Dsp::Work w{};
@@ -90,7 +75,8 @@ bool IsGainMeter(int32_t i)
 
 }  // namespace
 
-CFx091Dsp::CFx091Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity)
+CFx091Dsp::CFx091Dsp(FxDspState* state, int32_t capacity)
+    : CFxTableDsp(state, capacity, kTable, {.valueName = "Kinetra:Gain Adjust", .amountRangeDb = kKinetraRangeDb})
 {
     Attach();
 }
@@ -98,13 +84,11 @@ CFx091Dsp::CFx091Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, c
 void CFx091Dsp::Attach()
 {
     m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    for (int32_t i = 0; i < kNumOwn; ++i)
-        m_fValues[i] = kTable.Default(kFxNumCommonParameters + i);
+    StoreDefaults();
     m_fGainAdjustDb = kDefaultGainAdjustDb;
     m_fAttackMs = kDefaultAttackMs;
     m_fReleaseMs = kDefaultReleaseMs;
-    for (auto& flag : m_meterRead)
-        flag.store(0, std::memory_order_relaxed);
+    m_meterReads.Clear();
 }
 
 // ---- processing ------------------------------------------------------------
@@ -112,8 +96,7 @@ void CFx091Dsp::Attach()
 void CFx091Dsp::ReleaseReadMeters()
 {
     for (int32_t i = 0; i < kNumMeters; ++i)
-        if (m_meterRead[i].exchange(0, std::memory_order_relaxed))
-            FxStore(m_pWork->meter[i], IsGainMeter(i) ? 1.0f : 0.0f);
+        m_meterReads.Release(i, m_pWork->meter[i], IsGainMeter(i) ? 1.0f : 0.0f);
 }
 
 template <bool Adding>
@@ -206,11 +189,7 @@ void CFx091Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 float CFx091Dsp::GetMeter(int32_t index)
 {
-    if (index < 0 || index >= kNumMeters || !m_pWork)
-        return 0.0f;
-    const float value = FxLoad(m_pWork->meter[index]);
-    m_meterRead[index].store(1, std::memory_order_relaxed);
-    return value;
+    return index >= 0 && index < kNumMeters && m_pWork ? m_meterReads.Read(index, m_pWork->meter[index]) : 0.0f;
 }
 
 // ---- coefficients ------------------------------------------------------------
@@ -223,20 +202,18 @@ void CFx091Dsp::PushBands(int32_t sampleOffset, float* words, float value)
 
 void CFx091Dsp::UpdateAttack(int32_t sampleOffset)
 {
-    PushBands(sampleOffset, m_pWork->attack, SmoothingCoefficient(SampleRate(), m_fAttackMs));
+    PushBands(sampleOffset, m_pWork->attack, 1.0f - FxNinetyPercentPole(SampleRate(), m_fAttackMs));
 }
 
 void CFx091Dsp::UpdateRelease(int32_t sampleOffset)
 {
-    PushBands(sampleOffset, m_pWork->release, SmoothingCoefficient(SampleRate(), m_fReleaseMs));
+    PushBands(sampleOffset, m_pWork->release, 1.0f - FxNinetyPercentPole(SampleRate(), m_fReleaseMs));
 }
 
 void CFx091Dsp::UpdateGainAdjust(int32_t sampleOffset)
 {
-    const float amount = Denormalize(KinetraAmount(0), -kKinetraRangeDb, kKinetraRangeDb);
-    float db = m_fGainAdjustDb + amount * KinetraModulation(0);
-    db = db < kGainAdjustMin ? kGainAdjustMin : (db > kGainAdjustMax ? kGainAdjustMax : db);
-    QueueLane(0, db == kGainAdjustMin ? 0.0f : DbToGain(db), sampleOffset, FxLaneRule::Offset);
+    const float gain = SlotGain(m_fGainAdjustDb, kKinetraRangeDb, kGainAdjustMin, kGainAdjustMax);
+    QueueLane(0, gain, sampleOffset, FxLaneRule::Offset);
 }
 
 // ---- parameters --------------------------------------------------------------
@@ -264,7 +241,7 @@ float CFx091Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         break;
     }
     case kThreshold:
-        PushBands(sampleOffset, w.threshold, DbToGain(real));
+        PushBands(sampleOffset, w.threshold, FxDbToGain(real));
         break;
     case kAttack:
         m_fAttackMs = real;
@@ -279,59 +256,19 @@ float CFx091Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         UpdateGainAdjust(sampleOffset);
         break;
     default:  // the band offsets
-        PushEvent(sampleOffset, &w.offset[index - kLowOffset], DbToGain(real));
+        PushEvent(sampleOffset, &w.offset[index - kLowOffset], FxDbToGain(real));
         break;
     }
-    m_fValues[index - kFxNumCommonParameters] = value;
+    Store(index, value);
     return value;
-}
-
-float CFx091Dsp::GetParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetParameter(index);
-    return index < kTable.End() ? m_fValues[index - kFxNumCommonParameters] : 0.0f;
-}
-
-float CFx091Dsp::GetDefaultParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetDefaultParameter(index);
-    return kTable.Default(index);
-}
-
-void CFx091Dsp::GetParameterLabel(int32_t index, char* text)
-{
-    if (index == kKinetraAmount)
-        CopyText(text, "dB");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterLabel(index, text);
-    else
-        CopyText(text, kTable.Unit(index));
-}
-
-void CFx091Dsp::GetParameterName(int32_t index, char* text)
-{
-    if (index == kKinetraValue)
-        CopyText(text, "Kinetra:Gain Adjust");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterName(index, text);
-    else
-        CopyText(text, kTable.Name(index));
 }
 
 void CFx091Dsp::GetParameterDisplay(int32_t index, char* text, float value)
 {
-    if (!text)
-        return;
-    if (index == kKinetraAmount)
-        FormatThreeDecimals(Denormalize(SanitizeParameter(value), -kKinetraRangeDb, kKinetraRangeDb), text);
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterDisplay(index, text, value);
-    else if (index == kRatio)
-        FormatRatio(RatioToSlope(kTable.Real(index, SanitizeParameter(value))), text);
-    else if (!kTable.Format(index, value, text))
-        CopyText(text, "");
+    if (index == kRatio && text)
+        FormatRatio(RatioToSlope(Table().Real(index, SanitizeParameter(value))), text);
+    else
+        CFxTableDsp::GetParameterDisplay(index, text, value);
 }
 
 // ---- rate and life cycle -----------------------------------------------------

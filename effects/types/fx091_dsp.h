@@ -6,15 +6,14 @@
 // the effect output. Kinetra slot 0 moves the gain adjustment.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/fx_dsp.h"
+#include "effects/types/fx_type_base.h"
 
 namespace trov::z7163 {
 
-class CFx091Dsp : public CZ7163FxDsp
+class CFx091Dsp : public CFxTableDsp
 {
 public:
     static constexpr int32_t kNumBands = 3;
@@ -57,11 +56,7 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
-    float GetParameter(int32_t index) override;
-    float GetDefaultParameter(int32_t index) override;
-    void GetParameterLabel(int32_t index, char* text) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
-    void GetParameterName(int32_t index, char* text) override;
     // One of the 18 meters above; a read meter starts again (gains from 1.0,
     // levels from 0.0) at the next block.
     float GetMeter(int32_t index) override;
@@ -71,8 +66,6 @@ public:
     void BindState(FxDspState* state) override;
 
 private:
-    static constexpr int32_t kNumOwn = 8;
-
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void Attach();
@@ -84,10 +77,9 @@ private:
     void PushBands(int32_t sampleOffset, float* words, float value);
 
     Work* m_pWork = nullptr;
-    float m_fValues[kNumOwn];
     float m_fGainAdjustDb;
     float m_fAttackMs, m_fReleaseMs;
-    std::atomic<int32_t> m_meterRead[kNumMeters];
+    FxMeterReads<kNumMeters> m_meterReads;
 };
 
 }  // namespace trov::z7163

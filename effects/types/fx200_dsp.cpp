@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "effects/fx_math.h"
-#include "effects/fx_param_table.h"
 #include "effects/fx_registry.h"
 #include "effects/param_value.h"
 
@@ -30,7 +29,6 @@ enum
     kSidechainQ = 44,
     kOutputGain = 45,
     kKinetraSource = 16,
-    kKinetraAmount = 17,
     kKinetraValue = 18,
 };
 
@@ -144,11 +142,6 @@ const CFx200Dsp::Tables& SharedTables()
     return tables;
 }
 
-float DbToGain(float db)
-{
-    return static_cast<float>(std::pow(10.0, static_cast<double>(db) / 20.0));
-}
-
 CFx200Dsp::Work InitialWork()
 {
     CFx200Dsp::Work w{};
@@ -162,7 +155,8 @@ CFx200Dsp::Work InitialWork()
 
 }  // namespace
 
-CFx200Dsp::CFx200Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity), m_pTables(&SharedTables())
+CFx200Dsp::CFx200Dsp(FxDspState* state, int32_t capacity)
+    : CFxTableDsp(state, capacity, kTable, {.amountRangeDb = kKinetraRangeDb}), m_pTables(&SharedTables())
 {
     Attach();
 }
@@ -170,8 +164,7 @@ CFx200Dsp::CFx200Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, c
 void CFx200Dsp::Attach()
 {
     m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    for (int32_t i = 0; i < kNumOwn; ++i)
-        m_fValues[i] = kTable.Default(kFxNumCommonParameters + i);
+    StoreDefaults();
     m_fOutputGainDb = 0.0f;
     m_fAttackMs = 1.35f;
     m_fReleaseMs = 123.0f;
@@ -184,8 +177,7 @@ void CFx200Dsp::Attach()
     m_iSidechainType = kBandPass;
     m_fSidechainHz = 100.0f;
     m_fSidechainQ = 5.0f;
-    m_meterRead[0].store(0, std::memory_order_relaxed);
-    m_meterRead[1].store(0, std::memory_order_relaxed);
+    m_meterReads.Clear();
 }
 
 bool CFx200Dsp::IsIntegerWord(size_t word)
@@ -207,8 +199,7 @@ void CFx200Dsp::Run(float** inputs, float** outputs, int32_t frames)
 {
     Work& w = *m_pWork;
     for (int32_t ch = 0; ch < 2; ++ch)
-        if (m_meterRead[ch].exchange(0, std::memory_order_relaxed))
-            FxStore(w.meter[ch], 0.0f);
+        m_meterReads.Release(ch, w.meter[ch], 0.0f);
     float meter[2] = {w.meter[0], w.meter[1]};
     const Tables& tables = *m_pTables;
 
@@ -343,11 +334,7 @@ void CFx200Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 float CFx200Dsp::GetMeter(int32_t index)
 {
-    if (index < 0 || index > 1 || !m_pWork)
-        return 0.0f;
-    const float value = FxLoad(m_pWork->meter[index]);
-    m_meterRead[index].store(1, std::memory_order_relaxed);
-    return value;
+    return index >= 0 && index < 2 && m_pWork ? m_meterReads.Read(index, m_pWork->meter[index]) : 0.0f;
 }
 
 // ---- coefficients ------------------------------------------------------------
@@ -366,16 +353,14 @@ void CFx200Dsp::UpdateKneeBounds(int32_t sampleOffset)
 
 void CFx200Dsp::UpdateAttack(int32_t sampleOffset)
 {
-    const double samples = static_cast<double>(SampleRate()) * static_cast<double>(m_fAttackMs) / 1000.0;
-    m_fAttackPole = static_cast<float>(std::pow(0.1, 1.0 / samples));
+    m_fAttackPole = FxNinetyPercentPole(SampleRate(), m_fAttackMs);
     PushEvent(sampleOffset, &m_pWork->attack, 1.0f - m_fAttackPole);
     UpdateLookahead(sampleOffset);
 }
 
 void CFx200Dsp::UpdateRelease(int32_t sampleOffset)
 {
-    const double samples = static_cast<double>(SampleRate()) * static_cast<double>(m_fReleaseMs) / 1000.0;
-    PushEvent(sampleOffset, &m_pWork->release, static_cast<float>(1.0 - std::pow(0.1, 1.0 / samples)));
+    PushEvent(sampleOffset, &m_pWork->release, 1.0f - FxNinetyPercentPole(SampleRate(), m_fReleaseMs));
 }
 
 void CFx200Dsp::UpdateLookahead(int32_t sampleOffset)
@@ -423,11 +408,8 @@ void CFx200Dsp::UpdateSidechainFilter(int32_t sampleOffset)
 
 void CFx200Dsp::UpdateOutputGain(int32_t sampleOffset)
 {
-    const float amount = Denormalize(KinetraAmount(0), -kKinetraRangeDb, kKinetraRangeDb);
-    float db = m_fOutputGainDb + amount * KinetraModulation(0);
-    db = db > kOutputGainMin ? db : kOutputGainMin;
-    db = db < kOutputGainMax ? db : kOutputGainMax;
-    QueueLane(0, db == kOutputGainMin ? 0.0f : DbToGain(db), sampleOffset, FxLaneRule::Offset);
+    const float gain = SlotGain(m_fOutputGainDb, kKinetraRangeDb, kOutputGainMin, kOutputGainMax);
+    QueueLane(0, gain, sampleOffset, FxLaneRule::Offset);
 }
 
 // ---- parameters --------------------------------------------------------------
@@ -522,40 +504,8 @@ float CFx200Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         UpdateOutputGain(sampleOffset);
         break;
     }
-    m_fValues[index - kFxNumCommonParameters] = value;
+    Store(index, value);
     return value;
-}
-
-float CFx200Dsp::GetParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetParameter(index);
-    return index < kTable.End() ? m_fValues[index - kFxNumCommonParameters] : 0.0f;
-}
-
-float CFx200Dsp::GetDefaultParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetDefaultParameter(index);
-    return kTable.Default(index);
-}
-
-void CFx200Dsp::GetParameterLabel(int32_t index, char* text)
-{
-    if (index == kKinetraAmount)
-        CopyText(text, "dB");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterLabel(index, text);
-    else
-        CopyText(text, kTable.Unit(index));
-}
-
-void CFx200Dsp::GetParameterName(int32_t index, char* text)
-{
-    if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterName(index, text);
-    else
-        CopyText(text, kTable.Name(index));
 }
 
 void CFx200Dsp::GetParameterDisplay(int32_t index, char* text, float value)
@@ -565,9 +515,6 @@ void CFx200Dsp::GetParameterDisplay(int32_t index, char* text, float value)
     const float v = SanitizeParameter(value);
     switch (index)
     {
-    case kKinetraAmount:
-        FormatThreeDecimals(Denormalize(v, -kKinetraRangeDb, kKinetraRangeDb), text);
-        return;
     case kSource:
         CopyText(text, kSourceNames[QuantizeFloor(v, 4, 0)]);
         return;
@@ -575,7 +522,7 @@ void CFx200Dsp::GetParameterDisplay(int32_t index, char* text, float value)
         CopyText(text, kDetectNames[QuantizeFloor(v, 2, 0)]);
         return;
     case kRatio:
-        FormatRatio(RatioToSlope(kTable.Real(index, v)), text);
+        FormatRatio(RatioToSlope(Table().Real(index, v)), text);
         return;
     case kLookahead:
     case kSidechain:
@@ -586,12 +533,9 @@ void CFx200Dsp::GetParameterDisplay(int32_t index, char* text, float value)
         CopyText(text, kSidechainNames[QuantizeFloor(v, 4, 0)]);
         return;
     default:
-        break;
+        CFxTableDsp::GetParameterDisplay(index, text, value);
+        return;
     }
-    if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterDisplay(index, text, value);
-    else if (!kTable.Format(index, value, text))
-        CopyText(text, "");
 }
 
 // ---- rate and life cycle -----------------------------------------------------

@@ -7,15 +7,14 @@
 // slot 0 moves the output gain.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/fx_dsp.h"
+#include "effects/types/fx_type_base.h"
 
 namespace trov::z7163 {
 
-class CFx200Dsp : public CZ7163FxDsp
+class CFx200Dsp : public CFxTableDsp
 {
 public:
     static constexpr int32_t kRingFrames = 2048;  // look-ahead ring, a power of two
@@ -56,11 +55,7 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
-    float GetParameter(int32_t index) override;
-    float GetDefaultParameter(int32_t index) override;
-    void GetParameterLabel(int32_t index, char* text) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
-    void GetParameterName(int32_t index, char* text) override;
     // 0 and 1: the largest gain reduction in dB of the left or right channel
     // since the meter was last read; a read meter starts again from 0 at the
     // next block.
@@ -78,8 +73,6 @@ public:
     struct Tables;
 
 private:
-    static constexpr int32_t kNumOwn = 14;
-
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void Attach();
@@ -93,7 +86,6 @@ private:
 
     Work* m_pWork = nullptr;
     const Tables* m_pTables;
-    float m_fValues[kNumOwn];
     float m_fOutputGainDb;
     float m_fAttackMs, m_fReleaseMs;
     float m_fOneMinusSlope;
@@ -102,7 +94,7 @@ private:
     bool m_bLookahead, m_bSidechain;
     int32_t m_iSidechainType;
     float m_fSidechainHz, m_fSidechainQ;
-    std::atomic<int32_t> m_meterRead[2];
+    FxMeterReads<2> m_meterReads;
 };
 
 }  // namespace trov::z7163

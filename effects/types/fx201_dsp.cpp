@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "effects/fx_param_table.h"
 #include "effects/fx_registry.h"
 #include "effects/param_value.h"
 
@@ -65,11 +64,6 @@ struct Window
 };
 const Window kWindowWeights;
 
-float DbToGain(float db)
-{
-    return static_cast<float>(std::pow(10.0, static_cast<double>(db) / 20.0));
-}
-
 float Clamp(float x)
 {
     return x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x);
@@ -86,7 +80,7 @@ CFx201Dsp::Work InitialWork()
 
 }  // namespace
 
-CFx201Dsp::CFx201Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity)
+CFx201Dsp::CFx201Dsp(FxDspState* state, int32_t capacity) : CFxTableDsp(state, capacity, kTable)
 {
     Attach();
 }
@@ -94,10 +88,9 @@ CFx201Dsp::CFx201Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, c
 void CFx201Dsp::Attach()
 {
     m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    for (int32_t i = 0; i < kNumOwn; ++i)
-        m_fValues[i] = kTable.Default(kFxNumCommonParameters + i);
+    StoreDefaults();
     m_fReleaseMs = kDefaultReleaseMs;
-    m_meterRead.store(0, std::memory_order_relaxed);
+    m_meterReads.Clear();
 }
 
 bool CFx201Dsp::IsIntegerWord(size_t word)
@@ -111,8 +104,7 @@ template <bool Adding>
 void CFx201Dsp::Run(float** inputs, float** outputs, int32_t frames)
 {
     Work& w = *m_pWork;
-    if (m_meterRead.exchange(0, std::memory_order_relaxed))
-        FxStore(w.meter, 1.0f);
+    m_meterReads.Release(0, w.meter, 1.0f);
     float meter = w.meter;
 
     RunFrame<Adding>(inputs, outputs, frames, [&w, &meter](FxFrame& f) {
@@ -178,11 +170,7 @@ void CFx201Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 float CFx201Dsp::GetMeter(int32_t index)
 {
-    if (index != 0 || !m_pWork)
-        return 0.0f;
-    const float value = FxLoad(m_pWork->meter);
-    m_meterRead.store(1, std::memory_order_relaxed);
-    return value;
+    return index == 0 && m_pWork ? m_meterReads.Read(0, m_pWork->meter) : 0.0f;
 }
 
 // ---- parameters --------------------------------------------------------------
@@ -190,8 +178,7 @@ float CFx201Dsp::GetMeter(int32_t index)
 float CFx201Dsp::ReleaseCoefficient() const
 {
     // The gain closes 90 % of its distance to the target in the release time.
-    const double samples = static_cast<double>(SampleRate()) * static_cast<double>(m_fReleaseMs) / 1000.0;
-    return static_cast<float>(std::pow(0.1, 1.0 / samples));
+    return FxNinetyPercentPole(SampleRate(), m_fReleaseMs);
 }
 
 float CFx201Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
@@ -205,58 +192,18 @@ float CFx201Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     switch (index)
     {
     case kThreshold:
-        PushEvent(sampleOffset, &m_pWork->threshold, DbToGain(real));
+        PushEvent(sampleOffset, &m_pWork->threshold, FxDbToGain(real));
         break;
     case kCeiling:
-        PushEvent(sampleOffset, &m_pWork->ceiling, DbToGain(real) * kBelowOne);
+        PushEvent(sampleOffset, &m_pWork->ceiling, FxDbToGain(real) * kBelowOne);
         break;
     default:
         m_fReleaseMs = real;
         PushEvent(sampleOffset, &m_pWork->release, ReleaseCoefficient());
         break;
     }
-    m_fValues[index - kFxNumCommonParameters] = value;
+    Store(index, value);
     return value;
-}
-
-float CFx201Dsp::GetParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetParameter(index);
-    return index < kTable.End() ? m_fValues[index - kFxNumCommonParameters] : 0.0f;
-}
-
-float CFx201Dsp::GetDefaultParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetDefaultParameter(index);
-    return kTable.Default(index);
-}
-
-void CFx201Dsp::GetParameterLabel(int32_t index, char* text)
-{
-    if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterLabel(index, text);
-    else
-        CopyText(text, kTable.Unit(index));
-}
-
-void CFx201Dsp::GetParameterName(int32_t index, char* text)
-{
-    if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterName(index, text);
-    else
-        CopyText(text, kTable.Name(index));
-}
-
-void CFx201Dsp::GetParameterDisplay(int32_t index, char* text, float value)
-{
-    if (!text)
-        return;
-    if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterDisplay(index, text, value);
-    else if (!kTable.Format(index, value, text))
-        CopyText(text, "");
 }
 
 // ---- rate and life cycle -----------------------------------------------------

@@ -6,15 +6,14 @@
 // peak arrives; the result is scaled to the output ceiling.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/fx_dsp.h"
+#include "effects/types/fx_type_base.h"
 
 namespace trov::z7163 {
 
-class CFx201Dsp : public CZ7163FxDsp
+class CFx201Dsp : public CFxTableDsp
 {
 public:
     static constexpr int32_t kLookahead = 64;  // frames of delay, and of peaks before the current one
@@ -42,11 +41,6 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
-    float GetParameter(int32_t index) override;
-    float GetDefaultParameter(int32_t index) override;
-    void GetParameterLabel(int32_t index, char* text) override;
-    void GetParameterDisplay(int32_t index, char* text, float value) override;
-    void GetParameterName(int32_t index, char* text) override;
     // 0: the smallest smoothed gain since the meter was last read; it starts
     // again from 1.0 at the next block.
     float GetMeter(int32_t index) override;
@@ -59,17 +53,14 @@ public:
     static bool IsIntegerWord(size_t word);
 
 private:
-    static constexpr int32_t kNumOwn = 3;
-
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void Attach();
     float ReleaseCoefficient() const;
 
     Work* m_pWork = nullptr;
-    float m_fValues[kNumOwn];
     float m_fReleaseMs;
-    std::atomic<int32_t> m_meterRead;
+    FxMeterReads<1> m_meterReads;
 };
 
 }  // namespace trov::z7163

@@ -8,6 +8,7 @@
 
 #include "effects/param_value.h"
 #include "tests/effects/fx_test_kit.h"
+#include "tests/effects/test_fx_type_checks.h"
 
 namespace trov::z7163 {
 namespace {
@@ -179,33 +180,13 @@ TEST(Fx002DynamicCompressor, ParameterTexts)
     FxRig rig("dc1 ", kRate);
     ASSERT_TRUE(rig.Ok());
     CZ7163FxDsp& dsp = rig.Dsp();
-    char text[kFxTextSize];
-    struct Case
-    {
-        int32_t index;
-        const char* name;
-        const char* label;
-        const char* display;  // at the default
-    };
-    const Case cases[] = {
-        {32, "Envelope L/R Link", "", "L+R"}, {33, "Sensitivity", "", " 50.0"},
-        {34, "Attack", "ms", "2.100"},        {35, "Pre EQ Trim", "dB", "  0.00"},
-        {36, "Pre EQ Low Gain", "dB", "  0.00"}, {37, "Pre EQ High Gain", "dB", "  0.00"},
-        {38, "Output Level", "", " 35.0"},    {18, "Kinetra:Output Level", "", "   0.0"},
-        {39, "", "", ""},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.index);
-        dsp.GetParameterName(c.index, text);
-        EXPECT_STREQ(text, c.name);
-        dsp.GetParameterLabel(c.index, text);
-        EXPECT_STREQ(text, c.label);
-        dsp.GetParameterDisplay(c.index, text, dsp.GetDefaultParameter(c.index));
-        EXPECT_STREQ(text, c.display);
-    }
-    dsp.GetParameterDisplay(kLink, text, 1.0f);
-    EXPECT_STREQ(text, "L R");
+    test::ExpectParameterTexts(dsp, {
+        {32, "Envelope L/R Link", "", "L+R"}, {32, "Envelope L/R Link", "", "L R", 1.0f},
+        {33, "Sensitivity", "", " 50.0"},     {34, "Attack", "ms", "2.100"},
+        {35, "Pre EQ Trim", "dB", "  0.00"},  {36, "Pre EQ Low Gain", "dB", "  0.00"},
+        {37, "Pre EQ High Gain", "dB", "  0.00"}, {38, "Output Level", "", " 35.0"},
+        {18, "Kinetra:Output Level", "", "   0.0"}, {39, "", "", ""},
+    });
     // The link is on or off; the other values are kept as given.
     EXPECT_EQ(dsp.SetParameter(kLink, 0.7f, 0), 1.0f);
     EXPECT_EQ(dsp.GetParameter(kLink), 1.0f);

@@ -10,6 +10,7 @@
 #include "effects/param_value.h"
 #include "effects/types/fx091_dsp.h"
 #include "tests/effects/fx_test_kit.h"
+#include "tests/effects/test_fx_type_checks.h"
 
 namespace trov::z7163 {
 namespace {
@@ -147,44 +148,8 @@ TEST(Fx091MultiBandLimiter, OnlyTheBandATonePeaksInIsLimited)
 
 TEST(Fx091MultiBandLimiter, GainAdjustAndItsKinetraSlotStayWithinMinus39AndPlus24Decibels)
 {
-    ToneOptions quiet;
-    quiet.amplitude = 0.01f;
-    const double sumAt1120 = 0.994;
-    struct Case
-    {
-        float adjustDb, amount, value;
-        double expectedDb;  // -inf: silence
-    };
-    const double silent = -HUGE_VAL;
-    const Case cases[] = {
-        {5.0f, 0.5f, 0.5f, 5.0},
-        {-39.0f, 0.5f, 0.5f, silent},
-        {20.0f, 1.0f, 1.0f, 24.0},    // +63 dB asked, the top is +24
-        {5.0f, 0.0f, 1.0f, silent},   // pushed below -39 dB
-        {0.0f, 0.75f, 0.25f, -15.75}, // 31.5 * -0.5
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.adjustDb << " dB, amount " << c.amount << ", value " << c.value);
-        FxRig rig("mlt1", kRate);
-        ASSERT_TRUE(rig.Ok());
-        rig.Set(kRatio, 0.0f);
-        rig.Set(16, 0.5f);  // a Kinetra source
-        rig.Set(17, c.amount);
-        rig.Set(18, c.value);
-        rig.SetReal(kGainAdjust, c.adjustDb, -39.0f, 24.0f);
-        rig.Settle();
-        if (c.expectedDb == silent)
-        {
-            // Silent but for the last ulps of the mix smoother's dry share.
-            const Stereo out = rig.Run(test::Noise(rig.Frames(0.1), 0.5f));
-            EXPECT_LT(test::Db(test::PeakAbs(out) / 0.5), -100.0);
-        }
-        else
-        {
-            EXPECT_NEAR(rig.GainDb(1120.0, quiet).left, c.expectedDb + sumAt1120, 0.02);
-        }
-    }
+    // At 1:1 the three bands add up to +0.994 dB at 1120 Hz.
+    test::ExpectKinetraGainLimits("mlt1", kGainAdjust, 1120.0, 0.994, [](FxRig& rig) { rig.Set(kRatio, 0.0f); });
 }
 
 TEST(Fx091MultiBandLimiter, MetersHoldTheirExtremeUntilReadThenStartAgain)
@@ -221,40 +186,16 @@ TEST(Fx091MultiBandLimiter, ParameterTexts)
 {
     FxRig rig("mlt1", kRate);
     ASSERT_TRUE(rig.Ok());
-    CZ7163FxDsp& dsp = rig.Dsp();
-    char text[kFxTextSize];
-    struct Case
-    {
-        int32_t index;
-        const char* name;
-        const char* label;
-        const char* display;  // at the default
-    };
-    const Case cases[] = {
-        {32, "Ratio", "", "3.500:1"},        {33, "Threshold", "dB", "-25.00"},
+    test::ExpectParameterTexts(rig.Dsp(), {
+        {32, "Ratio", "", "3.500:1"},        {32, "Ratio", "", "1.000:1", 0.0f},
+        {32, "Ratio", "", "oo  :1", 1.0f},   {33, "Threshold", "dB", "-25.00"},
         {34, "Attack", "ms", "1.350"},       {35, "Release", "ms", "123.0"},
         {36, "Low Offset", "dB", "  0.00"},  {37, "Mid Offset", "dB", "  0.00"},
         {38, "High Offset", "dB", "  0.00"}, {39, "Gain Adjust", "dB", "+ 5.000"},
+        {39, "Gain Adjust", "dB", "-oo  ", 0.0f}, {39, "Gain Adjust", "dB", "+24.000", 1.0f},
         {17, "Kinetra0:Amount", "dB", "0.000"}, {18, "Kinetra:Gain Adjust", "", "   0.0"},
         {40, "", "", ""},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.index);
-        dsp.GetParameterName(c.index, text);
-        EXPECT_STREQ(text, c.name);
-        dsp.GetParameterLabel(c.index, text);
-        EXPECT_STREQ(text, c.label);
-        dsp.GetParameterDisplay(c.index, text, dsp.GetDefaultParameter(c.index));
-        EXPECT_STREQ(text, c.display);
-    }
-    const std::pair<int32_t, float> ends[] = {{kRatio, 0.0f}, {kRatio, 1.0f}, {kGainAdjust, 0.0f}, {kGainAdjust, 1.0f}};
-    const char* expected[] = {"1.000:1", "oo  :1", "-oo  ", "+24.000"};
-    for (size_t i = 0; i < 4; ++i)
-    {
-        dsp.GetParameterDisplay(ends[i].first, text, ends[i].second);
-        EXPECT_STREQ(text, expected[i]);
-    }
+    });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "effects/param_value.h"
 #include "effects/types/fx200_dsp.h"
 #include "tests/effects/fx_test_kit.h"
+#include "tests/effects/test_fx_type_checks.h"
 
 namespace trov::z7163 {
 namespace {
@@ -233,43 +234,7 @@ TEST(Fx200Compressor, TriggerMonitorPlaysTheSideChainUngainedAndUndelayed)
 
 TEST(Fx200Compressor, OutputGainAndItsKinetraSlotStayWithinMinus39AndPlus24Decibels)
 {
-    ToneOptions quiet;
-    quiet.amplitude = 0.01f;
-    const double resampler1k = 0.0327;
-    struct Case
-    {
-        float gainDb, amount, value;
-        double expectedDb;  // -inf: silence
-    };
-    const double silent = -HUGE_VAL;
-    const Case cases[] = {
-        {0.0f, 0.5f, 0.5f, 0.0},
-        {-39.0f, 0.5f, 0.5f, silent},
-        {12.0f, 1.0f, 1.0f, 24.0},        // +63 dB asked, the top is +24
-        {12.0f, 0.0f, 1.0f, silent},      // pushed below -39 dB
-        {6.0f, 0.75f, 0.25f, -9.75},      // 6 + 31.5 * -0.5
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.gainDb << " dB, amount " << c.amount << ", value " << c.value);
-        FxRig rig("cp1 ", kRate);
-        ASSERT_TRUE(rig.Ok());
-        rig.Set(16, 0.5f);  // a Kinetra source
-        rig.Set(17, c.amount);
-        rig.Set(18, c.value);
-        rig.SetReal(kOutputGain, c.gainDb, -39.0f, 24.0f);
-        rig.Settle();
-        if (c.expectedDb == silent)
-        {
-            // Silent but for the last ulps of the mix smoother's dry share.
-            const Stereo out = rig.Run(test::Noise(rig.Frames(0.1), 0.5f));
-            EXPECT_LT(test::Db(test::PeakAbs(out) / 0.5), -100.0);
-        }
-        else
-        {
-            EXPECT_NEAR(rig.GainDb(1000.0, quiet).left, c.expectedDb + resampler1k, 0.01);
-        }
-    }
+    test::ExpectKinetraGainLimits("cp1 ", kOutputGain, 1000.0, 0.0327, [](FxRig&) {});
 }
 
 TEST(Fx200Compressor, ParameterTexts)
@@ -277,46 +242,19 @@ TEST(Fx200Compressor, ParameterTexts)
     FxRig rig("cp1 ", kRate);
     ASSERT_TRUE(rig.Ok());
     CZ7163FxDsp& dsp = rig.Dsp();
-    char text[kFxTextSize];
-    struct Case
-    {
-        int32_t index;
-        const char* name;
-        const char* label;
-        const char* display;  // at the default
-    };
-    const Case cases[] = {
-        {32, "Envelope Source", "", "L+R"},   {33, "Envelope Detect", "", "RMS"},
-        {34, "Ratio", "", "1.000:1"},         {35, "Threshold", "dB", "  0.00"},
+    test::ExpectParameterTexts(dsp, {
+        {32, "Envelope Source", "", "L+R"},    {32, "Envelope Source", "", "L  ", 1.0f / 3.0f},
+        {32, "Envelope Source", "", "  R", 2.0f / 3.0f}, {32, "Envelope Source", "", "L R", 1.0f},
+        {33, "Envelope Detect", "", "RMS"},    {34, "Ratio", "", "1.000:1"},
+        {34, "Ratio", "", "oo  :1", 1.0f},     {35, "Threshold", "dB", "  0.00"},
         {36, "Soft Knee Width", "dB", "20.00"}, {37, "Attack", "ms", "1.350"},
-        {38, "Release", "ms", "123.0"},       {39, "Lookahead", "", "On"},
-        {40, "Sidechain", "", "Off"},         {41, "Trigger Monitor", "", "Off"},
-        {42, "Sidechain Type", "", "BandPass"}, {43, "Sidechain Freq", "Hz", "100.00"},
-        {44, "Sidechain Q", "", " 5.000"},    {45, "Output Gain", "dB", "  0.00"},
+        {38, "Release", "ms", "123.0"},        {39, "Lookahead", "", "On"},
+        {40, "Sidechain", "", "Off"},          {41, "Trigger Monitor", "", "Off"},
+        {42, "Sidechain Type", "", "BandPass"}, {42, "Sidechain Type", "", "BandRjct", 1.0f},
+        {43, "Sidechain Freq", "Hz", "100.00"}, {44, "Sidechain Q", "", " 5.000"},
+        {45, "Output Gain", "dB", "  0.00"},   {45, "Output Gain", "dB", "-oo  ", 0.0f},
         {17, "Kinetra0:Amount", "dB", "0.000"}, {46, "", "", ""},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.index);
-        dsp.GetParameterName(c.index, text);
-        EXPECT_STREQ(text, c.name);
-        dsp.GetParameterLabel(c.index, text);
-        EXPECT_STREQ(text, c.label);
-        dsp.GetParameterDisplay(c.index, text, dsp.GetDefaultParameter(c.index));
-        EXPECT_STREQ(text, c.display);
-    }
-    const std::pair<float, const char*> sources[] = {{1.0f / 3.0f, "L  "}, {2.0f / 3.0f, "  R"}, {1.0f, "L R"}};
-    for (const auto& [value, expected] : sources)
-    {
-        dsp.GetParameterDisplay(kSource, text, value);
-        EXPECT_STREQ(text, expected);
-    }
-    dsp.GetParameterDisplay(kOutputGain, text, 0.0f);
-    EXPECT_STREQ(text, "-oo  ");
-    dsp.GetParameterDisplay(kRatio, text, 1.0f);
-    EXPECT_STREQ(text, "oo  :1");
-    dsp.GetParameterDisplay(kSidechainType, text, 1.0f);
-    EXPECT_STREQ(text, "BandRjct");
+    });
     // Stepped parameters store their step.
     EXPECT_EQ(dsp.SetParameter(kSource, 0.6f, 0), 2.0f / 3.0f);
     EXPECT_EQ(dsp.SetParameter(kDetect, 0.6f, 0), 1.0f);

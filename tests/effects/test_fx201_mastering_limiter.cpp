@@ -8,6 +8,7 @@
 
 #include "effects/param_value.h"
 #include "tests/effects/fx_test_kit.h"
+#include "tests/effects/test_fx_type_checks.h"
 
 namespace trov::z7163 {
 namespace {
@@ -177,32 +178,13 @@ TEST(Fx201MasteringLimiter, ParameterTexts)
     FxRig rig("ml1 ", kRate);
     ASSERT_TRUE(rig.Ok());
     CZ7163FxDsp& dsp = rig.Dsp();
-    char text[kFxTextSize];
-    struct Case
-    {
-        int32_t index;
-        const char* name;
-        const char* label;
-        float value;
-        const char* display;
-    };
-    const Case cases[] = {
-        {32, "Threshold", "dB", 1.0f, "  0.00"},      {32, "Threshold", "dB", 0.0f, "-30.00"},
-        {33, "Output Ceiling", "dB", 0.9f, "- 3.00"}, {34, "Release", "ms", 1.0f, "1000.0"},
-        {34, "Release", "ms", 0.0f, "0.010"},         {34, "Release", "ms", 0.5f, "500.0"},
-        {35, "", "", 0.5f, ""},                       {3, "Output Gain", "dB", 0.7777778f, "0.000"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.index << " at " << c.value);
-        dsp.GetParameterName(c.index, text);
-        EXPECT_STREQ(text, c.name);
-        dsp.GetParameterLabel(c.index, text);
-        EXPECT_STREQ(text, c.label);
-        dsp.GetParameterDisplay(c.index, text, c.value);
-        EXPECT_STREQ(text, c.display);
-    }
-    EXPECT_FLOAT_EQ(dsp.GetDefaultParameter(kRelease), Normalize(1.0f, 0.01f, 1000.0f));
+    test::ExpectParameterTexts(dsp, {
+        {32, "Threshold", "dB", "  0.00"},      {32, "Threshold", "dB", "-30.00", 0.0f},
+        {33, "Output Ceiling", "dB", "- 3.00", 0.9f}, {34, "Release", "ms", "1.000"},
+        {34, "Release", "ms", "1000.0", 1.0f},  {34, "Release", "ms", "0.010", 0.0f},
+        {34, "Release", "ms", "500.0", 0.5f},   {35, "", "", ""},
+        {3, "Output Gain", "dB", "0.000"},
+    });
     EXPECT_EQ(dsp.SetParameter(kRelease, 0.25f, 0), 0.25f);
     EXPECT_EQ(dsp.GetParameter(kRelease), 0.25f);
 }
