@@ -20,6 +20,7 @@ enum
     kHighGain = 37,
     kOutputLevel = 38,
     kKinetraSource = 16,
+    kKinetraAmount = 17,
     kKinetraValue = 18,
 };
 
@@ -33,6 +34,8 @@ const FxParamRow kRows[] = {
     {"Output Level", "", 0.0f, 100.0f, 35.0f, &CZ7163FxDsp::FormatUnsigned1Wide},
 };
 constexpr FxParamTable kTable(kRows);
+// Kinetra slot 0 moves the output level by up to 100 (the whole range).
+const FxSlotRow kSlots[kFxNumSlots] = {{-100.0f, 100.0f, "", "Kinetra:Output Level"}, {}, {}, {}};
 
 constexpr float kLowShelfHz = 500.0f;
 constexpr float kHighShelfHz = 1500.0f;
@@ -62,7 +65,7 @@ CFx002Dsp::Work InitialWork()
 }  // namespace
 
 CFx002Dsp::CFx002Dsp(FxDspState* state, int32_t capacity)
-    : CFxTableDsp(state, capacity, kTable, {.valueName = "Kinetra:Output Level"})
+    : CZ7163FxTableDsp(state, capacity, kTable, kSlots)
 {
     Attach();
 }
@@ -70,7 +73,7 @@ CFx002Dsp::CFx002Dsp(FxDspState* state, int32_t capacity)
 void CFx002Dsp::Attach()
 {
     m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    StoreDefaults();
+    LoadOwnDefaults();
     m_fOutputLevel = kDefaultOutputLevel;
     m_fLowGain = m_fHighGain = 1.0f;
     m_fAttackMs = kDefaultAttackMs;
@@ -187,8 +190,7 @@ void CFx002Dsp::UpdateShelf(bool high, int32_t sampleOffset)
 
 void CFx002Dsp::UpdateOutputLevel(int32_t sampleOffset)
 {
-    const float amount = Denormalize(KinetraAmount(0), -100.0f, 100.0f);
-    const float target = Clamp(m_fOutputLevel + amount * 0.01f * KinetraModulation(0), 0.0f, 1.0f);
+    const float target = Clamp(m_fOutputLevel + SlotAmount(0) * 0.01f * KinetraModulation(0), 0.0f, 1.0f);
     QueueLane(0, target, sampleOffset, FxLaneRule::Offset);
 }
 
@@ -235,14 +237,14 @@ float CFx002Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         UpdateAttack(sampleOffset);
         break;
     case kTrim:
-        PushEvent(sampleOffset, &w.trim, FxDbToGain(real));
+        PushEvent(sampleOffset, &w.trim, DecibelsToGain(real));
         break;
     case kLowGain:
-        m_fLowGain = FxDbToGain(real);
+        m_fLowGain = DecibelsToGain(real);
         UpdateShelf(false, sampleOffset);
         break;
     case kHighGain:
-        m_fHighGain = FxDbToGain(real);
+        m_fHighGain = DecibelsToGain(real);
         UpdateShelf(true, sampleOffset);
         break;
     case kOutputLevel:
@@ -252,7 +254,7 @@ float CFx002Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     default:
         break;
     }
-    Store(index, value);
+    StoreOwn(index, value);
     return value;
 }
 
@@ -260,8 +262,10 @@ void CFx002Dsp::GetParameterDisplay(int32_t index, char* text, float value)
 {
     if (index == kLink)
         CopyText(text, IsOn(SanitizeParameter(value)) ? "L R" : "L+R");
+    else if (index == kKinetraAmount)
+        CZ7163FxDsp::GetParameterDisplay(index, text, value);  // a signed percentage
     else
-        CFxTableDsp::GetParameterDisplay(index, text, value);
+        CZ7163FxTableDsp::GetParameterDisplay(index, text, value);
 }
 
 // ---- rate and life cycle -----------------------------------------------------

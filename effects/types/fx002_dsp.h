@@ -8,11 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/types/fx_type_base.h"
+#include "effects/fx_table_dsp.h"
+#include "effects/types/fx_dynamics.h"
 
 namespace trov::z7163 {
 
-class CFx002Dsp : public CFxTableDsp
+class CFx002Dsp : public CZ7163FxTableDsp
 {
 public:
     static constexpr int32_t kRingFrames = 256;  // look-ahead ring, a power of two

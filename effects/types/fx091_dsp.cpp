@@ -46,6 +46,7 @@ const FxParamRow kRows[] = {
     {"Gain Adjust", "dB", kGainAdjustMin, kGainAdjustMax, 5.0f, &FormatGainAdjust},
 };
 constexpr FxParamTable kTable(kRows);
+const FxSlotRow kSlots[kFxNumSlots] = {{-kKinetraRangeDb, kKinetraRangeDb, "dB", "Kinetra:Gain Adjust"}, {}, {}, {}};
 
 constexpr float kCentreHz[CFx091Dsp::kNumBands] = {140.0f, 1120.0f, 8960.0f};
 constexpr float kDefaultGainAdjustDb = 5.0f;
@@ -76,7 +77,7 @@ bool IsGainMeter(int32_t i)
 }  // namespace
 
 CFx091Dsp::CFx091Dsp(FxDspState* state, int32_t capacity)
-    : CFxTableDsp(state, capacity, kTable, {.valueName = "Kinetra:Gain Adjust", .amountRangeDb = kKinetraRangeDb})
+    : CZ7163FxTableDsp(state, capacity, kTable, kSlots)
 {
     Attach();
 }
@@ -84,7 +85,7 @@ CFx091Dsp::CFx091Dsp(FxDspState* state, int32_t capacity)
 void CFx091Dsp::Attach()
 {
     m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    StoreDefaults();
+    LoadOwnDefaults();
     m_fGainAdjustDb = kDefaultGainAdjustDb;
     m_fAttackMs = kDefaultAttackMs;
     m_fReleaseMs = kDefaultReleaseMs;
@@ -212,7 +213,8 @@ void CFx091Dsp::UpdateRelease(int32_t sampleOffset)
 
 void CFx091Dsp::UpdateGainAdjust(int32_t sampleOffset)
 {
-    const float gain = SlotGain(m_fGainAdjustDb, kKinetraRangeDb, kGainAdjustMin, kGainAdjustMax);
+    const float move = SlotAmount(0) * KinetraModulation(0);
+    const float gain = FxLimitedGain(m_fGainAdjustDb, move, kGainAdjustMin, kGainAdjustMax);
     QueueLane(0, gain, sampleOffset, FxLaneRule::Offset);
 }
 
@@ -241,7 +243,7 @@ float CFx091Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         break;
     }
     case kThreshold:
-        PushBands(sampleOffset, w.threshold, FxDbToGain(real));
+        PushBands(sampleOffset, w.threshold, DecibelsToGain(real));
         break;
     case kAttack:
         m_fAttackMs = real;
@@ -256,10 +258,10 @@ float CFx091Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         UpdateGainAdjust(sampleOffset);
         break;
     default:  // the band offsets
-        PushEvent(sampleOffset, &w.offset[index - kLowOffset], FxDbToGain(real));
+        PushEvent(sampleOffset, &w.offset[index - kLowOffset], DecibelsToGain(real));
         break;
     }
-    Store(index, value);
+    StoreOwn(index, value);
     return value;
 }
 
@@ -268,7 +270,7 @@ void CFx091Dsp::GetParameterDisplay(int32_t index, char* text, float value)
     if (index == kRatio && text)
         FormatRatio(RatioToSlope(Table().Real(index, SanitizeParameter(value))), text);
     else
-        CFxTableDsp::GetParameterDisplay(index, text, value);
+        CZ7163FxTableDsp::GetParameterDisplay(index, text, value);
 }
 
 // ---- rate and life cycle -----------------------------------------------------

@@ -61,6 +61,7 @@ const FxParamRow kRows[] = {
     {"Output Gain", "dB", kOutputGainMin, kOutputGainMax, 0.0f, &FormatOutputGain},
 };
 constexpr FxParamTable kTable(kRows);
+const FxSlotRow kSlots[kFxNumSlots] = {{-kKinetraRangeDb, kKinetraRangeDb, "dB", nullptr}, {}, {}, {}};
 
 constexpr const char* kSourceNames[4] = {"L+R", "L  ", "  R", "L R"};
 constexpr const char* kDetectNames[2] = {"RMS", "Peak"};
@@ -156,7 +157,7 @@ CFx200Dsp::Work InitialWork()
 }  // namespace
 
 CFx200Dsp::CFx200Dsp(FxDspState* state, int32_t capacity)
-    : CFxTableDsp(state, capacity, kTable, {.amountRangeDb = kKinetraRangeDb}), m_pTables(&SharedTables())
+    : CZ7163FxTableDsp(state, capacity, kTable, kSlots), m_pTables(&SharedTables())
 {
     Attach();
 }
@@ -164,7 +165,7 @@ CFx200Dsp::CFx200Dsp(FxDspState* state, int32_t capacity)
 void CFx200Dsp::Attach()
 {
     m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    StoreDefaults();
+    LoadOwnDefaults();
     m_fOutputGainDb = 0.0f;
     m_fAttackMs = 1.35f;
     m_fReleaseMs = 123.0f;
@@ -408,7 +409,8 @@ void CFx200Dsp::UpdateSidechainFilter(int32_t sampleOffset)
 
 void CFx200Dsp::UpdateOutputGain(int32_t sampleOffset)
 {
-    const float gain = SlotGain(m_fOutputGainDb, kKinetraRangeDb, kOutputGainMin, kOutputGainMax);
+    const float move = SlotAmount(0) * KinetraModulation(0);
+    const float gain = FxLimitedGain(m_fOutputGainDb, move, kOutputGainMin, kOutputGainMax);
     QueueLane(0, gain, sampleOffset, FxLaneRule::Offset);
 }
 
@@ -504,7 +506,7 @@ float CFx200Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         UpdateOutputGain(sampleOffset);
         break;
     }
-    Store(index, value);
+    StoreOwn(index, value);
     return value;
 }
 
@@ -533,7 +535,7 @@ void CFx200Dsp::GetParameterDisplay(int32_t index, char* text, float value)
         CopyText(text, kSidechainNames[QuantizeFloor(v, 4, 0)]);
         return;
     default:
-        CFxTableDsp::GetParameterDisplay(index, text, value);
+        CZ7163FxTableDsp::GetParameterDisplay(index, text, value);
         return;
     }
 }

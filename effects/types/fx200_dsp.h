@@ -10,11 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/types/fx_type_base.h"
+#include "effects/fx_table_dsp.h"
+#include "effects/types/fx_dynamics.h"
 
 namespace trov::z7163 {
 
-class CFx200Dsp : public CFxTableDsp
+class CFx200Dsp : public CZ7163FxTableDsp
 {
 public:
     static constexpr int32_t kRingFrames = 2048;  // look-ahead ring, a power of two

@@ -80,7 +80,7 @@ CFx201Dsp::Work InitialWork()
 
 }  // namespace
 
-CFx201Dsp::CFx201Dsp(FxDspState* state, int32_t capacity) : CFxTableDsp(state, capacity, kTable)
+CFx201Dsp::CFx201Dsp(FxDspState* state, int32_t capacity) : CZ7163FxTableDsp(state, capacity, kTable, nullptr)
 {
     Attach();
 }
@@ -88,7 +88,7 @@ CFx201Dsp::CFx201Dsp(FxDspState* state, int32_t capacity) : CFxTableDsp(state, c
 void CFx201Dsp::Attach()
 {
     m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    StoreDefaults();
+    LoadOwnDefaults();
     m_fReleaseMs = kDefaultReleaseMs;
     m_meterReads.Clear();
 }
@@ -192,17 +192,17 @@ float CFx201Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     switch (index)
     {
     case kThreshold:
-        PushEvent(sampleOffset, &m_pWork->threshold, FxDbToGain(real));
+        PushEvent(sampleOffset, &m_pWork->threshold, DecibelsToGain(real));
         break;
     case kCeiling:
-        PushEvent(sampleOffset, &m_pWork->ceiling, FxDbToGain(real) * kBelowOne);
+        PushEvent(sampleOffset, &m_pWork->ceiling, DecibelsToGain(real) * kBelowOne);
         break;
     default:
         m_fReleaseMs = real;
         PushEvent(sampleOffset, &m_pWork->release, ReleaseCoefficient());
         break;
     }
-    Store(index, value);
+    StoreOwn(index, value);
     return value;
 }
 

@@ -9,11 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/types/fx_type_base.h"
+#include "effects/fx_table_dsp.h"
+#include "effects/types/fx_dynamics.h"
 
 namespace trov::z7163 {
 
-class CFx201Dsp : public CFxTableDsp
+class CFx201Dsp : public CZ7163FxTableDsp
 {
 public:
     static constexpr int32_t kLookahead = 64;  // frames of delay, and of peaks before the current one

@@ -185,7 +185,8 @@ TEST(Fx002DynamicCompressor, ParameterTexts)
         {33, "Sensitivity", "", " 50.0"},     {34, "Attack", "ms", "2.100"},
         {35, "Pre EQ Trim", "dB", "  0.00"},  {36, "Pre EQ Low Gain", "dB", "  0.00"},
         {37, "Pre EQ High Gain", "dB", "  0.00"}, {38, "Output Level", "", " 35.0"},
-        {18, "Kinetra:Output Level", "", "   0.0"}, {39, "", "", ""},
+        {17, "Kinetra0:Amount", "", "+100.0", 1.0f}, {18, "Kinetra:Output Level", "", "   0.0"},
+        {39, "", "", ""},
     });
     // The link is on or off; the other values are kept as given.
     EXPECT_EQ(dsp.SetParameter(kLink, 0.7f, 0), 1.0f);
