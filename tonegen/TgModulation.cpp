@@ -5,6 +5,7 @@
 
 #include "effects/param_value.h"
 #include "tonegen/TgEngine.h"
+#include "tonegen/TgLfsr.h"
 
 namespace brevilon::tonegen {
 
@@ -20,19 +21,6 @@ float FreeRate(float x)
 {
     const float c = Clamp01(x);
     return c * c * c * 199.9f + 0.01f;
-}
-
-// One step of a generator's 16-bit shift register; returns the drawn byte
-// (bits 8..15 of the new value as a signed number).
-int LfsrStep(uint16_t& state)
-{
-    const unsigned x = state;
-    const unsigned y = (x << 1) & 0xFFFFu;
-    const unsigned z = (y << 3) & 0xFFFFu;
-    const unsigned rot = ((z << 8) | (z >> 8)) & 0xFFFFu;
-    const unsigned feedback = ((x ^ y ^ z ^ rot) >> 15) & 1u;
-    state = static_cast<uint16_t>(y | feedback);
-    return static_cast<int8_t>(static_cast<uint8_t>(state >> 8));
 }
 
 // Tempo-locked speed ratios selected by the MG Speed destination.
