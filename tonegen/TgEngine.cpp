@@ -22,12 +22,18 @@ CVQ6TG::CVQ6TG() : m_pQuads(new VoiceQuad[kTgMaxQuads]()), m_pVoices(new TgVoice
         SetProgramParam(i, 0.0f);
     for (int i = 0; i < kTgGlobalParamCount; ++i)
         SetGlobalParam(i, 0.0f);
-    m_iKeyAssignMode = ProgramStepped(kPrmKeyAssignMode);
-    m_iHold = ProgramStepped(kPrmKeyAssignHold) != 0 ? 1 : 0;
     for (ChordNote& n : m_chord)
         n = {-128, 0};
     m_iChordCount = 0;
     SetSampleRate(kTgDefaultSampleRate);
+    // The applied key-assign settings from their parameters (hold counts as
+    // off while the arpeggiator is on).
+    ResetArpeggiator();
+    m_iKeyAssignMode = ProgramStepped(kPrmKeyAssignMode);
+    m_iArpOn = ProgramStepped(kPrmArpSwitch) != 0 ? 1 : 0;
+    m_iArpLatch = ProgramStepped(kPrmArpLatch) != 0 ? 1 : 0;
+    m_iHold = m_iArpOn == 0 && ProgramStepped(kPrmKeyAssignHold) != 0 ? 1 : 0;
+    m_uArpLfsr = 28016;
     ResetControllers();
     // The first ProcessOutput jumps straight to the full gain.
     m_fGainStart = m_fGainTarget = m_fGainStep = 0.0f;
@@ -132,6 +138,7 @@ void CVQ6TG::Render(float* left, float* right, int frames)
         frames = 0;
 
     // Per-block updates.
+    ApplyChordMailbox();
     SelectRenderer();
     UpdateVoiceCount(false);
     UpdateKeyAssignMode();
@@ -157,7 +164,7 @@ void CVQ6TG::Render(float* left, float* right, int frames)
         left[i] = TgSoftClip(l);
         right[i] = TgSoftClip(r);
     }
-    m_iActivityMask.store(m_iActiveSlotCount > 0 ? 15 : 0, std::memory_order_relaxed);
+    m_iActivityMask.store(ComputeActivityMask(), std::memory_order_relaxed);
 
     // Events beyond this block keep their distance from its end.
     for (int n = 0, k = m_iQueueRead; n < m_iQueueCount; ++n, k = (k + 1) % kTgMidiQueueSize)
@@ -196,6 +203,23 @@ TgEngineSnapshot CVQ6TG::Snapshot() const
     s.iHold = m_iHold;
     s.iLastNote = m_iLastNote;
     s.iHeldKeys = m_iHeldCount;
+    s.iKeysDown = m_iKeyDownCount;
+    for (int k = 0; k < kTgOscCount; ++k)
+    {
+        s.iOscSlotNote[k] = m_oscSlots[k].iNote;
+        s.iOscSlotSustained[k] = m_oscSlots[k].iSustained;
+        s.iOscOrder[k] = k < m_iOscSlotCount ? m_oscOrder[k] : -1;
+    }
+    s.iOscSlots = m_iOscSlotCount;
+    s.iArpOn = m_iArpOn;
+    s.iArpLatch = m_iArpLatch;
+    s.uArpSteps = m_uArpSteps;
+    s.iChordCount = m_iChordCount;
+    for (int i = 0; i < 128; ++i)
+    {
+        s.iChordNote[i] = m_chord[i].iNote;
+        s.iChordVelocity[i] = m_chord[i].iVelocity;
+    }
     s.uVoiceTicks = m_uVoiceTicks;
     s.uGlobalTicks = m_uGlobalTicks;
     for (int n = 0; n < 2; ++n)

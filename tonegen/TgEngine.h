@@ -105,6 +105,23 @@ struct TgEngineSnapshot
     int iHold;
     int iLastNote;
     int iHeldKeys;
+    int iKeysDown;
+
+    // "ORIGINAL POLY": the note of each oscillator's slot (-1 free) and the
+    // assigned oscillators oldest first.
+    int iOscSlotNote[kTgOscCount];
+    int iOscSlotSustained[kTgOscCount];
+    int iOscOrder[kTgOscCount];
+    int iOscSlots;
+
+    // Arpeggiator and chord memory as applied.
+    int iArpOn;
+    int iArpLatch;
+    uint64_t uArpSteps;  // steps that played a note since construction
+    int iChordCount;
+    int iChordNote[128];  // ascending; -128 past the end
+    int iChordVelocity[128];
+
     uint64_t uVoiceTicks;   // voice control ticks run since construction
     uint64_t uGlobalTicks;  // global control ticks run since construction
     float fGlobalMgPhase[2];
@@ -140,6 +157,17 @@ public:
     // One micro-tune step of user scale 0..11, note 0..11, -99..99 cents;
     // false (changing nothing) outside those ranges.
     bool SetMicroTune(int scale, int note, int cents);
+
+    // Chord memory: a velocity per note (0 = not in the chord). The setters
+    // may run on any thread: they post the chord, and the engine applies it
+    // (rebuilding its chord and resetting every voice) at the start of the
+    // next Render. SetChordMemory takes 128 bytes (velocities above 127
+    // count as 127); SetChordMemoryNote refuses a note or velocity outside
+    // 0..127, changing nothing. GetChordMemory gives the chord as last set
+    // or captured. The buffer functions are false for a null buffer.
+    bool SetChordMemory(const uint8_t* velocities);
+    bool GetChordMemory(uint8_t* velocities) const;
+    bool SetChordMemoryNote(int note, int velocity);
 
     // Queues one MIDI message for the next Render. Bytes that are not a
     // status byte, data bytes with bit 7 set and system messages are dropped;
@@ -210,17 +238,31 @@ private:
     void DropSustainedKeys();
     void DropSustainedVoices();
     bool SustainIsOn() const;  // damper down or hold applied
-    // Hooks of the chord memory, the arpeggiator and the "ORIGINAL POLY"
-    // oscillator assignment; until those land they keep the engine in the
-    // plain modes (see TgKeyAssign.cpp).
+    void SetUnisonPlace(int slot, int i);  // unison position and pan of the i-th unison voice
+    void ClearKeyTables();
+
+    // "ORIGINAL POLY": the four oscillators of one group of unison voices
+    // given to up to four keys.
     void OrigPolyNoteOn(int note, int velocity, bool force);
     void ReleaseOscillators(int note);
+    void ReleaseOscGates(int mask);
     void DropSustainedOscillators();
+    void ResetOscSlots();
+    void RemoveOscSlot(int osc);
+    void SetOscGates(int gate);  // every oscillator gate of the voices in use
+    int ComputeActivityMask() const;
+
+    // Chord memory.
+    void ApplyChordMailbox();
+    void RebuildChord(const int* velocities);
     void CaptureChord();
-    void ClearKeyTables();
+
+    // Arpeggiator.
     void ResetArpeggiator();
     void UpdateArpeggiatorSwitch();
     void ArpeggiatorStep();
+    bool FindArpeggioNote(const int* table, int count, int range, int& note, int& velocity);
+    void CopyKeysToArpeggiator();
 
     // Voice pool and voice start.
     int AllocVoice();  // a slot index
@@ -344,6 +386,28 @@ private:
     int m_iGlideOrigin = 60;
     int m_iGlideCountdown = 0;
 
+    // Arpeggiator position: the scan note, the last note found, the octave
+    // (1..range) and the direction (0 up, 1 down); the random generator.
+    int m_iArpScan = 0;
+    int m_iArpIndex = 0;
+    int m_iArpOctave = 1;
+    int m_iArpDirection = 0;
+    uint16_t m_uArpLfsr = 28016;
+    uint64_t m_uArpSteps = 0;
+
+    // "ORIGINAL POLY" oscillator slots, one per oscillator: the key it
+    // plays; the assigned ones in order of assignment (the free ones are
+    // taken lowest oscillator first).
+    struct OscSlot
+    {
+        int iNote;
+        int iVelocity;
+        int iSustained;
+    };
+    OscSlot m_oscSlots[kTgOscCount] = {};
+    int m_oscOrder[kTgOscCount] = {};
+    int m_iOscSlotCount = 0;
+
     // Chord memory: the chord list in ascending note order (note -128 ends it).
     struct ChordNote
     {
@@ -352,6 +416,11 @@ private:
     };
     ChordNote m_chord[128] = {};
     int m_iChordCount = 0;
+    // The chord as last set or captured, and whether a set awaits the next
+    // block start. A setter writes the velocities, then raises the flag; a
+    // set racing with the block start is applied again at the next one.
+    std::atomic<uint8_t> m_chordMailbox[128] = {};
+    std::atomic<int> m_iChordPending{0};
 
     // Virtual patch routings resolved at the block start.
     TgPatchSourcePair m_patchSource[8] = {};

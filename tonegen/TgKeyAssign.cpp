@@ -1,6 +1,7 @@
-// Key assignment: keys to voices in the "POLY" and "UNISON" modes (and
-// "CHORD MEMORY" through ChordNoteOn), with hold, damper, stealing and the
-// voice counts.
+// Key assignment: keys to voices in the "POLY", "UNISON" and "CHORD MEMORY"
+// modes, with hold, damper, stealing, the voice counts and mode changes.
+// The "ORIGINAL POLY" oscillator assignment, the chord memory and the
+// arpeggiator build on it in their own files.
 #include <algorithm>
 
 #include "tonegen/TgEngine.h"
@@ -87,6 +88,7 @@ void CVQ6TG::UpdateHold()
 
 void CVQ6TG::ResetVoiceLists()
 {
+    ResetOscSlots();
     m_activeSlots = {};
     m_freeSlots = {};
     for (int i = 0; i < m_iVoicesInUse; ++i)
@@ -331,22 +333,29 @@ void CVQ6TG::OnDamper(int value)
     UpdateArpeggiatorSwitch();
 }
 
-void CVQ6TG::StartUnisonVoices(int note, int velocity)
+// The i-th voice of a unison group: detuned from +0.5 down to -0.5, the
+// first one centred when the count is odd, the others spread alternately.
+void CVQ6TG::SetUnisonPlace(int slot, int i)
 {
     const int unison = m_iUnison;
-    for (int i = 0; i < unison; ++i)
+    VoiceSlot& s = m_slots[slot];
+    s.fUnisonPosition = unison < 2 ? 0.0f : 0.5f - static_cast<float>(i) / static_cast<float>(unison - 1);
+    if (i == 0 && (unison & 1) != 0)
+        s.iPanMode = kTgPanCentre;
+    else
+        s.iPanMode = (i & 1) != 0 ? kTgPanSpreadRight : kTgPanSpreadLeft;
+}
+
+void CVQ6TG::StartUnisonVoices(int note, int velocity)
+{
+    for (int i = 0; i < m_iUnison; ++i)
     {
         const int slot = AllocVoice();
         VoiceSlot& s = m_slots[slot];
         s.iNote = note;
         s.iVelocity = velocity;
         s.iSustained = 0;
-        s.fUnisonPosition =
-            unison < 2 ? 0.0f : 0.5f - static_cast<float>(i) / static_cast<float>(unison - 1);
-        if (i == 0 && (unison & 1) != 0)
-            s.iPanMode = kTgPanCentre;
-        else
-            s.iPanMode = (i & 1) != 0 ? kTgPanSpreadRight : kTgPanSpreadLeft;
+        SetUnisonPlace(slot, i);
         AssignVoice(slot, true, 15);
     }
 }
@@ -460,43 +469,6 @@ void CVQ6TG::ClearKeyTables()
     }
     m_iKeyDownCount = 0;
     m_iArpKeyCount = 0;
-}
-
-// Hooks of the modes built on top of the plain key assignment. Until the
-// "ORIGINAL POLY" oscillator assignment exists, that mode plays like
-// "UNISON" (one group of unison voices, last-note priority); the chord is
-// empty until the chord memory is set (so "CHORD MEMORY" plays single
-// notes); the arpeggiator stays off.
-
-void CVQ6TG::OrigPolyNoteOn(int note, int velocity, bool force)
-{
-    MonoNoteOn(note, velocity, force);
-}
-
-void CVQ6TG::ReleaseOscillators(int note)
-{
-    ReleaseVoices(note);
-}
-
-void CVQ6TG::DropSustainedOscillators()
-{
-    DropSustainedVoices();
-}
-
-void CVQ6TG::CaptureChord()
-{
-}
-
-void CVQ6TG::ResetArpeggiator()
-{
-}
-
-void CVQ6TG::UpdateArpeggiatorSwitch()
-{
-}
-
-void CVQ6TG::ArpeggiatorStep()
-{
 }
 
 }  // namespace brevilon::tonegen
