@@ -155,15 +155,8 @@ LegatoResult PlayLegato(int triggerMode)
     tg.SetProgramParam(kPrmUnisonVoices, StepToNormalized(2, 16, 1));
     tg.SetProgramParam(kPrmTriggerMode, static_cast<float>(triggerMode));
     tg.SetProgramParam(kPrmVcaEgAttack, 0.3f);  // about 0.15 s to the top
-    Note(tg, 57);
-    const Audio before = RenderAudio(tg, 22050);
-    const double level = Rms(before.l, 22050 - 2205, 22050);
-    Note(tg, 64);
-    const Audio after = RenderAudio(tg, 22050);
-    double minRatio = 1e9;
-    for (const double r : RmsEnvelope(after.l, 441))
-        minRatio = std::min(minRatio, r / level);
-    return {minRatio, tg.Snapshot().voice[0].iVcaState, ZeroCrossingFrequency(after.l, 44100.0, 11025)};
+    const SecondKeyResult r = PlaySecondKey(tg, 57, 64);
+    return {r.lowestRatio, tg.Snapshot().voice[0].iVcaState, ZeroCrossingFrequency(r.after.l, 44100.0, 11025)};
 }
 
 TEST(TgKeyAssign, UnisonLegatoVersusRetrigger)

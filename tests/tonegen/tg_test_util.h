@@ -139,6 +139,51 @@ inline double Rms(const std::vector<float>& x, size_t from, size_t to)
     return std::sqrt(s / static_cast<double>(to - from));
 }
 
+// Amplitude of the sine component at hz in x[from..to), Hann-windowed so
+// that neighbouring tones a few bins away hardly leak in.
+inline double ToneAmplitude(const std::vector<float>& x, double fs, double hz, size_t from, size_t to)
+{
+    const double pi = 3.14159265358979323846;
+    const double n = static_cast<double>(to - from);
+    double re = 0.0, im = 0.0, wsum = 0.0;
+    for (size_t i = from; i < to; ++i)
+    {
+        const double t = static_cast<double>(i - from);
+        const double w = 0.5 - 0.5 * std::cos(2.0 * pi * t / n);
+        const double ph = 2.0 * pi * hz * static_cast<double>(i) / fs;
+        re += w * x[i] * std::cos(ph);
+        im += w * x[i] * std::sin(ph);
+        wsum += w;
+    }
+    return 2.0 * std::sqrt(re * re + im * im) / wsum;
+}
+
+// Plays key first until its attack is over (0.5 s), then key second, and
+// renders 0.5 s more. A restart of the envelopes shows as a dip: lowestRatio
+// is the lowest 10 ms RMS after the second key relative to the level before it.
+struct SecondKeyResult
+{
+    double lowestRatio;
+    Audio after;
+};
+
+inline SecondKeyResult PlaySecondKey(CVQ6TG& tg, int first, int second)
+{
+    Note(tg, first);
+    const Audio before = RenderAudio(tg, 22050);
+    const double level = Rms(before.l, 22050 - 2205, 22050);
+    Note(tg, second);
+    SecondKeyResult result{1e9, RenderAudio(tg, 22050)};
+    for (const double r : RmsEnvelope(result.after.l, 441))
+        result.lowestRatio = std::min(result.lowestRatio, r / level);
+    return result;
+}
+
+inline void SetKeyAssignMode(CVQ6TG& tg, int mode)
+{
+    tg.SetProgramParam(kPrmKeyAssignMode, StepToNormalized(mode, 4, 0));
+}
+
 inline bool IsDenormal(float v)
 {
     return v != 0.0f && std::fabs(v) < 1.17549435e-38f;
