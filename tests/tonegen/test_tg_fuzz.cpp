@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 
 #include "tg_test_util.h"
 
@@ -42,6 +43,28 @@ void CheckBlock(const float* l, const float* r, int n)
         ASSERT_LE(std::fabs(l[i]), 0.75f);
         ASSERT_LE(std::fabs(r[i]), 0.75f);
     }
+}
+
+// Lets go of every key, switch and the damper, then renders seconds of
+// release: the output stays bounded and ends in exact silence.
+void LetGoUntilSilent(CVQ6TG& tg, int seconds)
+{
+    tg.SetProgramParam(kPrmArpSwitch, 0.0f);
+    tg.SetProgramParam(kPrmKeyAssignHold, 0.0f);
+    tg.SetProgramParam(kPrmVcaEgRelease, 0.3f);
+    tg.SetProgramParam(kPrmVcfEgRelease, 0.3f);
+    tg.PushMidi(0xB0, 64, 0, 0);
+    tg.PushMidi(0xB0, 123, 0, 0);
+    const int rate = static_cast<int>(tg.GetSampleRate());
+    float l[512], r[512];
+    for (int block = 0; block < seconds * rate / 512; ++block)
+    {
+        tg.Render(l, r, 512);
+        CheckBlock(l, r, 512);
+    }
+    tg.Render(l, r, 512);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_TRUE(l[i] == 0.0f && r[i] == 0.0f) << i;
 }
 
 TEST(TgFuzz, RandomMidiAndParametersAt128Voices)
@@ -103,19 +126,7 @@ TEST(TgFuzz, RandomMidiAndParametersAt128Voices)
             EXPECT_GE(mostSounding, 120);  // "POLY": the pool fills up
         }
         // Every key up and the damper up: after a long release the engine is silent.
-        tg.SetProgramParam(kPrmKeyAssignHold, 0.0f);
-        tg.SetProgramParam(kPrmVcaEgRelease, 0.3f);
-        tg.SetProgramParam(kPrmVcfEgRelease, 0.3f);
-        tg.PushMidi(0xB0, 64, 0, 0);
-        tg.PushMidi(0xB0, 123, 0, 0);
-        for (int block = 0; block < 3 * 48000 / 512; ++block)
-        {
-            tg.Render(l, r, 512);
-            CheckBlock(l, r, 512);
-        }
-        tg.Render(l, r, 512);
-        for (int i = 0; i < 512; ++i)
-            ASSERT_TRUE(l[i] == 0.0f && r[i] == 0.0f) << i;
+        LetGoUntilSilent(tg, 3);
         const TgEngineSnapshot s = tg.Snapshot();
         for (int v = 0; v < kTgMaxVoices; ++v)
         {
@@ -124,6 +135,86 @@ TEST(TgFuzz, RandomMidiAndParametersAt128Voices)
                 EXPECT_FALSE(IsDenormal(x)) << v;
             EXPECT_FALSE(IsDenormal(s.voice[v].fVcaLevel) || IsDenormal(s.voice[v].fVcfLevel)) << v;
         }
+    }
+}
+
+// Random MIDI (notes, damper, channel-mode controllers) with the key-assign
+// mode, the arpeggiator, hold, trigger, Auto Damp, the voice counts and the
+// chord memory changing under it, the arpeggiator clocked fast: in all four
+// modes nothing crashes or hangs and the output stays finite and bounded;
+// with every key and switch let go, the engine falls silent.
+TEST(TgFuzz, KeyAssignModesArpeggiatorAndChordMemory)
+{
+    for (int startMode = 0; startMode < 4; ++startMode)
+    {
+        SCOPED_TRACE(startMode);
+        CRandom rnd(100u + static_cast<uint64_t>(startMode));
+        CVQ6TG tg;
+        tg.SetSampleRate(48000.0f);
+        SetPlainProgram(tg, 16, kTgVcoSaw);
+        for (int k = 0; k < 4; ++k)
+            tg.SetProgramParam(kPrmVco1Level + 4 * k, 0.6f);
+        SetKeyAssignMode(tg, startMode);
+        tg.SetProgramParam(kPrmMg2Frequency, 0.8f);  // about 50 arpeggio steps a second
+        tg.SetProgramParam(kPrmMg2BaseNote, 1.0f);   // or "1/32" locked to the tempo
+        tg.SetProgramParam(kPrmArpSwitch, 1.0f);
+        const int structural[] = {kPrmKeyAssignMode, kPrmKeyAssignHold, kPrmArpSwitch, kPrmArpLatch,
+                                  kPrmArpMode,       kPrmArpRange,      kPrmTriggerMode, kPrmAutoDampSwitch,
+                                  kPrmTotalVoices,   kPrmUnisonVoices,  kPrmMg2TempoSync, kPrmMg2KeySync};
+
+        float l[512], r[512];
+        int modesSeen = 0;
+        for (int block = 0; block < 1000; ++block)
+        {
+            const int frames = 1 + rnd.Below(512);
+            if (block % 125 == 0)
+            {
+                // Every mode comes round, mostly with the arpeggiator on,
+                // whatever the random changes do.
+                SetKeyAssignMode(tg, (startMode + block / 125) % 4);
+                tg.SetProgramParam(kPrmArpSwitch, (block / 125) % 4 != 3 ? 1.0f : 0.0f);
+            }
+            for (int e = rnd.Below(12); e > 0; --e)
+            {
+                const int kind = rnd.Below(100);
+                const int offset = rnd.Below(frames);
+                const auto note = static_cast<uint8_t>(rnd.Below(128));
+                if (kind < 50)
+                    tg.PushMidi(0x90, note, static_cast<uint8_t>(rnd.Below(128)), offset);
+                else if (kind < 80)
+                    tg.PushMidi(0x80, note, 0, offset);
+                else if (kind < 90)
+                    tg.PushMidi(0xB0, 64, rnd.Below(2) != 0 ? 127 : 0, offset);
+                else if (kind < 98)
+                    tg.PushMidi(0xA0, note, static_cast<uint8_t>(rnd.Below(128)), offset);
+                else
+                    tg.PushMidi(0xB0, static_cast<uint8_t>(120 + rnd.Below(8)), 0, offset);
+            }
+            if (rnd.Below(16) == 0)
+            {
+                const int index = structural[rnd.Below(static_cast<int>(std::size(structural)))];
+                // Total Voices stays within 32 so that the fuzz runs quickly.
+                tg.SetProgramParam(index, index == kPrmTotalVoices ? rnd.Unit() * 0.25f : rnd.Unit());
+            }
+            if (rnd.Below(40) == 0)
+                tg.SetChordMemoryNote(rnd.Below(128), rnd.Below(3) == 0 ? 0 : rnd.Below(128));
+            if (rnd.Below(100) == 0)
+            {
+                uint8_t chord[128] = {};
+                for (int n = rnd.Below(6); n > 0; --n)
+                    chord[rnd.Below(128)] = static_cast<uint8_t>(rnd.Below(256));
+                tg.SetChordMemory(chord);
+            }
+            tg.tempo = 20.0f + rnd.Unit() * 380.0f;
+            tg.Render(l, r, frames);
+            CheckBlock(l, r, frames);
+            modesSeen |= 1 << tg.Snapshot().iKeyAssignMode;
+        }
+        EXPECT_EQ(modesSeen, 15);
+        EXPECT_GT(tg.Snapshot().uArpSteps, 50u);  // the arpeggiator was in play
+
+        LetGoUntilSilent(tg, 2);
+        EXPECT_EQ(tg.GetVoiceActivityMask(), 0);
     }
 }
 
