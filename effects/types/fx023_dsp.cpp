@@ -1,0 +1,384 @@
+#include "effects/types/fx023_dsp.h"
+
+#include "effects/fx_math.h"
+#include "effects/fx_registry.h"
+#include "effects/param_value.h"
+
+namespace trov::z7163 {
+
+namespace {
+
+enum
+{
+    kFirstLfo = 32,  // the eight LFO parameters, 32..39
+    kManual = 40,
+    kDepth = 41,
+    kResonance = 42,
+    kHighDamp = 43,
+    kEnd = 44,
+};
+
+enum
+{
+    kLaneDepth = 0,  // the sweep depth, 0..2
+    kLaneDry = 1,    // dry gain of the bipolar law
+};
+
+constexpr int32_t kRateSlot = 0;   // Kinetra slot 0 adds to the free LFO rate
+constexpr int32_t kDepthSlot = 1;  // Kinetra slot 1 adds to the depth
+
+const FxOwnParamRow kRows[] = {
+    ModLfoRow(kModLfoWaveform, 0.0f),
+    ModLfoRow(kModLfoShape, -50.0f),
+    ModLfoRow(kModLfoPhase, 90.0f),
+    ModLfoRow(kModLfoFreq, 35.0f),
+    ModLfoRow(kModLfoSync, 0.0f),
+    ModLfoRow(kModLfoTempo, 19.0f),
+    ModLfoRow(kModLfoNote, 6.0f),
+    ModLfoRow(kModLfoTimes, 1.0f),
+    {"Manual", "", 0.0f, 100.0f, 90.0f},
+    {"Depth", "", 0.0f, 100.0f, 30.0f},
+    {"Resonance", "", -100.0f, 100.0f, 40.0f},
+    {"High Damp", "Hz", 0.0f, 20001.0f, 20001.0f},
+};
+constexpr FxOwnParamTable kTable(kRows);
+static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEnd - kFxNumCommonParameters);
+
+constexpr float kDefaultDryWet = 0.75f;  // +50 on the bipolar scale
+constexpr float kResonanceScale = 0.999969482421875f;
+// A damping frequency of 0 would freeze the resonance low-pass on whatever
+// it holds and feed that back for ever; 20 Hz is the lowest it runs at.
+constexpr float kMinHighDamp = 20.0f;
+// The coefficient stays off +-1, where an all-pass pole would sit on the
+// unit circle.
+constexpr float kMaxCoefficient = 0.9999f;
+
+float Clamp(float x, float lo, float hi)
+{
+    return x < lo ? lo : (x > hi ? hi : x);
+}
+
+CFx023Dsp::Work InitialWork()
+{
+    CFx023Dsp::Work w{};
+    w.mask = CFx023Dsp::kRingEntries - 1;
+    w.step = 1;
+    return w;
+}
+
+}  // namespace
+
+CFx023Dsp::CFx023Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity)
+{
+    if (GetState())
+        m_work = WorkArea<Work>();
+    LoadDefaults();
+}
+
+bool CFx023Dsp::IsIntWord(size_t word)
+{
+    constexpr size_t kTriangle = offsetof(Work, lfo) / 4 + offsetof(FxModLfoWords, triangle) / 4;
+    constexpr size_t kIncrement = offsetof(Work, lfo) / 4 + offsetof(FxModLfoWords, increment) / 4;
+    constexpr size_t kPhase = offsetof(Work, lfo) / 4 + offsetof(FxModLfoWords, phase) / 4;
+    constexpr size_t kWriteIndex = offsetof(Work, writeIndex) / 4;
+    constexpr size_t kStep = offsetof(Work, step) / 4;
+    return word == kTriangle || word == kTriangle + 1 || (word >= kIncrement && word <= kPhase) ||
+           (word >= kWriteIndex && word <= kStep);
+}
+
+int32_t CFx023Dsp::StepForRate(float rate)
+{
+    if (rate < 72000.0f)
+        return 1;
+    if (rate < 120000.0f)
+        return 2;
+    return rate < 168000.0f ? 3 : 4;
+}
+
+void CFx023Dsp::LoadDefaults()
+{
+    for (int32_t i = 0; i < kNumOwn; ++i)
+        m_stored[i] = kTable.Default(kFxNumCommonParameters + i);
+    m_rate = ModLfoDefaults(kTable, kFirstLfo);
+    m_depth = kTable.Default(kDepth);
+    m_highDamp = kTable.Row(kHighDamp)->def;
+}
+
+// ---- processing ------------------------------------------------------------
+
+template <bool Adding>
+void CFx023Dsp::Run(float** inputs, float** outputs, int32_t frames)
+{
+    if (!m_work)
+        return;
+    Work& w = *m_work;
+    RunFrame<Adding>(inputs, outputs, frames, [this, &w](FxFrame& f) {
+        const float depth = AdvanceLane(kLaneDepth, FxLaneRule::Offset);
+        f.dry = AdvanceLane(kLaneDry, FxLaneRule::Offset);
+
+        // The memories of `step` samples ago, taken before this sample's
+        // entry is written: with a step of 4 it is the same entry.
+        const uint32_t wi = w.writeIndex;
+        const uint32_t mask = w.mask;
+        const Entry prev = w.ring[(wi + static_cast<uint32_t>(FxLoad(w.step))) & mask];
+        Entry& cur = w.ring[wi & mask];
+
+        // The wet signal is the fourth stage's output of step samples ago.
+        f.wL = prev.stage[3][0];
+        f.wR = prev.stage[3][1];
+
+        const uint32_t phase = w.lfo.phase + static_cast<uint32_t>(FxLoad(w.lfo.increment));
+        w.lfo.phase = phase;
+        const uint32_t phases[2] = {phase, phase + static_cast<uint32_t>(FxLoad(w.lfo.phaseOffset))};
+        const float manual = FxLoad(w.manual);
+        const float in[2] = {f.cL, f.cR};
+        for (int32_t ch = 0; ch < 2; ++ch)
+        {
+            const float wave = ModLfoWave(w.lfo, ch, phases[ch]);
+            const float shape = FxLoad(w.lfo.shape[ch]);
+            const float g =
+                Clamp(wave * (1.0f + shape - shape * wave) * depth - manual, -kMaxCoefficient, kMaxCoefficient);
+
+            const float last = prev.stage[3][ch];
+            w.dampState[ch] = AntiDenormal(last + (w.dampState[ch] - last) * FxLoad(w.dampCoef[ch]));
+            const float x = Clamp(AntiDenormal(in[ch] + FxLoad(w.resonance[ch]) * w.dampState[ch]), -1.0f, 1.0f);
+            cur.input[ch] = x;
+
+            // y[n] = g x[n] + x[n - step] - g y[n - step], four times.
+            float s = x;
+            float sPrev = prev.input[ch];
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                const float y = AntiDenormal(g * (s - prev.stage[k][ch]) + sPrev);
+                cur.stage[k][ch] = y;
+                sPrev = prev.stage[k][ch];
+                s = y;
+            }
+        }
+        w.writeIndex = wi - 1;
+    });
+}
+
+void CFx023Dsp::Process(float** inputs, float** outputs, int32_t frames)
+{
+    Run<true>(inputs, outputs, frames);
+}
+
+void CFx023Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
+{
+    Run<false>(inputs, outputs, frames);
+}
+
+// ---- parameters --------------------------------------------------------------
+
+float CFx023Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+{
+    if (index < kFxNumCommonParameters || index >= kEnd)
+    {
+        const float result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
+        if (index >= 16 + 4 * kRateSlot && index <= 18 + 4 * kRateSlot)
+            UpdateLfoRate(sampleOffset);
+        else if (index >= 16 + 4 * kDepthSlot && index <= 18 + 4 * kDepthSlot)
+            UpdateDepth(sampleOffset);
+        return result;
+    }
+    if (!m_work)
+        return value;
+    const float x = SanitizeParameter(value);
+    m_stored[index - kFxNumCommonParameters] = x;
+    const float v = kTable.Real(index, x);
+    Work& w = *m_work;
+    switch (index)
+    {
+    case kManual:
+        PushEvent(sampleOffset, &w.manual, x);
+        return x;
+    case kDepth:
+        m_depth = x;
+        UpdateDepth(sampleOffset);
+        return x;
+    case kResonance:
+        PushEvent(sampleOffset, &w.resonance[0], v / 100.0f * kResonanceScale);
+        PushEvent(sampleOffset, &w.resonance[1], v / 100.0f * kResonanceScale);
+        return x;
+    case kHighDamp:
+        m_highDamp = v;
+        UpdateHighDamp(sampleOffset);
+        return x;
+    default:
+    {
+        bool rateChanged = false;
+        const float result = SetModLfoParameter(*this, w.lfo, m_rate, index - kFirstLfo, x, sampleOffset, rateChanged);
+        if (rateChanged)
+            UpdateLfoRate(sampleOffset);
+        return result;
+    }
+    }
+}
+
+float CFx023Dsp::GetParameter(int32_t index)
+{
+    if (index < kFxNumCommonParameters)
+        return CZ7163FxDsp::GetParameter(index);
+    return index < kEnd ? m_stored[index - kFxNumCommonParameters] : 0.0f;
+}
+
+float CFx023Dsp::GetDefaultParameter(int32_t index)
+{
+    if (index == 1)
+        return kDefaultDryWet;
+    if (index < kFxNumCommonParameters)
+        return CZ7163FxDsp::GetDefaultParameter(index);
+    return kTable.Default(index);
+}
+
+void CFx023Dsp::GetParameterLabel(int32_t index, char* text)
+{
+    if (index == 17 + 4 * kRateSlot)
+        CopyText(text, "Hz");
+    else if (index < kFxNumCommonParameters)
+        CZ7163FxDsp::GetParameterLabel(index, text);
+    else
+        CopyText(text, kTable.Unit(index));
+}
+
+void CFx023Dsp::GetParameterName(int32_t index, char* text)
+{
+    if (index == 18 + 4 * kRateSlot)
+        CopyText(text, "Kinetra:LFO Freq");
+    else if (index == 18 + 4 * kDepthSlot)
+        CopyText(text, "Kinetra:Depth");
+    else if (index < kFxNumCommonParameters)
+        CZ7163FxDsp::GetParameterName(index, text);
+    else
+        CopyText(text, kTable.Name(index));
+}
+
+void CFx023Dsp::GetParameterDisplay(int32_t index, char* text, float value)
+{
+    if (!text)
+        return;
+    const float x = SanitizeParameter(value);
+    const float v = kTable.Real(index, x);
+    switch (index)
+    {
+    case 1:
+        FormatBalance(x, text);
+        return;
+    case 17 + 4 * kRateSlot:
+        FormatThreeDecimals(SignedLfoFrequencyCurve(Denormalize(x, -115.0f, 115.0f)), text);
+        return;
+    case 17 + 4 * kDepthSlot:
+        FormatThreeDecimals(Denormalize(x, -100.0f, 100.0f), text);
+        return;
+    case kManual:
+    case kDepth:
+        FormatUnsigned1Wide(v, text);
+        return;
+    case kResonance:
+        FormatSigned1Wide(v, text);
+        return;
+    case kHighDamp:
+        FormatFrequencyThru(v, text);
+        return;
+    default:
+        break;
+    }
+    if (index < kFxNumCommonParameters)
+        CZ7163FxDsp::GetParameterDisplay(index, text, value);
+    else if (index >= kFirstLfo && index < kFirstLfo + kNumModLfoParams)
+        FormatModLfoParameter(index - kFirstLfo, x, text);
+    else
+        CopyText(text, "");
+}
+
+// ---- derived values ------------------------------------------------------------
+
+void CFx023Dsp::UpdateDryWet(int32_t sampleOffset)
+{
+    const FxDspCommon& cm = Common();
+    const FxBipolarGains g =
+        BipolarDryWet(FxLoad(cm.dryWet), FxLoad(cm.dryWetAmount), FxLoad(cm.dryWetModulation));
+    QueueSmoother(kFxLaneMix, g.wet, sampleOffset);
+    QueueLane(kLaneDry, g.dry, sampleOffset, FxLaneRule::Offset);
+}
+
+void CFx023Dsp::UpdateDepth(int32_t sampleOffset)
+{
+    const float a = Clamp(
+        m_depth + Denormalize(KinetraAmount(kDepthSlot), -100.0f, 100.0f) * 0.01f * KinetraModulation(kDepthSlot),
+        0.0f, 1.0f);
+    // The sweep spans up to 2 in the coefficient; it glides over 25 ms.
+    QueueLane(kLaneDepth, 2.0f * ModDepthCurve(a), sampleOffset, FxLaneRule::Offset);
+}
+
+void CFx023Dsp::UpdateHighDamp(int32_t sampleOffset)
+{
+    if (!m_work)
+        return;
+    const float hz = m_highDamp > kMinHighDamp ? m_highDamp : kMinHighDamp;
+    const float c = DampCoefficient(hz, SampleRate());
+    PushEvent(sampleOffset, &m_work->dampCoef[0], c);
+    PushEvent(sampleOffset, &m_work->dampCoef[1], c);
+}
+
+void CFx023Dsp::UpdateLfoRate(int32_t sampleOffset)
+{
+    if (!m_work)
+        return;
+    const float hz = LfoRateHz(m_rate, HostTempo(), KinetraAmount(kRateSlot), KinetraModulation(kRateSlot));
+    PushEventInt(sampleOffset, &m_work->lfo.increment, LfoIncrement(hz, SampleRate()));
+}
+
+// ---- tempo, rate and life cycle ------------------------------------------------------
+
+void CFx023Dsp::SetTempo(float bpm, int32_t sampleOffset)
+{
+    CZ7163FxDsp::SetTempo(bpm, sampleOffset);
+    UpdateLfoRate(sampleOffset);
+}
+
+void CFx023Dsp::SetSampleRate(float rate)
+{
+    CZ7163FxDsp::SetSampleRate(rate);
+    UpdateLfoRate(0);
+    UpdateDepth(0);
+    UpdateHighDamp(0);
+    // The dry lane's increment depends on the smoothing coefficient, which
+    // the rate has just changed.
+    UpdateDryWet(0);
+    if (m_work)
+        FxStore(m_work->step, StepForRate(SampleRate()));
+}
+
+void CFx023Dsp::Reset()
+{
+    CZ7163FxDsp::Reset();
+    if (!m_work)
+        return;
+    for (Entry& e : m_work->ring)
+        e = Entry{};
+    for (float& s : m_work->dampState)
+        s = 0.0f;
+    m_work->lfo.phase = 0;
+}
+
+void CFx023Dsp::Reinitialize()
+{
+    UpdateDryWet(0);
+    if (m_work)
+        *m_work = InitialWork();
+    Reset();
+}
+
+void CFx023Dsp::BindState(FxDspState* state)
+{
+    CZ7163FxDsp::BindState(state);
+    if (state)
+        m_work = WorkArea<Work>();
+    LoadDefaults();
+}
+
+}  // namespace trov::z7163
+
+BREVILON_REGISTER_FX_DSP(trov::z7163::CFx023Dsp, "ps1 ")
