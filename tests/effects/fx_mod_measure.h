@@ -84,6 +84,23 @@ inline double Mean(const std::vector<double>& x, size_t begin = 0, size_t end = 
     return end > begin ? sum / static_cast<double>(end - begin) : 0.0;
 }
 
+// The mean of x over `width` samples centred on each sample (fewer at the
+// ends): a running average that removes a component whose period is width.
+inline std::vector<double> MovingAverage(const std::vector<double>& x, size_t width)
+{
+    std::vector<double> prefix(x.size() + 1, 0.0);
+    for (size_t i = 0; i < x.size(); ++i)
+        prefix[i + 1] = prefix[i] + x[i];
+    std::vector<double> out(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const size_t from = i >= width / 2 ? i - width / 2 : 0;
+        const size_t to = std::min(x.size(), from + width);
+        out[i] = (prefix[to] - prefix[from]) / static_cast<double>(to - from);
+    }
+    return out;
+}
+
 // Period in seconds of a periodic track (rate: its samples per second):
 // the mean spacing of its upward crossings of its mean, from the first
 // crossing to the last. 0 with fewer than two crossings.
