@@ -50,6 +50,12 @@ const FxOwnParamRow kRows[] = {
     {"Resonance", "", 0.0f, 100.0f, 50.0f},
 };
 constexpr FxOwnParamTable kTable(kRows);
+constexpr FxCommonOverride kOverrides[] = {
+    {FxSlotSource(kMorphSlot), nullptr, nullptr, static_cast<float>(kDefaultMorphSource) / (kFxNumSources - 1)},
+    {FxSlotValue(kMorphSlot), "Kinetra:Sweep Mode", nullptr, -1.0f},
+    {FxSlotAmount(kRateSlot), nullptr, "Hz", -1.0f},
+    {FxSlotValue(kRateSlot), "Kinetra:LFO Frequency", nullptr, -1.0f},
+};
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEnd - kFxNumCommonParameters);
 
 constexpr const char* kVowelNames[CFx013Dsp::kVowels] = {"A", "I", "U", "E", "O"};
@@ -80,7 +86,7 @@ const CFx013Dsp::VowelFormants CFx013Dsp::kVowelTable[kVowels] = {
     {{481.3189f, 795.3503f, 2168.809f, 3321.557f}, {3.968627f, 9.794259f, 7.859779f, 15.78577f}},  // O
 };
 
-CFx013Dsp::CFx013Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity)
+CFx013Dsp::CFx013Dsp(FxDspState* state, int32_t capacity) : CFxTableDsp(state, capacity, kTable, kOverrides)
 {
     if (GetState())
         m_work = WorkArea<Work>();
@@ -96,20 +102,19 @@ bool CFx013Dsp::IsIntWord(size_t word)
 
 void CFx013Dsp::LoadDefaults()
 {
-    for (int32_t i = 0; i < kNumOwn; ++i)
-        m_stored[i] = kTable.Default(kFxNumCommonParameters + i);
+    LoadStoredDefaults();
     m_rate.tempoSync = false;
-    m_rate.bpm = kTable.Row(kTempo)->def;
-    m_rate.note = static_cast<int32_t>(kTable.Row(kBaseNote)->def);
-    m_rate.times = static_cast<int32_t>(kTable.Row(kTimes)->def);
-    m_rate.lfoFreq = kTable.Row(kLfoFreq)->def;
-    m_manual = 0.01f * kTable.Row(kManual)->def;
+    m_rate.bpm = kTable.RealDefault(kTempo);
+    m_rate.note = static_cast<int32_t>(kTable.RealDefault(kBaseNote));
+    m_rate.times = static_cast<int32_t>(kTable.RealDefault(kTimes));
+    m_rate.lfoFreq = kTable.RealDefault(kLfoFreq);
+    m_manual = 0.01f * kTable.RealDefault(kManual);
     m_morphTarget = m_manual;
     m_lastSlotValue = 0.0f;
-    m_resonance = 0.01f * kTable.Row(kResonance)->def * kResonanceScale;
-    m_shift = 0.01f * kTable.Row(kShift)->def;
+    m_resonance = 0.01f * kTable.RealDefault(kResonance) * kResonanceScale;
+    m_shift = 0.01f * kTable.RealDefault(kShift);
     for (int32_t v = 0; v < kNumVoices; ++v)
-        m_vowel[v] = static_cast<int32_t>(kTable.Row(kVoiceTop + v)->def);
+        m_vowel[v] = static_cast<int32_t>(kTable.RealDefault(kVoiceTop + v));
 }
 
 // ---- processing ------------------------------------------------------------
@@ -167,10 +172,10 @@ void CFx013Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 float CFx013Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters || index >= kEnd)
+    if (!IsOwn(index))
     {
         const float result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        if ((index == 16 + 4 * kMorphSlot || index == 18 + 4 * kMorphSlot) && KinetraSource(kMorphSlot) != 0)
+        if ((index == FxSlotSource(kMorphSlot) || index == FxSlotValue(kMorphSlot)) && KinetraSource(kMorphSlot) != 0)
         {
             // A new live value of the slot takes the morph there; the same
             // value again leaves the manual position alone.
@@ -181,7 +186,7 @@ float CFx013Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
                 QueueMorph(slotValue, sampleOffset);
             }
         }
-        else if (index >= 16 + 4 * kRateSlot && index <= 18 + 4 * kRateSlot)
+        else if (IsFxSlotParameter(index, kRateSlot))
         {
             UpdateLfo(sampleOffset);
         }
@@ -189,8 +194,7 @@ float CFx013Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     }
     if (!m_work)
         return value;
-    const float x = SanitizeParameter(value);
-    m_stored[index - kFxNumCommonParameters] = x;
+    const float x = Store(index, value);
     const float v = kTable.Real(index, x);
     switch (index)
     {
@@ -239,44 +243,6 @@ float CFx013Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     }
 }
 
-float CFx013Dsp::GetParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetParameter(index);
-    return index < kEnd ? m_stored[index - kFxNumCommonParameters] : 0.0f;
-}
-
-float CFx013Dsp::GetDefaultParameter(int32_t index)
-{
-    if (index == 16 + 4 * kMorphSlot)
-        return Normalize(static_cast<float>(kDefaultMorphSource), 0.0f, static_cast<float>(kFxNumSources - 1));
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetDefaultParameter(index);
-    return kTable.Default(index);
-}
-
-void CFx013Dsp::GetParameterLabel(int32_t index, char* text)
-{
-    if (index == 17 + 4 * kRateSlot)
-        CopyText(text, "Hz");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterLabel(index, text);
-    else
-        CopyText(text, kTable.Unit(index));
-}
-
-void CFx013Dsp::GetParameterName(int32_t index, char* text)
-{
-    if (index == 18 + 4 * kMorphSlot)
-        CopyText(text, "Kinetra:Sweep Mode");
-    else if (index == 18 + 4 * kRateSlot)
-        CopyText(text, "Kinetra:LFO Frequency");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterName(index, text);
-    else
-        CopyText(text, kTable.Name(index));
-}
-
 void CFx013Dsp::GetParameterDisplay(int32_t index, char* text, float value)
 {
     if (!text)
@@ -285,14 +251,14 @@ void CFx013Dsp::GetParameterDisplay(int32_t index, char* text, float value)
     const float v = kTable.Real(index, x);
     switch (index)
     {
-    case 17 + 4 * kMorphSlot:
+    case FxSlotAmount(kMorphSlot):
         CopyText(text, "(N/A)");
         break;
-    case 18 + 4 * kMorphSlot:
+    case FxSlotValue(kMorphSlot):
         // The slot's live value, not the value asked about.
         FormatSigned1Wide(KinetraSource(kMorphSlot) != 0 ? FxLoad(Common().slotValue[kMorphSlot]) : 0.0f, text);
         break;
-    case 17 + 4 * kRateSlot:
+    case FxSlotAmount(kRateSlot):
         FormatSigned1Wide(SignedLfoFrequencyCurve(Denormalize(x, -115.0f, 115.0f)), text);
         break;
     case kSweepMode:

@@ -12,10 +12,11 @@
 
 #include "effects/fx_dsp.h"
 #include "effects/types/fx_modulation.h"
+#include "effects/types/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
-class CFx013Dsp : public CZ7163FxDsp
+class CFx013Dsp : public CFxTableDsp
 {
 public:
     static constexpr int32_t kFormants = 4;
@@ -54,11 +55,7 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
-    float GetParameter(int32_t index) override;
-    float GetDefaultParameter(int32_t index) override;
-    void GetParameterLabel(int32_t index, char* text) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
-    void GetParameterName(int32_t index, char* text) override;
     void SetTempo(float bpm, int32_t sampleOffset) override;
     void UpdateDryWet(int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
@@ -70,8 +67,6 @@ public:
     static bool IsIntWord(size_t word);
 
 private:
-    static constexpr int32_t kNumOwn = 12;
-
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void LoadDefaults();
@@ -81,7 +76,6 @@ private:
     void QueueMorph(float position, int32_t sampleOffset);
 
     Work* m_work = nullptr;
-    float m_stored[kNumOwn];
     FxLfoRate m_rate;
     float m_manual = 0.5f;      // 0..1
     float m_morphTarget = 0.5f;  // what the morph lane glides to

@@ -25,8 +25,6 @@ enum
     kLaneDry = 0,  // dry gain of the bipolar law
 };
 
-constexpr int32_t kRateSlot = 0;  // Kinetra slot 0 adds to the free LFO rate
-
 const FxOwnParamRow kRows[] = {
     {"Delay Time", "ms", 0.0f, 140.0f, 0.0f},
     ModLfoRow(kModLfoWaveform, 0.0f),
@@ -44,7 +42,11 @@ const FxOwnParamRow kRows[] = {
 constexpr FxOwnParamTable kTable(kRows);
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEnd - kFxNumCommonParameters);
 
-constexpr float kDefaultDryWet = 0.25f;  // -50 on the bipolar scale
+constexpr FxCommonOverride kOverrides[] = {
+    {1, nullptr, nullptr, 0.25f},  // dry/wet -50 on the bipolar scale
+    {FxSlotAmount(kSweepRateSlot), nullptr, "Hz", -1.0f},
+    {FxSlotValue(kSweepRateSlot), "Kinetra:LFO Freq", nullptr, -1.0f},
+};
 // Feedback and the line's upper limit stay just inside the unit range.
 constexpr float kFeedbackScale = 0.999969482421875f;
 constexpr float kClampHigh = 0.99999994f;
@@ -72,10 +74,19 @@ float Limit(float x, float hi)
 
 }  // namespace
 
-CFx020Dsp::CFx020Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity)
+CFx020Dsp::CFx020Dsp(FxDspState* state, int32_t capacity)
+    : CFxSweepDsp(state, capacity, kTable, kOverrides, kFirstLfo, kLaneDry, &FormatSigned1Wide)
 {
-    if (GetState())
+    Attach(GetState());
+}
+
+void CFx020Dsp::Attach(FxDspState* state)
+{
+    if (state)
+    {
         m_layout = WorkArea<Layout>();
+        SetLfoWords(&m_layout->work.lfo);
+    }
     LoadDefaults();
 }
 
@@ -93,12 +104,10 @@ bool CFx020Dsp::IsIntWord(size_t word)
 
 void CFx020Dsp::LoadDefaults()
 {
-    for (int32_t i = 0; i < kNumOwn; ++i)
-        m_stored[i] = kTable.Default(kFxNumCommonParameters + i);
-    m_rate = ModLfoDefaults(kTable, kFirstLfo);
-    m_depth = kTable.Row(kDepth)->def / 100.0f;
-    m_delayTime = kTable.Row(kDelayTime)->def;
-    m_highDamp = kTable.Row(kHighDamp)->def;
+    LoadSweepDefaults();
+    m_depth = kTable.RealDefault(kDepth) / 100.0f;
+    m_delayTime = kTable.RealDefault(kDelayTime);
+    m_highDamp = kTable.RealDefault(kHighDamp);
 }
 
 // ---- processing ------------------------------------------------------------
@@ -161,17 +170,10 @@ void CFx020Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 float CFx020Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters || index >= kEnd)
-    {
-        const float result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        if (index >= 16 + 4 * kRateSlot && index <= 18 + 4 * kRateSlot)
-            UpdateLfoRate(sampleOffset);
+    float result = value;
+    if (SetSweepParameter(index, value, sampleOffset, result) || !m_layout)
         return result;
-    }
-    if (!m_layout)
-        return value;
-    const float x = SanitizeParameter(value);
-    m_stored[index - kFxNumCommonParameters] = x;
+    const float x = Store(index, value);
     const float v = kTable.Real(index, x);
     Work& w = m_layout->work;
     switch (index)
@@ -179,115 +181,52 @@ float CFx020Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     case kDelayTime:
         m_delayTime = v;
         UpdateDelayTime(sampleOffset);
-        return x;
+        break;
     case kDepth:
         m_depth = v / 100.0f;
         UpdateDepth(sampleOffset);
-        return x;
+        break;
     case kFeedback:
         PushEvent(sampleOffset, &w.feedback[0], v / 100.0f * kFeedbackScale);
         PushEvent(sampleOffset, &w.feedback[1], v / 100.0f * kFeedbackScale);
-        return x;
-    case kHighDamp:
+        break;
+    default:
         m_highDamp = v;
         UpdateHighDamp(sampleOffset);
-        return x;
-    default:
-    {
-        bool rateChanged = false;
-        const float result = SetModLfoParameter(*this, w.lfo, m_rate, index - kFirstLfo, x, sampleOffset, rateChanged);
-        if (rateChanged)
-            UpdateLfoRate(sampleOffset);
-        return result;
+        break;
     }
-    }
-}
-
-float CFx020Dsp::GetParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetParameter(index);
-    return index < kEnd ? m_stored[index - kFxNumCommonParameters] : 0.0f;
-}
-
-float CFx020Dsp::GetDefaultParameter(int32_t index)
-{
-    if (index == 1)
-        return kDefaultDryWet;
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetDefaultParameter(index);
-    return kTable.Default(index);
-}
-
-void CFx020Dsp::GetParameterLabel(int32_t index, char* text)
-{
-    if (index == 17 + 4 * kRateSlot)
-        CopyText(text, "Hz");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterLabel(index, text);
-    else
-        CopyText(text, kTable.Unit(index));
-}
-
-void CFx020Dsp::GetParameterName(int32_t index, char* text)
-{
-    if (index == 18 + 4 * kRateSlot)
-        CopyText(text, "Kinetra:LFO Freq");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterName(index, text);
-    else
-        CopyText(text, kTable.Name(index));
+    return x;
 }
 
 void CFx020Dsp::GetParameterDisplay(int32_t index, char* text, float value)
 {
-    if (!text)
+    if (!text || FormatSweepParameter(index, value, text))
         return;
-    const float x = SanitizeParameter(value);
-    const float v = kTable.Real(index, x);
+    const float v = kTable.Real(index, SanitizeParameter(value));
     switch (index)
     {
-    case 1:
-        FormatBalance(x, text);
-        return;
-    case 17 + 4 * kRateSlot:
-        FormatSigned1Wide(SignedLfoFrequencyCurve(Denormalize(x, -115.0f, 115.0f)), text);
-        return;
     case kDelayTime:
         FormatAutoDecimals(DelayTimeCurve(v), text);
-        return;
+        break;
     case kDepth:
         FormatUnsigned1Wide(v, text);
-        return;
+        break;
     case kFeedback:
         FormatSigned1Wide(v, text);
-        return;
+        break;
     case kHighDamp:
         FormatFrequencyThru(v, text);
-        return;
+        break;
     default:
+        if (index < kFxNumCommonParameters)
+            CZ7163FxDsp::GetParameterDisplay(index, text, value);
+        else
+            CopyText(text, "");
         break;
     }
-    if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterDisplay(index, text, value);
-    else if (index >= kFirstLfo && index < kFirstLfo + kNumModLfoParams)
-        FormatModLfoParameter(index - kFirstLfo, x, text);
-    else
-        CopyText(text, "");
 }
 
 // ---- derived values ------------------------------------------------------------
-
-void CFx020Dsp::UpdateDryWet(int32_t sampleOffset)
-{
-    const FxDspCommon& cm = Common();
-    const FxBipolarGains g =
-        BipolarDryWet(FxLoad(cm.dryWet), FxLoad(cm.dryWetAmount), FxLoad(cm.dryWetModulation));
-    // The wet gain is also the mix target, so that a new sample rate glides
-    // to the same gain.
-    QueueSmoother(kFxLaneMix, g.wet, sampleOffset);
-    QueueLane(kLaneDry, g.dry, sampleOffset, FxLaneRule::Offset);
-}
 
 void CFx020Dsp::UpdateDelayTime(int32_t sampleOffset)
 {
@@ -320,21 +259,7 @@ void CFx020Dsp::UpdateHighDamp(int32_t sampleOffset)
     PushEvent(sampleOffset, &w.dampCoef[1], c);
 }
 
-void CFx020Dsp::UpdateLfoRate(int32_t sampleOffset)
-{
-    if (!m_layout)
-        return;
-    const float hz = LfoRateHz(m_rate, HostTempo(), KinetraAmount(kRateSlot), KinetraModulation(kRateSlot));
-    PushEventInt(sampleOffset, &m_layout->work.lfo.increment, LfoIncrement(hz, SampleRate()));
-}
-
-// ---- tempo, rate and life cycle ------------------------------------------------------
-
-void CFx020Dsp::SetTempo(float bpm, int32_t sampleOffset)
-{
-    CZ7163FxDsp::SetTempo(bpm, sampleOffset);
-    UpdateLfoRate(sampleOffset);
-}
+// ---- rate and life cycle ------------------------------------------------------
 
 void CFx020Dsp::SetSampleRate(float rate)
 {
@@ -374,9 +299,7 @@ void CFx020Dsp::Reinitialize()
 void CFx020Dsp::BindState(FxDspState* state)
 {
     CZ7163FxDsp::BindState(state);
-    if (state)
-        m_layout = WorkArea<Layout>();
-    LoadDefaults();
+    Attach(state);
 }
 
 }  // namespace trov::z7163

@@ -24,7 +24,6 @@ enum
     kLaneDry = 1,    // dry gain of the bipolar law
 };
 
-constexpr int32_t kRateSlot = 0;   // Kinetra slot 0 adds to the free LFO rate
 constexpr int32_t kDepthSlot = 1;  // Kinetra slot 1 adds to the depth
 
 const FxOwnParamRow kRows[] = {
@@ -44,7 +43,13 @@ const FxOwnParamRow kRows[] = {
 constexpr FxOwnParamTable kTable(kRows);
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEnd - kFxNumCommonParameters);
 
-constexpr float kDefaultDryWet = 0.75f;  // +50 on the bipolar scale
+constexpr FxCommonOverride kOverrides[] = {
+    {1, nullptr, nullptr, 0.75f},  // dry/wet +50 on the bipolar scale
+    {FxSlotAmount(kSweepRateSlot), nullptr, "Hz", -1.0f},
+    {FxSlotValue(kSweepRateSlot), "Kinetra:LFO Freq", nullptr, -1.0f},
+    {FxSlotAmount(kDepthSlot), nullptr, "", -1.0f},
+    {FxSlotValue(kDepthSlot), "Kinetra:Depth", nullptr, -1.0f},
+};
 constexpr float kResonanceScale = 0.999969482421875f;
 // A damping frequency of 0 would freeze the resonance low-pass on whatever
 // it holds and feed that back for ever; 20 Hz is the lowest it runs at.
@@ -68,10 +73,19 @@ CFx023Dsp::Work InitialWork()
 
 }  // namespace
 
-CFx023Dsp::CFx023Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity)
+CFx023Dsp::CFx023Dsp(FxDspState* state, int32_t capacity)
+    : CFxSweepDsp(state, capacity, kTable, kOverrides, kFirstLfo, kLaneDry, &FormatThreeDecimals)
 {
-    if (GetState())
+    Attach(GetState());
+}
+
+void CFx023Dsp::Attach(FxDspState* state)
+{
+    if (state)
+    {
         m_work = WorkArea<Work>();
+        SetLfoWords(&m_work->lfo);
+    }
     LoadDefaults();
 }
 
@@ -97,11 +111,9 @@ int32_t CFx023Dsp::StepForRate(float rate)
 
 void CFx023Dsp::LoadDefaults()
 {
-    for (int32_t i = 0; i < kNumOwn; ++i)
-        m_stored[i] = kTable.Default(kFxNumCommonParameters + i);
-    m_rate = ModLfoDefaults(kTable, kFirstLfo);
+    LoadSweepDefaults();
     m_depth = kTable.Default(kDepth);
-    m_highDamp = kTable.Row(kHighDamp)->def;
+    m_highDamp = kTable.RealDefault(kHighDamp);
 }
 
 // ---- processing ------------------------------------------------------------
@@ -173,135 +185,70 @@ void CFx023Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 float CFx023Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters || index >= kEnd)
+    float result = value;
+    if (SetSweepParameter(index, value, sampleOffset, result))
     {
-        const float result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        if (index >= 16 + 4 * kRateSlot && index <= 18 + 4 * kRateSlot)
-            UpdateLfoRate(sampleOffset);
-        else if (index >= 16 + 4 * kDepthSlot && index <= 18 + 4 * kDepthSlot)
+        if (IsFxSlotParameter(index, kDepthSlot))
             UpdateDepth(sampleOffset);
         return result;
     }
     if (!m_work)
-        return value;
-    const float x = SanitizeParameter(value);
-    m_stored[index - kFxNumCommonParameters] = x;
+        return result;
+    const float x = Store(index, value);
     const float v = kTable.Real(index, x);
     Work& w = *m_work;
     switch (index)
     {
     case kManual:
         PushEvent(sampleOffset, &w.manual, x);
-        return x;
+        break;
     case kDepth:
         m_depth = x;
         UpdateDepth(sampleOffset);
-        return x;
+        break;
     case kResonance:
         PushEvent(sampleOffset, &w.resonance[0], v / 100.0f * kResonanceScale);
         PushEvent(sampleOffset, &w.resonance[1], v / 100.0f * kResonanceScale);
-        return x;
-    case kHighDamp:
+        break;
+    default:
         m_highDamp = v;
         UpdateHighDamp(sampleOffset);
-        return x;
-    default:
-    {
-        bool rateChanged = false;
-        const float result = SetModLfoParameter(*this, w.lfo, m_rate, index - kFirstLfo, x, sampleOffset, rateChanged);
-        if (rateChanged)
-            UpdateLfoRate(sampleOffset);
-        return result;
+        break;
     }
-    }
-}
-
-float CFx023Dsp::GetParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetParameter(index);
-    return index < kEnd ? m_stored[index - kFxNumCommonParameters] : 0.0f;
-}
-
-float CFx023Dsp::GetDefaultParameter(int32_t index)
-{
-    if (index == 1)
-        return kDefaultDryWet;
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetDefaultParameter(index);
-    return kTable.Default(index);
-}
-
-void CFx023Dsp::GetParameterLabel(int32_t index, char* text)
-{
-    if (index == 17 + 4 * kRateSlot)
-        CopyText(text, "Hz");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterLabel(index, text);
-    else
-        CopyText(text, kTable.Unit(index));
-}
-
-void CFx023Dsp::GetParameterName(int32_t index, char* text)
-{
-    if (index == 18 + 4 * kRateSlot)
-        CopyText(text, "Kinetra:LFO Freq");
-    else if (index == 18 + 4 * kDepthSlot)
-        CopyText(text, "Kinetra:Depth");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterName(index, text);
-    else
-        CopyText(text, kTable.Name(index));
+    return x;
 }
 
 void CFx023Dsp::GetParameterDisplay(int32_t index, char* text, float value)
 {
-    if (!text)
+    if (!text || FormatSweepParameter(index, value, text))
         return;
     const float x = SanitizeParameter(value);
     const float v = kTable.Real(index, x);
     switch (index)
     {
-    case 1:
-        FormatBalance(x, text);
-        return;
-    case 17 + 4 * kRateSlot:
-        FormatThreeDecimals(SignedLfoFrequencyCurve(Denormalize(x, -115.0f, 115.0f)), text);
-        return;
-    case 17 + 4 * kDepthSlot:
+    case FxSlotAmount(kDepthSlot):
         FormatThreeDecimals(Denormalize(x, -100.0f, 100.0f), text);
-        return;
+        break;
     case kManual:
     case kDepth:
         FormatUnsigned1Wide(v, text);
-        return;
+        break;
     case kResonance:
         FormatSigned1Wide(v, text);
-        return;
+        break;
     case kHighDamp:
         FormatFrequencyThru(v, text);
-        return;
+        break;
     default:
+        if (index < kFxNumCommonParameters)
+            CZ7163FxDsp::GetParameterDisplay(index, text, value);
+        else
+            CopyText(text, "");
         break;
     }
-    if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterDisplay(index, text, value);
-    else if (index >= kFirstLfo && index < kFirstLfo + kNumModLfoParams)
-        FormatModLfoParameter(index - kFirstLfo, x, text);
-    else
-        CopyText(text, "");
 }
 
 // ---- derived values ------------------------------------------------------------
-
-void CFx023Dsp::UpdateDryWet(int32_t sampleOffset)
-{
-    const FxDspCommon& cm = Common();
-    const FxBipolarGains g =
-        BipolarDryWet(FxLoad(cm.dryWet), FxLoad(cm.dryWetAmount), FxLoad(cm.dryWetModulation));
-    QueueSmoother(kFxLaneMix, g.wet, sampleOffset);
-    QueueLane(kLaneDry, g.dry, sampleOffset, FxLaneRule::Offset);
-}
 
 void CFx023Dsp::UpdateDepth(int32_t sampleOffset)
 {
@@ -322,21 +269,7 @@ void CFx023Dsp::UpdateHighDamp(int32_t sampleOffset)
     PushEvent(sampleOffset, &m_work->dampCoef[1], c);
 }
 
-void CFx023Dsp::UpdateLfoRate(int32_t sampleOffset)
-{
-    if (!m_work)
-        return;
-    const float hz = LfoRateHz(m_rate, HostTempo(), KinetraAmount(kRateSlot), KinetraModulation(kRateSlot));
-    PushEventInt(sampleOffset, &m_work->lfo.increment, LfoIncrement(hz, SampleRate()));
-}
-
-// ---- tempo, rate and life cycle ------------------------------------------------------
-
-void CFx023Dsp::SetTempo(float bpm, int32_t sampleOffset)
-{
-    CZ7163FxDsp::SetTempo(bpm, sampleOffset);
-    UpdateLfoRate(sampleOffset);
-}
+// ---- rate and life cycle ------------------------------------------------------
 
 void CFx023Dsp::SetSampleRate(float rate)
 {
@@ -374,9 +307,7 @@ void CFx023Dsp::Reinitialize()
 void CFx023Dsp::BindState(FxDspState* state)
 {
     CZ7163FxDsp::BindState(state);
-    if (state)
-        m_work = WorkArea<Work>();
-    LoadDefaults();
+    Attach(state);
 }
 
 }  // namespace trov::z7163

@@ -15,7 +15,7 @@
 
 namespace trov::z7163 {
 
-class CFx023Dsp : public CZ7163FxDsp
+class CFx023Dsp : public CFxSweepDsp
 {
 public:
     static constexpr int32_t kRingEntries = 4;
@@ -46,13 +46,7 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
-    float GetParameter(int32_t index) override;
-    float GetDefaultParameter(int32_t index) override;
-    void GetParameterLabel(int32_t index, char* text) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
-    void GetParameterName(int32_t index, char* text) override;
-    void SetTempo(float bpm, int32_t sampleOffset) override;
-    void UpdateDryWet(int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
     void Reinitialize() override;
@@ -64,18 +58,14 @@ public:
     static int32_t StepForRate(float rate);
 
 private:
-    static constexpr int32_t kNumOwn = 12;
-
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
+    void Attach(FxDspState* state);
     void LoadDefaults();
     void UpdateDepth(int32_t sampleOffset);
     void UpdateHighDamp(int32_t sampleOffset);
-    void UpdateLfoRate(int32_t sampleOffset);
 
     Work* m_work = nullptr;
-    float m_stored[kNumOwn];
-    FxLfoRate m_rate;
     float m_depth = 0.3f;  // 0..1
     float m_highDamp = 20001.0f;
 };

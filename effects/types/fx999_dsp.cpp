@@ -5,6 +5,7 @@
 #include "effects/fx_registry.h"
 #include "effects/param_value.h"
 #include "effects/types/fx_modulation.h"
+#include "effects/types/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
@@ -36,6 +37,11 @@ const FxOwnParamRow kRows[] = {
     {"Intensity", "", 0.0f, 10.0f, 5.0f},
 };
 constexpr FxOwnParamTable kTable(kRows);
+constexpr FxCommonOverride kOverrides[] = {
+    {FxSlotAmount(kDampSlot), nullptr, "Hz", -1.0f},
+    {FxSlotValue(kDampSlot), "Kinetra:High Damp", nullptr, -1.0f},
+    {FxSlotValue(kIntensitySlot), "Kinetra:Intensity", nullptr, -1.0f},
+};
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEnd - kFxNumCommonParameters);
 
 constexpr float kFastHz = 5.2f;
@@ -82,7 +88,7 @@ float Tap(const float* ring, uint32_t writeIndex, uint32_t mask, float delay, in
 
 }  // namespace
 
-CFx999Dsp::CFx999Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity)
+CFx999Dsp::CFx999Dsp(FxDspState* state, int32_t capacity) : CFxTableDsp(state, capacity, kTable, kOverrides)
 {
     if (GetState())
         m_layout = WorkArea<Layout>();
@@ -100,11 +106,10 @@ bool CFx999Dsp::IsIntWord(size_t word)
 
 void CFx999Dsp::LoadDefaults()
 {
-    for (int32_t i = 0; i < kNumOwn; ++i)
-        m_stored[i] = kTable.Default(kFxNumCommonParameters + i);
-    m_dampHz = kTable.Row(kHighDamp)->def;
-    m_stereo = 0.1f * kTable.Row(kStereo)->def;
-    m_intensity = 0.1f * kTable.Row(kIntensity)->def;
+    LoadStoredDefaults();
+    m_dampHz = kTable.RealDefault(kHighDamp);
+    m_stereo = 0.1f * kTable.RealDefault(kStereo);
+    m_intensity = 0.1f * kTable.RealDefault(kIntensity);
 }
 
 // ---- processing ------------------------------------------------------------
@@ -167,17 +172,16 @@ void CFx999Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 float CFx999Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters || index >= kEnd)
+    if (!IsOwn(index))
     {
         const float result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        if (index >= 16 + 4 * kDampSlot && index <= 18 + 4 * kDampSlot)
+        if (IsFxSlotParameter(index, kDampSlot))
             UpdateDamping(sampleOffset);
-        else if (index >= 16 + 4 * kIntensitySlot && index <= 18 + 4 * kIntensitySlot)
+        else if (IsFxSlotParameter(index, kIntensitySlot))
             UpdateDepth(sampleOffset);
         return result;
     }
-    const float x = SanitizeParameter(value);
-    m_stored[index - kFxNumCommonParameters] = x;
+    const float x = Store(index, value);
     const float v = kTable.Real(index, x);
     switch (index)
     {
@@ -197,42 +201,6 @@ float CFx999Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     return x;
 }
 
-float CFx999Dsp::GetParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetParameter(index);
-    return index < kEnd ? m_stored[index - kFxNumCommonParameters] : 0.0f;
-}
-
-float CFx999Dsp::GetDefaultParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetDefaultParameter(index);
-    return kTable.Default(index);
-}
-
-void CFx999Dsp::GetParameterLabel(int32_t index, char* text)
-{
-    if (index == 17 + 4 * kDampSlot)
-        CopyText(text, "Hz");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterLabel(index, text);
-    else
-        CopyText(text, kTable.Unit(index));
-}
-
-void CFx999Dsp::GetParameterName(int32_t index, char* text)
-{
-    if (index == 18 + 4 * kDampSlot)
-        CopyText(text, "Kinetra:High Damp");
-    else if (index == 18 + 4 * kIntensitySlot)
-        CopyText(text, "Kinetra:Intensity");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterName(index, text);
-    else
-        CopyText(text, kTable.Name(index));
-}
-
 void CFx999Dsp::GetParameterDisplay(int32_t index, char* text, float value)
 {
     if (!text)
@@ -241,10 +209,10 @@ void CFx999Dsp::GetParameterDisplay(int32_t index, char* text, float value)
     const float v = kTable.Real(index, x);
     switch (index)
     {
-    case 17 + 4 * kDampSlot:
+    case FxSlotAmount(kDampSlot):
         FormatThreeDecimals(Denormalize(x, -kDampSlotRange, kDampSlotRange), text);
         break;
-    case 17 + 4 * kIntensitySlot:
+    case FxSlotAmount(kIntensitySlot):
         FormatThreeDecimals(Denormalize(x, -kIntensitySlotRange, kIntensitySlotRange), text);
         break;
     case kHighDamp:

@@ -11,10 +11,11 @@
 #include <cstdint>
 
 #include "effects/fx_dsp.h"
+#include "effects/types/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
-class CFx999Dsp : public CZ7163FxDsp
+class CFx999Dsp : public CFxTableDsp
 {
 public:
     static constexpr int32_t kVoices = 3;
@@ -45,11 +46,7 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
-    float GetParameter(int32_t index) override;
-    float GetDefaultParameter(int32_t index) override;
-    void GetParameterLabel(int32_t index, char* text) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
-    void GetParameterName(int32_t index, char* text) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
     void Reinitialize() override;
@@ -59,8 +56,6 @@ public:
     static bool IsIntWord(size_t word);
 
 private:
-    static constexpr int32_t kNumOwn = 3;
-
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void LoadDefaults();
@@ -69,7 +64,6 @@ private:
     void UpdateStereo(int32_t sampleOffset);
 
     Layout* m_layout = nullptr;
-    float m_stored[kNumOwn];
     float m_dampHz = 20001.0f;
     float m_stereo = 0.5f;     // 0..1
     float m_intensity = 0.5f;  // 0..1

@@ -1,9 +1,9 @@
 #include "effects/types/fx_modulation.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "effects/fx_math.h"
+#include "effects/param_value.h"
 
 namespace trov::z7163 {
 
@@ -51,102 +51,145 @@ int32_t ModLfoPhaseOffset(float degrees)
     return static_cast<int32_t>(static_cast<uint32_t>(wide));
 }
 
-float SetModLfoParameter(CZ7163FxDsp& dsp, FxModLfoWords& words, FxLfoRate& rate, int32_t k, float x,
-                         int32_t sampleOffset, bool& rateChanged)
+// ---- the LFO sweep ------------------------------------------------------------------
+
+void CFxSweepDsp::LoadSweepDefaults()
 {
-    rateChanged = false;
-    const FxOwnParamRow row = ModLfoRow(k, 0.0f);
-    const float v = Denormalize(x, row.min, row.max);
+    LoadStoredDefaults();
+    auto real = [this](int32_t k) { return Table().RealDefault(m_firstLfo + k); };
+    m_rate.tempoSync = real(kModLfoSync) >= 0.5f;
+    m_rate.bpm = real(kModLfoTempo);
+    m_rate.note = static_cast<int32_t>(real(kModLfoNote));
+    m_rate.times = static_cast<int32_t>(real(kModLfoTimes));
+    m_rate.lfoFreq = real(kModLfoFreq);
+}
+
+bool CFxSweepDsp::SetSweepParameter(int32_t index, float value, int32_t sampleOffset, float& result)
+{
+    if (!IsOwn(index))
+    {
+        result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
+        if (IsFxSlotParameter(index, kSweepRateSlot))
+            UpdateLfoRate(sampleOffset);
+        return true;
+    }
+    const int32_t k = index - m_firstLfo;
+    if (k < 0 || k >= kNumModLfoParams)
+        return false;
+    const float x = Store(index, value);
+    result = x;
+    if (!m_lfo)
+        return true;
+    const float v = Table().Real(index, x);
     switch (k)
     {
     case kModLfoWaveform:
     {
         const int32_t triangle = IsOn(x) ? 0 : 1;
-        dsp.PushEventInt(sampleOffset, &words.triangle[0], triangle);
-        dsp.PushEventInt(sampleOffset, &words.triangle[1], triangle);
-        return IsOn(x) ? 1.0f : 0.0f;
+        PushEventInt(sampleOffset, &m_lfo->triangle[0], triangle);
+        PushEventInt(sampleOffset, &m_lfo->triangle[1], triangle);
+        result = IsOn(x) ? 1.0f : 0.0f;
+        return true;
     }
     case kModLfoShape:
-        dsp.PushEvent(sampleOffset, &words.shape[0], v / 100.0f);
-        dsp.PushEvent(sampleOffset, &words.shape[1], v / 100.0f);
-        return x;
+        PushEvent(sampleOffset, &m_lfo->shape[0], v / 100.0f);
+        PushEvent(sampleOffset, &m_lfo->shape[1], v / 100.0f);
+        return true;
     case kModLfoPhase:
-        dsp.PushEventInt(sampleOffset, &words.phaseOffset, ModLfoPhaseOffset(v));
-        return x;
+        PushEventInt(sampleOffset, &m_lfo->phaseOffset, ModLfoPhaseOffset(v));
+        return true;
     case kModLfoFreq:
-        rate.lfoFreq = v;
+        m_rate.lfoFreq = v;
         break;
     case kModLfoSync:
-        rate.tempoSync = IsOn(x);
-        rateChanged = true;
-        return IsOn(x) ? 1.0f : 0.0f;
+        m_rate.tempoSync = IsOn(x);
+        result = IsOn(x) ? 1.0f : 0.0f;
+        break;
     case kModLfoTempo:
-        rate.bpm = v;
+        m_rate.bpm = v;
         break;
     case kModLfoNote:
-        rate.note = QuantizeFloor(x, 8, kFirstNoteLengthIndex);
-        rateChanged = true;
-        return Normalize(static_cast<float>(rate.note), 2.0f, 9.0f);
-    case kModLfoTimes:
-        rate.times = QuantizeFloor(x, 16, 1);
-        rateChanged = true;
-        return Normalize(static_cast<float>(rate.times), 1.0f, 16.0f);
+        m_rate.note = QuantizeFloor(x, 8, kFirstNoteLengthIndex);
+        result = Normalize(static_cast<float>(m_rate.note), 2.0f, 9.0f);
+        break;
     default:
-        return x;
+        m_rate.times = QuantizeFloor(x, 16, 1);
+        result = Normalize(static_cast<float>(m_rate.times), 1.0f, 16.0f);
+        break;
     }
-    rateChanged = true;
-    return x;
+    UpdateLfoRate(sampleOffset);
+    return true;
 }
 
-void FormatModLfoParameter(int32_t k, float x, char* text)
+bool CFxSweepDsp::FormatSweepParameter(int32_t index, float value, char* text)
 {
-    const FxOwnParamRow row = ModLfoRow(k, 0.0f);
-    const float v = Denormalize(x, row.min, row.max);
+    const float x = SanitizeParameter(value);
+    if (index == 1)
+    {
+        FormatBalance(x, text);
+        return true;
+    }
+    if (index == FxSlotAmount(kSweepRateSlot))
+    {
+        m_formatSlotRate(SignedLfoFrequencyCurve(Denormalize(x, -kSlotRange, kSlotRange)), text);
+        return true;
+    }
+    const int32_t k = index - m_firstLfo;
+    if (k < 0 || k >= kNumModLfoParams)
+        return false;
+    const float v = Table().Real(index, x);
     switch (k)
     {
     case kModLfoWaveform:
-        if (text)
-            std::snprintf(text, kFxTextSize, "%s", IsOn(x) ? "Sine" : "Triangle");
+        CopyText(text, IsOn(x) ? "Sine" : "Triangle");
         break;
     case kModLfoShape:
     case kModLfoPhase:
-        CZ7163FxDsp::FormatSigned1Wide(v, text);
+        FormatSigned1Wide(v, text);
         break;
     case kModLfoFreq:
-        CZ7163FxDsp::FormatUnsigned3(LfoFrequencyCurve(v), text);
+        FormatUnsigned3(LfoFrequencyCurve(v), text);
         break;
     case kModLfoSync:
-        CZ7163FxDsp::FormatOnOff(x, text);
+        FormatOnOff(x, text);
         break;
     case kModLfoTempo:
-        CZ7163FxDsp::FormatTempo(v, text);
+        FormatTempo(v, text);
         break;
     case kModLfoNote:
-        CZ7163FxDsp::FormatNoteLength(x, text);
-        break;
-    case kModLfoTimes:
-        CZ7163FxDsp::FormatInteger(QuantizeFloor(x, 16, 0) + 1, text);
+        FormatNoteLength(x, text);
         break;
     default:
-        if (text)
-            text[0] = '\0';
+        FormatInteger(QuantizeFloor(x, 16, 0) + 1, text);
         break;
     }
+    return true;
 }
 
-FxLfoRate ModLfoDefaults(const FxOwnParamTable& table, int32_t firstIndex)
+void CFxSweepDsp::UpdateLfoRate(int32_t sampleOffset)
 {
-    auto real = [&](int32_t k) {
-        const FxOwnParamRow* r = table.Row(firstIndex + k);
-        return r ? r->def : 0.0f;
-    };
-    FxLfoRate rate;
-    rate.tempoSync = real(kModLfoSync) >= 0.5f;
-    rate.bpm = real(kModLfoTempo);
-    rate.note = static_cast<int32_t>(real(kModLfoNote));
-    rate.times = static_cast<int32_t>(real(kModLfoTimes));
-    rate.lfoFreq = real(kModLfoFreq);
-    return rate;
+    if (!m_lfo)
+        return;
+    const float hz =
+        LfoRateHz(m_rate, HostTempo(), KinetraAmount(kSweepRateSlot), KinetraModulation(kSweepRateSlot));
+    PushEventInt(sampleOffset, &m_lfo->increment, LfoIncrement(hz, SampleRate()));
+}
+
+void CFxSweepDsp::UpdateDryWet(int32_t sampleOffset)
+{
+    const FxDspCommon& cm = Common();
+    const FxBipolarGains g =
+        BipolarDryWet(FxLoad(cm.dryWet), FxLoad(cm.dryWetAmount), FxLoad(cm.dryWetModulation));
+    // The wet gain is also the mix target, so that a new sample rate glides
+    // to the same gain.
+    QueueSmoother(kFxLaneMix, g.wet, sampleOffset);
+    QueueLane(m_dryLane, g.dry, sampleOffset, FxLaneRule::Offset);
+}
+
+void CFxSweepDsp::SetTempo(float bpm, int32_t sampleOffset)
+{
+    CZ7163FxDsp::SetTempo(bpm, sampleOffset);
+    UpdateLfoRate(sampleOffset);
 }
 
 float ModDepthCurve(float a)

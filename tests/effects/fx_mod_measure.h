@@ -7,7 +7,10 @@
 #include <cmath>
 #include <complex>
 #include <cstddef>
+#include <initializer_list>
 #include <numbers>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/effects/fx_test_kit.h"
@@ -73,6 +76,29 @@ inline std::vector<double> DelayTrack(const std::vector<float>& out, float from,
         track[i] = (taps * in - wet) / slope;
     }
     return track;
+}
+
+struct DelayTracks
+{
+    std::vector<double> left, right;
+};
+
+// The delay of each channel (the sum over `taps` taps) while a ramp from
+// `from` to -from runs for `seconds` through the rig, its effect's dry gain
+// in lane dryLane (-1: the linear law); the first `skip` seconds, while the
+// line fills, left out.
+inline DelayTracks RampDelays(FxRig& rig, double seconds, float from, int32_t dryLane, int32_t taps = 1,
+                              double skip = 0.05)
+{
+    const size_t frames = rig.Frames(seconds);
+    const Stereo out = rig.Run(Ramp(frames, from, -from));
+    const double slope = RampSlope(frames, from, -from);
+    const PathGains gains = SettledGains(rig.State(), dryLane);
+    DelayTracks t{DelayTrack(out.left, from, slope, gains, taps), DelayTrack(out.right, from, slope, gains, taps)};
+    const auto cut = static_cast<std::ptrdiff_t>(rig.Frames(skip));
+    t.left.erase(t.left.begin(), t.left.begin() + cut);
+    t.right.erase(t.right.begin(), t.right.begin() + cut);
+    return t;
 }
 
 inline double Mean(const std::vector<double>& x, size_t begin = 0, size_t end = SIZE_MAX)
@@ -212,6 +238,22 @@ inline double PeakFrequency(const std::vector<float>& h, double lo, double hi, d
     const double denom = a - 2.0 * b + c;
     const double shift = denom < 0.0 ? 0.5 * (a - c) / denom : 0.0;
     return freqs[best] * std::pow(kStep, shift);
+}
+
+// The parameters whose display at their current value differs from the
+// text given, each as "index: shown, expected"; empty when all match.
+inline std::string DisplayMismatches(CZ7163FxDsp& dsp,
+                                     std::initializer_list<std::pair<int32_t, const char*>> expected)
+{
+    std::string out;
+    for (const auto& [index, text] : expected)
+    {
+        char shown[kFxTextSize];
+        dsp.GetParameterDisplay(index, shown, dsp.GetParameter(index));
+        if (std::string(shown) != text)
+            out += std::to_string(index) + ": \"" + shown + "\", expected \"" + text + "\"; ";
+    }
+    return out;
 }
 
 }  // namespace trov::z7163::test

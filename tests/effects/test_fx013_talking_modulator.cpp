@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "effects/param_value.h"
 #include "effects/types/fx013_dsp.h"
@@ -283,17 +284,13 @@ TEST(TalkingModulator, Defaults)
     FxRig rig("tm1 ");
     ASSERT_TRUE(rig.Ok());
     char text[kFxTextSize];
-    const std::pair<int32_t, const char*> displays[] = {
+    const std::string mismatches = test::DisplayMismatches(rig.Dsp(), {
         {kSweepMode, "Manual"}, {kManual, "Center"}, {kLfoFreq, " 0.500"}, {kTempoSync, "Off"},
         {kTempo, "MIDI"},       {kBaseNote, "1/4"},  {kTimes, "      1"},  {kTop, "I"},
         {kCenter, "A"},         {kBottom, "U"},      {kShift, "   0.0"},   {kResonance, " 50.0"},
         {17, "(N/A)"},          {18, "+  0.5"},      {21, "   0.0"},
-    };
-    for (const auto& [index, expected] : displays)
-    {
-        rig.Dsp().GetParameterDisplay(index, text, rig.Dsp().GetParameter(index));
-        EXPECT_STREQ(text, expected) << index;
-    }
+    });
+    EXPECT_EQ(mismatches, "");
     const std::pair<float, const char*> manual[] = {{0.0f, "Bottom"}, {1.0f, "Top"}, {0.257f, " 25.7"}};
     for (const auto& [x, expected] : manual)
     {

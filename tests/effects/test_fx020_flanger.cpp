@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "effects/param_value.h"
 #include "effects/types/fx020_dsp.h"
@@ -61,25 +62,14 @@ void SweepSetting(FxRig& rig, float depth, float lfoFreq)
     rig.SetReal(kLfoFreq, lfoFreq, 1.0f, 230.0f);
 }
 
-struct Tracks
-{
-    std::vector<double> left, right;
-};
+using Tracks = test::DelayTracks;
 
-// The delay of each channel over `seconds`, from Reset on (the first
-// `skip` seconds, while the line fills and the frame fades in, left out).
+// The delay of each channel over `seconds` from Reset on (the first `skip`
+// seconds, while the line fills and the frame fades in, left out).
 Tracks SweepTracks(FxRig& rig, double seconds, double skip = 0.05)
 {
     rig.Dsp().Reset();
-    const size_t frames = rig.Frames(seconds);
-    const Stereo out = rig.Run(test::Ramp(frames, -0.95f, 0.95f));
-    const double slope = test::RampSlope(frames, -0.95f, 0.95f);
-    const test::PathGains gains = test::SettledGains(rig.State(), 0);
-    Tracks t{test::DelayTrack(out.left, -0.95f, slope, gains), test::DelayTrack(out.right, -0.95f, slope, gains)};
-    const auto cut = static_cast<std::ptrdiff_t>(rig.Frames(skip));
-    t.left.erase(t.left.begin(), t.left.begin() + cut);
-    t.right.erase(t.right.begin(), t.right.begin() + cut);
-    return t;
+    return test::RampDelays(rig, seconds, -0.95f, 0, 1, skip);
 }
 
 TEST(Flanger, CombNotchesSitWhereTheDelayPutsThem)
@@ -364,17 +354,13 @@ TEST(Flanger, DefaultsMixInvertedWetWithFeedback)
     FxRig rig("fl1 ");
     ASSERT_TRUE(rig.Ok());
     char text[kFxTextSize];
-    const std::pair<int32_t, const char*> displays[] = {
+    const std::string mismatches = test::DisplayMismatches(rig.Dsp(), {
         {kDryWet, "050:-050"}, {kDelayTime, "0.000"}, {kWaveform, "Triangle"}, {kShape, "- 50.0"},
         {kLrPhase, "+180.0"},  {kLfoFreq, " 0.500"},  {kTempoSync, "Off"},     {kTempo, "MIDI"},
         {kBaseNote, "1/4"},    {kTimes, "      1"},   {kDepth, " 50.0"},      {kFeedback, "- 50.0"},
         {kHighDamp, "Thru "},
-    };
-    for (const auto& [index, expected] : displays)
-    {
-        rig.Dsp().GetParameterDisplay(index, text, rig.Dsp().GetParameter(index));
-        EXPECT_STREQ(text, expected) << index;
-    }
+    });
+    EXPECT_EQ(mismatches, "");
     rig.Dsp().GetParameterName(18, text);
     EXPECT_STREQ(text, "Kinetra:LFO Freq");
     rig.Dsp().GetParameterLabel(17, text);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <complex>
 #include <numbers>
 
@@ -254,17 +255,13 @@ TEST(Phaser, Defaults)
     FxRig rig("ps1 ");
     ASSERT_TRUE(rig.Ok());
     char text[kFxTextSize];
-    const std::pair<int32_t, const char*> displays[] = {
+    const std::string mismatches = test::DisplayMismatches(rig.Dsp(), {
         {kDryWet, "050:+050"}, {kWaveform, "Triangle"}, {kShape, "- 50.0"},   {kLrPhase, "+ 90.0"},
         {kLfoFreq, " 0.700"},  {kTempoSync, "Off"},     {kTempo, "MIDI"},     {kBaseNote, "1/4"},
         {kTimes, "      1"},   {kManual, " 90.0"},      {kDepth, " 30.0"},    {kResonance, "+ 40.0"},
         {kHighDamp, "Thru "},  {17, "0.000"},           {21, "0.000"},
-    };
-    for (const auto& [index, expected] : displays)
-    {
-        rig.Dsp().GetParameterDisplay(index, text, rig.Dsp().GetParameter(index));
-        EXPECT_STREQ(text, expected) << index;
-    }
+    });
+    EXPECT_EQ(mismatches, "");
     rig.Dsp().GetParameterDisplay(kWaveform, text, 1.0f);
     EXPECT_STREQ(text, "Sine");
     rig.Dsp().GetParameterName(18, text);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <numbers>
 
 #include "effects/param_value.h"
@@ -44,28 +45,16 @@ double Depth(double intensity, double rate)
     return (0.375 * intensity + 0.125) * 0.0128 * rate;
 }
 
-struct Tracks
-{
-    std::vector<double> left, right;  // the sum of the three taps' delays
-};
+using Tracks = test::DelayTracks;
 
 // The taps' summed delays over `seconds` of a ramp, wet only (the first
-// 0.1 s left out).
+// 0.1 s left out). The sum of three taps has to stay inside the output's
+// clamp, so the ramp stays within a third of full scale.
 Tracks SumOfDelays(FxRig& rig, double seconds)
 {
     rig.Set(kDryWet, 1.0f);
     rig.Settle();
-    const size_t frames = rig.Frames(seconds);
-    // The sum of three taps has to stay inside the output's clamp.
-    constexpr float kFrom = -0.32f;
-    const Stereo out = rig.Run(test::Ramp(frames, kFrom, -kFrom));
-    const double slope = test::RampSlope(frames, kFrom, -kFrom);
-    const test::PathGains gains = test::SettledGains(rig.State(), -1);
-    Tracks t{test::DelayTrack(out.left, kFrom, slope, gains, 3), test::DelayTrack(out.right, kFrom, slope, gains, 3)};
-    const auto cut = static_cast<std::ptrdiff_t>(rig.Frames(0.1));
-    t.left.erase(t.left.begin(), t.left.begin() + cut);
-    t.right.erase(t.right.begin(), t.right.begin() + cut);
-    return t;
+    return test::RampDelays(rig, seconds, -0.32f, -1, 3, 0.1);
 }
 
 TEST(Ensemble, WetSignalIsTheUnscaledSumOfThreeTaps)
@@ -276,14 +265,10 @@ TEST(Ensemble, Defaults)
     FxRig rig("dren");
     ASSERT_TRUE(rig.Ok());
     char text[kFxTextSize];
-    const std::pair<int32_t, const char*> displays[] = {
+    const std::string mismatches = test::DisplayMismatches(rig.Dsp(), {
         {kDryWet, "000:100"}, {kHighDamp, "Thru "}, {kStereo, " 5.00"}, {kIntensity, " 5.00"}, {17, "0.000"},
-    };
-    for (const auto& [index, expected] : displays)
-    {
-        rig.Dsp().GetParameterDisplay(index, text, rig.Dsp().GetParameter(index));
-        EXPECT_STREQ(text, expected) << index;
-    }
+    });
+    EXPECT_EQ(mismatches, "");
     rig.Dsp().GetParameterDisplay(17, text, 1.0f);
     EXPECT_STREQ(text, "19980.000");
     rig.Dsp().GetParameterDisplay(21, text, 0.0f);
