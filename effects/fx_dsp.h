@@ -21,6 +21,7 @@
 #include <atomic>
 #include <bit>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -250,10 +251,13 @@ public:
     // clamped to 0..1.
     static float SanitizeParameter(float value);
     // Adds and subtracts 0.01 with the sign of y, which drops anything below
-    // about 1e-9 and so keeps subnormals out of recursions.
+    // about 1e-9 and so keeps subnormals out of recursions. The sign is
+    // copied rather than tested: audio changes sign at random, and a branch
+    // on it would mostly be mispredicted.
     static float AntiDenormal(float y)
     {
-        return y < 0.0f ? (y - kFxAntiDenormal) + kFxAntiDenormal : (y + kFxAntiDenormal) - kFxAntiDenormal;
+        const float offset = std::copysign(kFxAntiDenormal, y);
+        return (y + offset) - offset;
     }
 
 protected:
