@@ -298,10 +298,8 @@ void CFx013Dsp::GetParameterDisplay(int32_t index, char* text, float value)
     default:
         if (index >= kVoiceTop && index < kVoiceTop + static_cast<int32_t>(kNumVoices))
             CopyText(text, kVowelNames[QuantizeFloor(x, kVowels, 0)]);
-        else if (index < kFxNumCommonParameters)
-            CZ7163FxDsp::GetParameterDisplay(index, text, value);
         else
-            CopyText(text, "");
+            CFxTableDsp::GetParameterDisplay(index, text, value);
         break;
     }
 }

@@ -218,10 +218,7 @@ void CFx020Dsp::GetParameterDisplay(int32_t index, char* text, float value)
         FormatFrequencyThru(v, text);
         break;
     default:
-        if (index < kFxNumCommonParameters)
-            CZ7163FxDsp::GetParameterDisplay(index, text, value);
-        else
-            CopyText(text, "");
+        CFxTableDsp::GetParameterDisplay(index, text, value);
         break;
     }
 }
@@ -263,14 +260,10 @@ void CFx020Dsp::UpdateHighDamp(int32_t sampleOffset)
 
 void CFx020Dsp::SetSampleRate(float rate)
 {
-    CZ7163FxDsp::SetSampleRate(rate);
+    CFxSweepDsp::SetSampleRate(rate);
     UpdateDelayTime(0);
-    UpdateLfoRate(0);
     UpdateDepth(0);
     UpdateHighDamp(0);
-    // The dry lane's increment depends on the smoothing coefficient, which
-    // the rate has just changed.
-    UpdateDryWet(0);
 }
 
 void CFx020Dsp::Reset()

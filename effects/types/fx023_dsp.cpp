@@ -240,10 +240,7 @@ void CFx023Dsp::GetParameterDisplay(int32_t index, char* text, float value)
         FormatFrequencyThru(v, text);
         break;
     default:
-        if (index < kFxNumCommonParameters)
-            CZ7163FxDsp::GetParameterDisplay(index, text, value);
-        else
-            CopyText(text, "");
+        CFxTableDsp::GetParameterDisplay(index, text, value);
         break;
     }
 }
@@ -273,13 +270,9 @@ void CFx023Dsp::UpdateHighDamp(int32_t sampleOffset)
 
 void CFx023Dsp::SetSampleRate(float rate)
 {
-    CZ7163FxDsp::SetSampleRate(rate);
-    UpdateLfoRate(0);
+    CFxSweepDsp::SetSampleRate(rate);
     UpdateDepth(0);
     UpdateHighDamp(0);
-    // The dry lane's increment depends on the smoothing coefficient, which
-    // the rate has just changed.
-    UpdateDryWet(0);
     if (m_work)
         FxStore(m_work->step, StepForRate(SampleRate()));
 }

@@ -223,10 +223,7 @@ void CFx999Dsp::GetParameterDisplay(int32_t index, char* text, float value)
         FormatUnsigned2(v, text);
         break;
     default:
-        if (index < kFxNumCommonParameters)
-            CZ7163FxDsp::GetParameterDisplay(index, text, value);
-        else
-            CopyText(text, "");
+        CFxTableDsp::GetParameterDisplay(index, text, value);
         break;
     }
 }

@@ -186,6 +186,15 @@ void CFxSweepDsp::UpdateDryWet(int32_t sampleOffset)
     QueueLane(m_dryLane, g.dry, sampleOffset, FxLaneRule::Offset);
 }
 
+void CFxSweepDsp::SetSampleRate(float rate)
+{
+    CZ7163FxDsp::SetSampleRate(rate);
+    UpdateLfoRate(0);
+    // The dry lane's increment depends on the smoothing coefficient, which
+    // the rate has just changed.
+    UpdateDryWet(0);
+}
+
 void CFxSweepDsp::SetTempo(float bpm, int32_t sampleOffset)
 {
     CZ7163FxDsp::SetTempo(bpm, sampleOffset);

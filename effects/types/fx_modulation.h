@@ -141,6 +141,8 @@ class CFxSweepDsp : public CFxTableDsp
 {
 public:
     void SetTempo(float bpm, int32_t sampleOffset) override;
+    // The base's, then the LFO rate and the dry/wet gains for the new rate.
+    void SetSampleRate(float rate) override;
     // The bipolar law: the wet gain into the mix smoother, the dry gain
     // into the type's dry lane.
     void UpdateDryWet(int32_t sampleOffset) override;

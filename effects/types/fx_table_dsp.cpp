@@ -60,4 +60,12 @@ void CFxTableDsp::GetParameterName(int32_t index, char* text)
         CopyText(text, m_table.Name(index));
 }
 
+void CFxTableDsp::GetParameterDisplay(int32_t index, char* text, float value)
+{
+    if (index < kFxNumCommonParameters)
+        CZ7163FxDsp::GetParameterDisplay(index, text, value);
+    else
+        CopyText(text, "");
+}
+
 }  // namespace trov::z7163

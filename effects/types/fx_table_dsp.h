@@ -108,6 +108,9 @@ public:
     float GetDefaultParameter(int32_t index) override;
     void GetParameterLabel(int32_t index, char* text) override;
     void GetParameterName(int32_t index, char* text) override;
+    // Below 32 the base's; an empty text for the rest, which the type
+    // formats itself before calling this.
+    void GetParameterDisplay(int32_t index, char* text, float value) override;
 
 protected:
     template <size_t N>
