@@ -1,5 +1,7 @@
 #include "effects/types/fx998_engine.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <initializer_list>
 
@@ -108,12 +110,43 @@ float HardClipDrive(float d)
     return d <= 0.5f ? 0.18f * d + 0.01f : 1.8f * d - 0.8f;
 }
 
-// tanh through one exponential (the library's tanhf costs several times
-// more): odd by construction, within about 1e-7 of the true value.
-float Tanh(float x)
+// e^x of four arguments at or below 0 (below -80 counts as -80, which keeps
+// the result a normal number), within about one float step: the argument is
+// split into n ln 2 + r with |r| <= ln 2 / 2, e^r comes from a polynomial
+// and 2^n from the exponent bits. The four sub-samples of a sample take
+// their exponentials together this way; calling expf four times costs
+// several times more.
+__m128 ExpNonPositive4(__m128 x)
 {
-    const float e = std::exp(-2.0f * std::fabs(x));
-    return std::copysign((1.0f - e) / (1.0f + e), x);
+    x = _mm_min_ps(_mm_max_ps(x, _mm_set1_ps(-80.0f)), _mm_setzero_ps());
+    const __m128i n = _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(1.44269504f)));
+    const __m128 fn = _mm_cvtepi32_ps(n);
+    const __m128 r = _mm_sub_ps(_mm_sub_ps(x, _mm_mul_ps(fn, _mm_set1_ps(0.693359375f))),
+                                _mm_mul_ps(fn, _mm_set1_ps(-2.12194440e-4f)));
+    __m128 p = _mm_set1_ps(1.9875691500e-4f);
+    p = _mm_add_ps(_mm_mul_ps(p, r), _mm_set1_ps(1.3981999507e-3f));
+    p = _mm_add_ps(_mm_mul_ps(p, r), _mm_set1_ps(8.3334519073e-3f));
+    p = _mm_add_ps(_mm_mul_ps(p, r), _mm_set1_ps(4.1665795894e-2f));
+    p = _mm_add_ps(_mm_mul_ps(p, r), _mm_set1_ps(1.6666665459e-1f));
+    p = _mm_add_ps(_mm_mul_ps(p, r), _mm_set1_ps(5.0000001201e-1f));
+    p = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p, _mm_mul_ps(r, r)), r), _mm_set1_ps(1.0f));
+    const __m128i scale = _mm_slli_epi32(_mm_add_epi32(n, _mm_set1_epi32(127)), 23);
+    return _mm_mul_ps(p, _mm_castsi128_ps(scale));
+}
+
+__m128 Abs4(__m128 x)
+{
+    return _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)));
+}
+
+// tanh of four arguments through one exponential of -2|x|: odd by
+// construction, within about 1e-7 of the true value.
+__m128 Tanh4(__m128 x)
+{
+    const __m128 sign = _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(0x80000000u))));
+    const __m128 e = ExpNonPositive4(_mm_mul_ps(_mm_set1_ps(-2.0f), Abs4(x)));
+    const __m128 one = _mm_set1_ps(1.0f);
+    return _mm_or_ps(_mm_div_ps(_mm_sub_ps(one, e), _mm_add_ps(one, e)), sign);
 }
 
 bool IsSubnormal(float x)
@@ -282,54 +315,74 @@ void Distortion::Glide()
 // stage over them before the next stage gives what running the chain once
 // per sub-sample gives, and lets the exponentials of a stage overlap.
 
+// The shapers work on local copies of their states, which the compiler can
+// keep in registers (the sub-samples are floats too, so it could not tell
+// them apart from the members).
+
 void Distortion::ShapeThermiotron(float (&v)[4])
 {
     const float d = m_fDrive == m_fDrive ? m_fDrive : 0.0f;
+    // 1 - exp(-12 d |x|), then the side's own ceiling.
+    const __m128 x = _mm_loadu_ps(v);
+    const __m128 bend = _mm_sub_ps(_mm_set1_ps(1.0f),
+                                   ExpNonPositive4(_mm_mul_ps(_mm_set1_ps(-kThermiotronSlope * d), Abs4(x))));
+    const __m128 up = _mm_cmpgt_ps(x, _mm_setzero_ps());
     float y[4];
-    for (int32_t k = 0; k < 4; ++k)
-    {
-        // 1 - exp(-12 d |x|), then the side's own ceiling.
-        const float bend = 1.0f - std::exp(-kThermiotronSlope * d * std::fabs(v[k]));
-        y[k] = v[k] > 0.0f ? kThermiotronPositive * bend : -kThermiotronNegative * bend;
-    }
-    Thermiotron& t = m_thermiotron;
+    _mm_storeu_ps(y, _mm_or_ps(_mm_and_ps(up, _mm_mul_ps(_mm_set1_ps(kThermiotronPositive), bend)),
+                               _mm_andnot_ps(up, _mm_mul_ps(_mm_set1_ps(-kThermiotronNegative), bend))));
+    Thermiotron t = m_thermiotron;
+    const float r1000 = m_fR1000, r400 = m_fR400;
     const float tone = FxLoad(m_fToneTarget);
+    float out[4];
     for (int32_t k = 0; k < 4; ++k)
     {
-        t.high = ((m_fR1000 * t.high + 1.0f) - 1.0f) + (y[k] - t.yPrev);
-        t.low = (((t.low - y[k]) + 1.0f) - 1.0f) * m_fR400 + y[k];
+        t.high = ((r1000 * t.high + 1.0f) - 1.0f) + (y[k] - t.yPrev);
+        t.low = (((t.low - y[k]) + 1.0f) - 1.0f) * r400 + y[k];
         t.yPrev = y[k];
-        v[k] = ((1.0f - tone) * t.low + tone * t.high) * kThermiotronGain;
+        out[k] = ((1.0f - tone) * t.low + tone * t.high) * kThermiotronGain;
     }
+    m_thermiotron = t;
+    for (int32_t k = 0; k < 4; ++k)
+        v[k] = out[k];
 }
 
-void Distortion::HardClipStage(int32_t stage, float (&v)[4])
+// One shaping stage of "Hard Clip" on four sub-samples: tanh of its own
+// 40 Hz high-pass, normalised to 0.7, plus 0.3 of its input.
+template <class P>
+void HardClipStage(P& high40, float r40, float (&v)[4])
 {
-    float shaped[4];
-    for (int32_t k = 0; k < 4; ++k)
-        shaped[k] = kHardStageGain * HighPass(m_hard.stage40[stage], m_hard.r40, v[k]);
-    for (int32_t k = 0; k < 4; ++k)
-        v[k] = Tanh(shaped[k]) * kHardStageScale + kHardStageDirect * v[k];
+    const float s0 = HighPass(high40, r40, v[0]);
+    const float s1 = HighPass(high40, r40, v[1]);
+    const float s2 = HighPass(high40, r40, v[2]);
+    const float s3 = HighPass(high40, r40, v[3]);
+    const __m128 shaped = _mm_mul_ps(_mm_set1_ps(kHardStageGain), _mm_setr_ps(s0, s1, s2, s3));
+    const __m128 out = _mm_add_ps(_mm_mul_ps(Tanh4(shaped), _mm_set1_ps(kHardStageScale)),
+                                  _mm_mul_ps(_mm_set1_ps(kHardStageDirect), _mm_loadu_ps(v)));
+    _mm_storeu_ps(v, out);
 }
 
-void Distortion::ShapeHardClip(float (&v)[4])
+void Distortion::ShapeHardClip(float (&in)[4])
 {
-    HardClip& c = m_hard;
+    HardClip c = m_hard;
+    const float r1000 = m_fR1000, r400 = m_fR400;
+    float v[4];
     for (int32_t k = 0; k < 4; ++k)
     {
-        const float a = HighPass(c.in20, c.r20, v[k]) * kHardPreGain;
+        const float a = HighPass(c.in20, c.r20, in[k]) * kHardPreGain;
         v[k] = HighPass(c.pre20[0], c.r20, c.drive * LowPass(c.low1450, c.r1450, a));
     }
-    HardClipStage(0, v);
+    HardClipStage(c.stage40[0], c.r40, v);
     for (float& e : v)
         e = HighPass(c.pre20[1], c.r20, e);
-    HardClipStage(1, v);
-    for (float& h : v)
+    HardClipStage(c.stage40[1], c.r40, v);
+    for (int32_t k = 0; k < 4; ++k)
     {
-        const float high = HighPass(c.high1000, m_fR1000, h);
-        const float low = LowPass(c.low400, m_fR400, h);
-        h = ((1.0f - c.tone) * low + c.tone * high) * kHardOutput * kHardFiltered + kHardUnfiltered * h;
+        const float h = v[k];
+        const float high = HighPass(c.high1000, r1000, h);
+        const float low = LowPass(c.low400, r400, h);
+        in[k] = ((1.0f - c.tone) * low + c.tone * high) * kHardOutput * kHardFiltered + kHardUnfiltered * h;
     }
+    m_hard = c;
 }
 
 size_t Distortion::CountSubnormalStates() const

@@ -117,7 +117,6 @@ private:
     // Shape the four sub-samples of one sample in place.
     void ShapeThermiotron(float (&v)[4]);
     void ShapeHardClip(float (&v)[4]);
-    void HardClipStage(int32_t stage, float (&v)[4]);
     void ConfigureHardClip();
     void Glide();
 
