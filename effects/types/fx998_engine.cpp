@@ -315,10 +315,6 @@ void Distortion::Glide()
 // stage over them before the next stage gives what running the chain once
 // per sub-sample gives, and lets the exponentials of a stage overlap.
 
-// The shapers work on local copies of their states, which the compiler can
-// keep in registers (the sub-samples are floats too, so it could not tell
-// them apart from the members).
-
 void Distortion::ShapeThermiotron(float (&v)[4])
 {
     const float d = m_fDrive == m_fDrive ? m_fDrive : 0.0f;
@@ -330,21 +326,18 @@ void Distortion::ShapeThermiotron(float (&v)[4])
     float y[4];
     _mm_storeu_ps(y, _mm_or_ps(_mm_and_ps(up, _mm_mul_ps(_mm_set1_ps(kThermiotronPositive), bend)),
                                _mm_andnot_ps(up, _mm_mul_ps(_mm_set1_ps(-kThermiotronNegative), bend))));
-    Thermiotron t = m_thermiotron;
-    const float r1000 = m_fR1000, r400 = m_fR400;
+    Thermiotron& t = m_thermiotron;
     const float tone = FxLoad(m_fToneTarget);
-    float out[4];
     for (int32_t k = 0; k < 4; ++k)
     {
-        t.high = ((r1000 * t.high + 1.0f) - 1.0f) + (y[k] - t.yPrev);
-        t.low = (((t.low - y[k]) + 1.0f) - 1.0f) * r400 + y[k];
+        t.high = ((m_fR1000 * t.high + 1.0f) - 1.0f) + (y[k] - t.yPrev);
+        t.low = (((t.low - y[k]) + 1.0f) - 1.0f) * m_fR400 + y[k];
         t.yPrev = y[k];
-        out[k] = ((1.0f - tone) * t.low + tone * t.high) * kThermiotronGain;
+        v[k] = ((1.0f - tone) * t.low + tone * t.high) * kThermiotronGain;
     }
-    m_thermiotron = t;
-    for (int32_t k = 0; k < 4; ++k)
-        v[k] = out[k];
 }
+
+namespace {
 
 // One shaping stage of "Hard Clip" on four sub-samples: tanh of its own
 // 40 Hz high-pass, normalised to 0.7, plus 0.3 of its input.
@@ -361,28 +354,26 @@ void HardClipStage(P& high40, float r40, float (&v)[4])
     _mm_storeu_ps(v, out);
 }
 
-void Distortion::ShapeHardClip(float (&in)[4])
+}  // namespace
+
+void Distortion::ShapeHardClip(float (&v)[4])
 {
-    HardClip c = m_hard;
-    const float r1000 = m_fR1000, r400 = m_fR400;
-    float v[4];
+    HardClip& c = m_hard;
     for (int32_t k = 0; k < 4; ++k)
     {
-        const float a = HighPass(c.in20, c.r20, in[k]) * kHardPreGain;
+        const float a = HighPass(c.in20, c.r20, v[k]) * kHardPreGain;
         v[k] = HighPass(c.pre20[0], c.r20, c.drive * LowPass(c.low1450, c.r1450, a));
     }
     HardClipStage(c.stage40[0], c.r40, v);
     for (float& e : v)
         e = HighPass(c.pre20[1], c.r20, e);
     HardClipStage(c.stage40[1], c.r40, v);
-    for (int32_t k = 0; k < 4; ++k)
+    for (float& h : v)
     {
-        const float h = v[k];
-        const float high = HighPass(c.high1000, r1000, h);
-        const float low = LowPass(c.low400, r400, h);
-        in[k] = ((1.0f - c.tone) * low + c.tone * high) * kHardOutput * kHardFiltered + kHardUnfiltered * h;
+        const float high = HighPass(c.high1000, m_fR1000, h);
+        const float low = LowPass(c.low400, m_fR400, h);
+        h = ((1.0f - c.tone) * low + c.tone * high) * kHardOutput * kHardFiltered + kHardUnfiltered * h;
     }
-    m_hard = c;
 }
 
 size_t Distortion::CountSubnormalStates() const
