@@ -12,49 +12,81 @@ namespace trov::z7163 {
 
 namespace {
 
-// How a parameter shows its value.
-enum class Show
+// The Q of the two peaking bands: 0..60 gives 0.5..10.
+float QCurve(float v)
 {
-    OnOff,
-    TriggerMode,
-    Sweep,
-    DriveMode,
-    Unsigned1Wide,
-    LowCut,
-    Unsigned2,
-    Frequency,
-    Gain,
-    Q,
-};
+    return v < 25.0f ? 0.1f * v + 0.5f : 0.2f * v - 2.0f;
+}
 
-struct Row
+// Displays of the parameters that the shared formatters do not cover; each
+// takes the real value.
+void ShowTriggerMode(float v, char* text)
 {
-    const char* name;
-    const char* label;
-    float min, max, def;  // plain units
-    Show show;
-};
+    // From 0.5 the wah is in while slot 0 is high; below, each rise toggles it.
+    std::snprintf(text, kFxTextSize, "%s", IsOn(v) ? "Momentary" : "Toggle");
+}
+
+void ShowSweep(float v, char* text)
+{
+    // The knob shows the range negated (the default -10 reads 10.00); the
+    // upper half of the range reads as negative numbers.
+    const float shown = -v;
+    if (shown >= 0.0f)
+    {
+        CZ7163FxDsp::FormatUnsigned2(shown, text);
+        return;
+    }
+    char magnitude[kFxTextSize];
+    CZ7163FxDsp::FormatUnsigned2(-shown, magnitude);
+    const char* digits = magnitude;
+    while (*digits == ' ')
+        ++digits;
+    std::snprintf(text, kFxTextSize, "-%.29s", digits);
+}
+
+void ShowDriveMode(float v, char* text)
+{
+    std::snprintf(text, kFxTextSize, "%s", IsOn(v) ? "Hi-Gain" : "Overdrive");
+}
+
+void ShowLowCut(float v, char* text)
+{
+    // The filter keeps a corner far below the audio band even at 0.
+    if (v == 0.0f)
+        std::snprintf(text, kFxTextSize, "Thru");
+    else
+        CZ7163FxDsp::FormatUnsigned1Wide(v, text);
+}
+
+void ShowQ(float v, char* text)
+{
+    CZ7163FxDsp::FormatUnsigned1(QCurve(v), text);
+}
 
 // Parameters 32 to 48.
-constexpr Row kRows[CFx006Dsp::kNumParameters] = {
-    {"Wah", "", 0.0f, 1.0f, 0.0f, Show::OnOff},
-    {"", "", 0.0f, 1.0f, 1.0f, Show::TriggerMode},
-    {"Wah Sweep Range", "", -10.0f, 10.0f, -10.0f, Show::Sweep},
-    {"Drive Mode", "", 0.0f, 1.0f, 0.0f, Show::DriveMode},
-    {"Drive", "", 1.0f, 100.0f, 50.0f, Show::Unsigned1Wide},
-    {"Pre Low Cut", "Hz", 0.0f, 180.0f, 90.0f, Show::LowCut},
-    {"Output Level", "", 0.0f, 50.0f, 10.0f, Show::Unsigned2},
-    {"Low Cutoff", "Hz", 20.0f, 20000.0f, 100.0f, Show::Frequency},
-    {"Low Gain", "dB", -18.0f, 18.0f, 12.0f, Show::Gain},
-    {"Mid 1 Cutoff", "Hz", 20.0f, 20000.0f, 3400.0f, Show::Frequency},
-    {"Mid 1 Q", "", 0.0f, 60.0f, 5.0f, Show::Q},
-    {"Mid 1 Gain", "dB", -18.0f, 18.0f, 3.0f, Show::Gain},
-    {"Mid 2 Cutoff", "Hz", 20.0f, 20000.0f, 11000.0f, Show::Frequency},
-    {"Mid 2 Q", "", 0.0f, 60.0f, 35.0f, Show::Q},
-    {"Mid 2 Gain", "dB", -18.0f, 18.0f, -13.0f, Show::Gain},
-    {"Direct Mix", "", 0.0f, 50.0f, 0.0f, Show::Unsigned2},
-    {"Cabinet", "", 0.0f, 1.0f, 1.0f, Show::OnOff},
+const FxParamRow kRows[] = {
+    {"Wah", "", 0.0f, 1.0f, 0.0f, &CZ7163FxDsp::FormatOnOff},
+    {"", "", 0.0f, 1.0f, 1.0f, &ShowTriggerMode},
+    {"Wah Sweep Range", "", -10.0f, 10.0f, -10.0f, &ShowSweep},
+    {"Drive Mode", "", 0.0f, 1.0f, 0.0f, &ShowDriveMode},
+    {"Drive", "", 1.0f, 100.0f, 50.0f, &CZ7163FxDsp::FormatUnsigned1Wide},
+    {"Pre Low Cut", "Hz", 0.0f, 180.0f, 90.0f, &ShowLowCut},
+    {"Output Level", "", 0.0f, 50.0f, 10.0f, &CZ7163FxDsp::FormatUnsigned2},
+    {"Low Cutoff", "Hz", 20.0f, 20000.0f, 100.0f, &CZ7163FxDsp::FormatFrequency},
+    {"Low Gain", "dB", -18.0f, 18.0f, 12.0f, &CZ7163FxDsp::FormatSigned1},
+    {"Mid 1 Cutoff", "Hz", 20.0f, 20000.0f, 3400.0f, &CZ7163FxDsp::FormatFrequency},
+    {"Mid 1 Q", "", 0.0f, 60.0f, 5.0f, &ShowQ},
+    {"Mid 1 Gain", "dB", -18.0f, 18.0f, 3.0f, &CZ7163FxDsp::FormatSigned1},
+    {"Mid 2 Cutoff", "Hz", 20.0f, 20000.0f, 11000.0f, &CZ7163FxDsp::FormatFrequency},
+    {"Mid 2 Q", "", 0.0f, 60.0f, 35.0f, &ShowQ},
+    {"Mid 2 Gain", "dB", -18.0f, 18.0f, -13.0f, &CZ7163FxDsp::FormatSigned1},
+    {"Direct Mix", "", 0.0f, 50.0f, 0.0f, &CZ7163FxDsp::FormatUnsigned2},
+    {"Cabinet", "", 0.0f, 1.0f, 1.0f, &CZ7163FxDsp::FormatOnOff},
 };
+constexpr FxParamTable kTable(kRows);
+// Kinetra slot 2 moves the output level by up to 50 either way. Slots 0 and
+// 1 switch and move the wah; their amounts mean nothing.
+const FxSlotRow kSlots[kFxNumSlots] = {{}, {}, {-50.0f, 50.0f, "", "Kinetra:Output Level"}, {}};
 
 enum
 {
@@ -93,7 +125,6 @@ enum
     kLevelValue = 26,
 };
 constexpr float kDefaultPedalSource = 10.0f;  // "CC2"
-constexpr float kLevelAmountRange = 50.0f;     // slot 2's amount runs -50..50
 
 // Lanes of the second smoother bank: wah engagement, wah position, output level.
 enum
@@ -143,22 +174,6 @@ constexpr Fx006Work MakeTemplate()
 }
 constexpr Fx006Work kTemplate = MakeTemplate();
 
-// The Q of the two peaking bands: 0..60 gives 0.5..10.
-float QCurve(float v)
-{
-    return v < 25.0f ? 0.1f * v + 0.5f : 0.2f * v - 2.0f;
-}
-
-bool IsOwn(int32_t index)
-{
-    return index >= kWah && index <= kLastParameter;
-}
-
-const Row& RowOf(int32_t index)
-{
-    return kRows[index - kWah];
-}
-
 // Band of an EQ parameter, or -1.
 int32_t BandOf(int32_t index)
 {
@@ -185,27 +200,10 @@ float OnOffValue(bool on)
     return on ? 1.0f : 0.0f;
 }
 
-void ShowSweep(float v, char* text)
-{
-    // The knob shows the range negated (the default -10 reads 10.00); the
-    // upper half of the range reads as negative numbers.
-    const float shown = -v;
-    if (shown >= 0.0f)
-    {
-        CZ7163FxDsp::FormatUnsigned2(shown, text);
-        return;
-    }
-    char magnitude[kFxTextSize];
-    CZ7163FxDsp::FormatUnsigned2(-shown, magnitude);
-    const char* digits = magnitude;
-    while (*digits == ' ')
-        ++digits;
-    std::snprintf(text, kFxTextSize, "-%.29s", digits);
-}
-
 }  // namespace
 
-CFx006Dsp::CFx006Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity)
+CFx006Dsp::CFx006Dsp(FxDspState* state, int32_t capacity)
+    : CZ7163FxTableDsp(state, capacity, kTable, kSlots)
 {
     if (GetState())
         m_pWork = WorkArea<Fx006Work>();
@@ -315,23 +313,15 @@ void CFx006Dsp::Run(float** inputs, float** outputs, int32_t frames)
 
 // ---- parameters -----------------------------------------------------------------
 
-float CFx006Dsp::Plain(int32_t index, float x) const
-{
-    const Row& row = RowOf(index);
-    return Denormalize(x, row.min, row.max);
-}
-
 void CFx006Dsp::SetDefaults()
 {
     if (!GetState())
         return;
+    LoadOwnDefaults();
     m_fEngaged = 0.0f;
     m_fLastEngageMod = 0.0f;
     for (int32_t index = kWah; index <= kLastParameter; ++index)
-    {
-        const Row& row = RowOf(index);
-        ApplyParameter(index, Normalize(row.def, row.min, row.max), -1);
-    }
+        ApplyParameter(index, Table().Default(index), -1);
 }
 
 // Stores a parameter into the per-instance fields; with a sampleOffset of 0
@@ -339,8 +329,8 @@ void CFx006Dsp::SetDefaults()
 // changes the fields alone, as construction and BindState do).
 void CFx006Dsp::ApplyParameter(int32_t index, float x, int32_t sampleOffset)
 {
-    m_fValues[index - kWah] = x;
-    const float v = Plain(index, x);
+    StoreOwn(index, x);
+    const float v = Table().Real(index, x);
     const bool schedule = sampleOffset >= 0 && m_pWork;
     switch (index)
     {
@@ -438,7 +428,7 @@ float CFx006Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         }
         return stored;
     }
-    if (!IsOwn(index))
+    if (!Table().Row(index))
         return value;
     const float x = SanitizeParameter(value);
     ApplyParameter(index, x, sampleOffset < 0 ? 0 : sampleOffset);
@@ -457,118 +447,31 @@ float CFx006Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     }
 }
 
-float CFx006Dsp::GetParameter(int32_t index)
-{
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetParameter(index);
-    return IsOwn(index) ? m_fValues[index - kWah] : 0.0f;
-}
-
 float CFx006Dsp::GetDefaultParameter(int32_t index)
 {
     if (index == kPedalSource)
         return Normalize(kDefaultPedalSource, 0.0f, static_cast<float>(kFxNumSources - 1));
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::GetDefaultParameter(index);
-    if (!IsOwn(index))
-        return 0.0f;
-    const Row& row = RowOf(index);
-    return Normalize(row.def, row.min, row.max);
+    return CZ7163FxTableDsp::GetDefaultParameter(index);
 }
 
 void CFx006Dsp::GetParameterName(int32_t index, char* text)
 {
-    switch (index)
-    {
-    case kEngageValue:
+    if (index == kEngageValue)
         CopyText(text, "Kinetra:Wah");
-        return;
-    case kPedalValue:
+    else if (index == kPedalValue)
         CopyText(text, "Kinetra:Wah Sweep Range");
-        return;
-    case kLevelValue:
-        CopyText(text, "Kinetra:Output Level");
-        return;
-    default:
-        break;
-    }
-    if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterName(index, text);
     else
-        CopyText(text, IsOwn(index) ? RowOf(index).name : "");
-}
-
-void CFx006Dsp::GetParameterLabel(int32_t index, char* text)
-{
-    if (index == kLevelAmount)
-        CopyText(text, "");
-    else if (index < kFxNumCommonParameters)
-        CZ7163FxDsp::GetParameterLabel(index, text);
-    else
-        CopyText(text, IsOwn(index) ? RowOf(index).label : "");
+        CZ7163FxTableDsp::GetParameterName(index, text);
 }
 
 void CFx006Dsp::GetParameterDisplay(int32_t index, char* text, float value)
 {
-    if (!text)
-        return;
-    const float x = SanitizeParameter(value);
     if (index == kEngageAmount || index == kPedalAmount)
-    {
         CopyText(text, "(N/A)");
-        return;
-    }
-    if (index == kLevelAmount)
-    {
-        FormatSigned1Wide(Denormalize(x, -kLevelAmountRange, kLevelAmountRange), text);
-        return;
-    }
-    if (index < kFxNumCommonParameters)
-    {
-        CZ7163FxDsp::GetParameterDisplay(index, text, value);
-        return;
-    }
-    text[0] = '\0';
-    if (!IsOwn(index))
-        return;
-    const float v = Plain(index, x);
-    switch (RowOf(index).show)
-    {
-    case Show::OnOff:
-        FormatOnOff(x, text);
-        break;
-    case Show::TriggerMode:
-        // From 0.5 the wah is in while slot 0 is high; below, each rise toggles it.
-        CopyText(text, IsOn(x) ? "Momentary" : "Toggle");
-        break;
-    case Show::Sweep:
-        ShowSweep(v, text);
-        break;
-    case Show::DriveMode:
-        CopyText(text, IsOn(x) ? "Hi-Gain" : "Overdrive");
-        break;
-    case Show::Unsigned1Wide:
-        FormatUnsigned1Wide(v, text);
-        break;
-    case Show::LowCut:
-        if (v == 0.0f)
-            CopyText(text, "Thru");
-        else
-            FormatUnsigned1Wide(v, text);
-        break;
-    case Show::Unsigned2:
-        FormatUnsigned2(v, text);
-        break;
-    case Show::Frequency:
-        FormatFrequency(v, text);
-        break;
-    case Show::Gain:
-        FormatSigned1(v, text);
-        break;
-    case Show::Q:
-        FormatUnsigned1(QCurve(v), text);
-        break;
-    }
+    else if (index == kLevelAmount)
+        FormatSigned1Wide(Denormalize(SanitizeParameter(value), kSlots[2].min, kSlots[2].max), text);
+    else
+        CZ7163FxTableDsp::GetParameterDisplay(index, text, value);
 }
 
 // ---- what the parameters feed -------------------------------------------------------
@@ -597,7 +500,7 @@ void CFx006Dsp::UpdatePosition(int32_t sampleOffset)
 
 void CFx006Dsp::UpdateOutputLevel(int32_t sampleOffset)
 {
-    const float amount = Denormalize(KinetraAmount(2), -kLevelAmountRange, kLevelAmountRange);
+    const float amount = SlotAmount(2);
     float l = (amount * KinetraModulation(2) + m_fLevel) * kLevelScale;
     l = l > 0.0f ? (l < kMaxLevel ? l : kMaxLevel) : 0.0f;
     QueueLane(kLaneLevel, l, sampleOffset, kLaneRule);

@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "effects/fx_dsp.h"
 #include "effects/fx_math.h"
+#include "effects/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
@@ -45,7 +45,7 @@ struct Fx006Work
     float ring[4][2];
 };
 
-class CFx006Dsp : public CZ7163FxDsp
+class CFx006Dsp : public CZ7163FxTableDsp
 {
 public:
     CFx006Dsp(FxDspState* state, int32_t capacity);
@@ -53,9 +53,7 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
-    float GetParameter(int32_t index) override;
     float GetDefaultParameter(int32_t index) override;
-    void GetParameterLabel(int32_t index, char* text) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     void GetParameterName(int32_t index, char* text) override;
     void SetSampleRate(float rate) override;
@@ -65,9 +63,6 @@ public:
 
     // Words of the working memory (4-byte index) that hold integers.
     static bool IsIntegerWord(size_t word);
-
-    static constexpr int32_t kFirstParameter = 32;
-    static constexpr int32_t kNumParameters = 17;
 
 private:
     struct Band
@@ -84,8 +79,6 @@ private:
 
     // Per-instance fields as the setters would leave them for the defaults.
     void SetDefaults();
-    // A parameter's plain value as the setter sees it.
-    float Plain(int32_t index, float x) const;
     void ApplyParameter(int32_t index, float x, int32_t sampleOffset);
 
     void UpdateEngagement(int32_t sampleOffset);
@@ -100,7 +93,6 @@ private:
     void ScheduleBiquad(int32_t sampleOffset, BiquadCoefficients& target, const BiquadCoefficients& c);
 
     Fx006Work* m_pWork = nullptr;
-    float m_fValues[kNumParameters];  // the normalised values as last set
     float m_fWahSwitch = 0.0f;        // 0.0 or 1.0
     bool m_bFollowLevel = true;       // slot 0 engages the wah while high, else toggles
     float m_fLastEngageMod = 0.0f;    // slot 0 modulation at the last evaluation

@@ -4,15 +4,15 @@
 // against drive, bounds, and the parameter texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
-#include <cstring>
 #include <numbers>
-#include <string>
 #include <vector>
 
 #include "effects/param_value.h"
 #include "tests/effects/fx_test_kit.h"
+#include "tests/effects/test_fx_type_checks.h"
 
 namespace trov::z7163 {
 namespace {
@@ -359,78 +359,50 @@ TEST(Fx006OverdriveWah, ExtremeSettingsStayFiniteAndBounded)
     }
 }
 
-struct TextCase
-{
-    int32_t index;
-    float value;  // normalised; NaN: the default
-    const char* text;
-};
-
 TEST(Fx006OverdriveWah, ParameterTexts)
 {
     FxRig rig("odw1");
     ASSERT_TRUE(rig.Ok());
-    CZ7163FxDsp& dsp = rig.Dsp();
-    const TextCase display[] = {
-        {32, 0.0f, "Off"},
-        {kTriggerMode, 1.0f, "Momentary"},
-        {kTriggerMode, 0.0f, "Toggle"},
-        {kSweep, NAN, "10.00"},
-        {kSweep, 0.5f, " 0.00"},
-        {kSweep, 0.75f, "-5.00"},
-        {kDriveMode, NAN, "Overdrive"},
-        {kDriveMode, 1.0f, "Hi-Gain"},
-        {kDrive, NAN, " 50.0"},
-        {kLowCut, 0.0f, "Thru"},
-        {kLowCut, NAN, " 90.0"},
-        {kLevel, NAN, "10.00"},
-        {39, NAN, "100.00"},
-        {kLowGain, NAN, "+12.0"},
-        {41, NAN, " 3.40k"},
-        {42, NAN, " 1.0"},
-        {kMid1Gain, NAN, "+ 3.0"},
-        {44, NAN, "11.00k"},
-        {45, NAN, " 5.0"},
-        {kMid2Gain, NAN, "-13.0"},
-        {kMid2Gain, 0.5f, "  0.0"},
-        {kDirectMix, NAN, " 0.00"},
-        {kCabinet, NAN, "On"},
-        {17, 1.0f, "(N/A)"},
-        {21, 0.0f, "(N/A)"},
-        {kLevelAmount, 0.75f, "+ 25.0"},
-        {kLevelAmount, 0.5f, "   0.0"},
-        {49, 0.5f, ""},
-    };
-    char text[64];
-    for (const TextCase& c : display)
-    {
-        const float value = std::isnan(c.value) ? dsp.GetDefaultParameter(c.index) : c.value;
-        std::memset(text, 'x', sizeof(text));
-        dsp.GetParameterDisplay(c.index, text, value);
-        EXPECT_STREQ(text, c.text) << "display of " << c.index << " at " << value;
-    }
-
-    const std::pair<int32_t, const char*> names[] = {
-        {kEngageValue, "Kinetra:Wah"}, {kPedalValue, "Kinetra:Wah Sweep Range"}, {kLevelValue, "Kinetra:Output Level"},
-        {kWah, "Wah"},                 {kTriggerMode, ""},                         {kMid2Gain, "Mid 2 Gain"},
-        {kCabinet, "Cabinet"},         {49, ""},                                   {kEngageSource, "Kinetra0:Source"},
-    };
-    for (const auto& [index, name] : names)
-    {
-        dsp.GetParameterName(index, text);
-        EXPECT_STREQ(text, name) << "name of " << index;
-    }
-    const std::pair<int32_t, const char*> labels[] = {
-        {kLowCut, "Hz"}, {kLowGain, "dB"}, {kLevelAmount, ""}, {kDrive, ""}, {2, "dB"},
-    };
-    for (const auto& [index, label] : labels)
-    {
-        dsp.GetParameterLabel(index, text);
-        EXPECT_STREQ(text, label) << "label of " << index;
-    }
-    EXPECT_FLOAT_EQ(dsp.GetDefaultParameter(kPedalSource), 10.0f / 12.0f);
-    EXPECT_FLOAT_EQ(dsp.GetDefaultParameter(kDrive), 49.0f / 99.0f);
-    EXPECT_EQ(dsp.GetDefaultParameter(49), 0.0f);
+    test::ExpectParameterTexts(rig.Dsp(), {
+        {kWah, "Wah", "", "Off"},
+        {kTriggerMode, "", "", "Momentary"},
+        {kTriggerMode, "", "", "Toggle", 0.0f},
+        {kSweep, "Wah Sweep Range", "", "10.00"},
+        {kSweep, "Wah Sweep Range", "", " 0.00", 0.5f},
+        {kSweep, "Wah Sweep Range", "", "-5.00", 0.75f},
+        {kDriveMode, "Drive Mode", "", "Overdrive"},
+        {kDriveMode, "Drive Mode", "", "Hi-Gain", 1.0f},
+        {kDrive, "Drive", "", " 50.0"},
+        {kLowCut, "Pre Low Cut", "Hz", " 90.0"},
+        {kLowCut, "Pre Low Cut", "Hz", "Thru", 0.0f},
+        {kLevel, "Output Level", "", "10.00"},
+        {39, "Low Cutoff", "Hz", "100.00"},
+        {kLowGain, "Low Gain", "dB", "+12.0"},
+        {41, "Mid 1 Cutoff", "Hz", " 3.40k"},
+        {42, "Mid 1 Q", "", " 1.0"},
+        {kMid1Gain, "Mid 1 Gain", "dB", "+ 3.0"},
+        {44, "Mid 2 Cutoff", "Hz", "11.00k"},
+        {45, "Mid 2 Q", "", " 5.0"},
+        {kMid2Gain, "Mid 2 Gain", "dB", "-13.0"},
+        {kMid2Gain, "Mid 2 Gain", "dB", "  0.0", 0.5f},
+        {kDirectMix, "Direct Mix", "", " 0.00"},
+        {kCabinet, "Cabinet", "", "On"},
+        {49, "", "", ""},
+        // The Kinetra slots: 0 switches the wah, 1 moves the pedal, 2 the level.
+        {kEngageSource, "Kinetra0:Source", "", "Off"},
+        {17, "Kinetra0:Amount", "", "(N/A)", 1.0f},
+        {kEngageValue, "Kinetra:Wah", "", "   0.0"},
+        {kPedalSource, "Kinetra1:Source", "", "CC2"},
+        {21, "Kinetra1:Amount", "", "(N/A)", 0.0f},
+        {kPedalValue, "Kinetra:Wah Sweep Range", "", "   0.0"},
+        {kLevelAmount, "Kinetra2:Amount", "", "+ 25.0", 0.75f},
+        {kLevelAmount, "Kinetra2:Amount", "", "   0.0"},
+        {kLevelValue, "Kinetra:Output Level", "", "   0.0"},
+        {2, "Input Gain", "dB", "0.000"},
+    });
+    EXPECT_FLOAT_EQ(rig.Dsp().GetDefaultParameter(kPedalSource), 10.0f / 12.0f);
+    EXPECT_FLOAT_EQ(rig.Dsp().GetDefaultParameter(kDrive), 49.0f / 99.0f);
+    EXPECT_EQ(rig.Dsp().GetDefaultParameter(49), 0.0f);
 }
 
 TEST(Fx006OverdriveWah, SwitchesStoreTheirStepAndTheRestTheirValue)

@@ -5,16 +5,16 @@
 // of parameter changes and the parameter texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "effects/types/fx998_circuit.h"
 #include "effects/types/fx998_dsp.h"
 #include "effects/types/fx998_engine.h"
 #include "tests/effects/fx_test_kit.h"
+#include "tests/effects/test_fx_type_checks.h"
 
 namespace trov::z7163 {
 namespace {
@@ -55,12 +55,6 @@ Stereo RunPairs(Processor& p, Stereo s)
     return s;
 }
 
-// The noise of a loud drum bus: wide, different on the two sides.
-Stereo Program(size_t frames, float amplitude, uint32_t seed)
-{
-    return test::Noise(frames, amplitude, seed);
-}
-
 // ---- the circuit model --------------------------------------------------------------
 
 TEST(Fx998CircuitModel, OnlyTheLeftInputIsShaped)
@@ -70,7 +64,7 @@ TEST(Fx998CircuitModel, OnlyTheLeftInputIsShaped)
     circuit.SetParameter(DistortionCircuit::kTone, 0.5f);
     circuit.SetParameter(DistortionCircuit::kMix, 0.3f);
     circuit.Reset();
-    Stereo in = Program(48000, 0.8f, 3);
+    Stereo in = test::Noise(48000, 0.8f, 3);
     std::fill(in.left.begin(), in.left.end(), 0.0f);
     const Stereo out = RunPairs(circuit, in);
     for (size_t i = 0; i < in.size(); ++i)
@@ -79,7 +73,7 @@ TEST(Fx998CircuitModel, OnlyTheLeftInputIsShaped)
         ASSERT_EQ(out.right[i], in.right[i] * (1.0f - 0.3f)) << i;
     }
     // The left input reaches both sides.
-    Stereo left = Program(48000, 0.8f, 5);
+    Stereo left = test::Noise(48000, 0.8f, 5);
     std::fill(left.right.begin(), left.right.end(), 0.0f);
     EXPECT_GT(test::PeakAbs(RunPairs(circuit, left).right), 0.01f);
 }
@@ -118,7 +112,7 @@ TEST(Fx998DistortionEngine, MixZeroPassesTheInputUnchanged)
         {
             SCOPED_TRACE(::testing::Message() << rate << " Hz, type " << type);
             auto engine = MakeEngine(rate, {type, 1.0f, 0.5f, 0.0f});
-            const Stereo in = Program(static_cast<size_t>(rate / 2), 0.9f, 7);
+            const Stereo in = test::Noise(static_cast<size_t>(rate / 2), 0.9f, 7);
             EXPECT_TRUE(test::SameBits(RunPairs(*engine, in), in));
         }
     }
@@ -132,9 +126,9 @@ TEST(Fx998DistortionEngine, TheMixGlidesAllTheWayToItsTarget)
     {
         SCOPED_TRACE(type);
         auto engine = MakeEngine(48000.0f, {type, 0.8f, 0.5f, 0.5f});
-        RunPairs(*engine, Program(4800, 0.5f, 9));
+        RunPairs(*engine, test::Noise(4800, 0.5f, 9));
         engine->SetParameter(Distortion::kMix, 0.0f);
-        const Stereo in = Program(48000, 0.5f, 11);
+        const Stereo in = test::Noise(48000, 0.5f, 11);
         const Stereo out = RunPairs(*engine, in);
         EXPECT_GT(test::MaxDifference(out, in), 0.0f);
         const size_t tail = 4800;
@@ -385,22 +379,21 @@ TEST(Fx998Distortion, ParameterTexts)
             EXPECT_STREQ(text, shown) << index << " at " << value;
         }
     }
-    const char* const names[4] = {"Dist Type", "Dist Drive", "Dist Tone", "Dist Mix"};
-    for (int32_t index = 32; index <= 35; ++index)
+    // The defaults, as the unit sets them.
+    dsp.SetParameter(32, dsp.GetDefaultParameter(32), 0);
+    for (int32_t index = 33; index <= 35; ++index)
     {
-        dsp.GetParameterName(index, text);
-        EXPECT_STREQ(text, names[index - 32]);
-        dsp.GetParameterLabel(index, text);
-        EXPECT_STREQ(text, "");
-        EXPECT_FLOAT_EQ(dsp.GetDefaultParameter(index), index == 32 ? 0.0f : 0.5f);
+        EXPECT_EQ(dsp.GetDefaultParameter(index), 0.5f);
+        dsp.SetParameter(index, dsp.GetDefaultParameter(index), 0);
     }
-    dsp.GetParameterName(0, text);
-    EXPECT_STREQ(text, "Effect ON/OFF");
-    dsp.GetParameterName(36, text);
-    EXPECT_STREQ(text, "");
-    std::memset(text, 'x', sizeof(text));
-    dsp.GetParameterDisplay(36, text, 0.5f);
-    EXPECT_STREQ(text, "");
+    test::ExpectParameterTexts(dsp, {
+        {32, "Dist Type", "", "Thermiotron"},
+        {33, "Dist Drive", "", "0.500"},
+        {34, "Dist Tone", "", "0.500"},
+        {35, "Dist Mix", "", "0.500"},
+        {36, "", "", ""},
+        {0, "Effect ON/OFF", "", "On"},
+    });
     dsp.GetParameterDisplay(32, nullptr, 0.5f);
     EXPECT_EQ(dsp.SetParameter(36, 0.3f, 0), 0.3f);
     EXPECT_EQ(dsp.GetParameter(36), 0.0f);
