@@ -1,0 +1,114 @@
+// Pieces the delay types share: the rows of their parameter tables, the
+// damping chain their echoes pass through, delay lengths from a tempo and a
+// note length, and a common base for their parameters and Kinetra targets.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "effects/fx_dsp.h"
+
+namespace trov::z7163 {
+
+// One effect parameter: its name, unit text and range in real units, and its
+// default in real units.
+struct FxDelayParamRow
+{
+    const char* name;
+    const char* unit;
+    float min, max, def;
+};
+
+inline float ClampTo(float x, float lo, float hi)
+{
+    if (x > hi)
+        return hi;
+    return x >= lo ? x : lo;  // NaN takes the low end
+}
+
+// The damping chain: a one-pole low-pass ("High Damp") followed by a one-pole
+// high-pass ("Low Damp") with unity gain at the Nyquist frequency.
+// Low-pass coefficient k = 1 - exp(-2 pi hz / rate); 1.0 (no damping) above
+// 20 kHz.
+float HighDampCoefficient(float hz, float rate);
+// High-pass coefficient, stored as -p with p = exp(-2 pi hz / rate).
+float LowDampCoefficient(float hz, float rate);
+
+// One sample r through the chain; lp and hp are its two states, hp is also
+// the chain's output.
+inline float RunDampingChain(float r, float hiCoef, float loCoef, float& lp, float& hp)
+{
+    const float delta = (r - lp) * hiCoef;
+    lp = CZ7163FxDsp::AntiDenormal(lp + delta);
+    const float half = 0.5f * delta;
+    hp = CZ7163FxDsp::AntiDenormal(half - (half + hp) * loCoef);
+    return hp;
+}
+
+// Samples of `times` notes of the length noteIndex (of NotesPerBeatTable) at
+// bpm, or at hostTempo when bpm is below 20 ("MIDI"). A length above
+// maxDelay gives maxDelay and sets `clamped`.
+int32_t TempoDelaySamples(float bpm, float hostTempo, int32_t noteIndex, int32_t times, float rate,
+                          int32_t maxDelay, bool& clamped);
+
+// The common ground of the delay types: their own parameters (32 and up) as
+// a table of rows, with the normalised value last set of each; "Dry/Wet" at
+// 50 by default and mixed by the shaped law, its dry gain in lane 1 of the
+// second smoother bank; and the Kinetra slots each type binds to a target of
+// its own, which take that target's name and show their amount as -100..100.
+class CFxDelayDspBase : public CZ7163FxDsp
+{
+public:
+    static constexpr int32_t kMaxOwn = 18;
+
+    float SetParameter(int32_t index, float value, int32_t sampleOffset) final;
+    float GetParameter(int32_t index) final;
+    float GetDefaultParameter(int32_t index) final;
+    void GetParameterLabel(int32_t index, char* text) final;
+    void GetParameterDisplay(int32_t index, char* text, float value) final;
+    void GetParameterName(int32_t index, char* text) final;
+    void UpdateDryWet(int32_t sampleOffset) final;
+
+protected:
+    static constexpr int32_t kLaneDry = 1;
+    // The second bank glides by the rounded rule in every delay type.
+    static constexpr FxLaneRule kRule = FxLaneRule::Rounded;
+
+    // rows: parameters 32 and up; slotNames: what each Kinetra slot
+    // modulates, null for a slot the type leaves alone.
+    CFxDelayDspBase(FxDspState* state, int32_t capacity, std::span<const FxDelayParamRow> rows,
+                    const char* const (&slotNames)[kFxNumSlots]);
+
+    bool IsOwn(int32_t index) const
+    {
+        return index >= kFxNumCommonParameters && index < kFxNumCommonParameters + static_cast<int32_t>(m_rows.size());
+    }
+    const FxDelayParamRow& Row(int32_t index) const { return m_rows[index - kFxNumCommonParameters]; }
+    // The default of parameter index in real units.
+    float RealDefault(int32_t index) const { return Row(index).def; }
+    // Every own parameter's stored value back to its default.
+    void LoadStoredDefaults();
+    // Queues into a lane of the second bank a feedback (-1..1) moved by a
+    // Kinetra slot, kept just inside unity.
+    void QueueFeedback(int32_t lane, float feedback, int32_t slot, int32_t sampleOffset);
+    // Queues into a lane an input level (0..1) moved by a Kinetra slot.
+    void QueueInputLevel(int32_t lane, float level, int32_t slot, int32_t sampleOffset);
+
+    // An own parameter: x is the sanitised normalised value (already
+    // stored), v the real value; returns the value the host should keep.
+    virtual float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) = 0;
+    // The display text of an own parameter for x (sanitised) and v.
+    virtual void GetOwnDisplay(int32_t index, float x, float v, char* text) = 0;
+    // The source, amount or value of a bound slot changed.
+    virtual void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) = 0;
+
+private:
+    // The bound slot whose parameters include index, or -1.
+    int32_t BoundSlot(int32_t index) const;
+
+    std::span<const FxDelayParamRow> m_rows;
+    const char* const* m_slotNames;
+    float m_fStored[kMaxOwn];
+};
+
+}  // namespace trov::z7163

@@ -1,0 +1,41 @@
+// "MultiTap Chs/Dly": every tap audible with the deepest modulation and the
+// fastest LFO, tap 1 at full feedback with Kinetra slot 0 pushing it further.
+#include <cstddef>
+
+#include "effects/param_value.h"
+#include "effects/types/fx018_dsp.h"
+#include "tests/effects/fx_test_kit.h"
+
+namespace {
+
+using trov::z7163::CFx018Dsp;
+using Work = CFx018Dsp::MultiTapWork;
+
+bool IsIntWord(size_t word)
+{
+    auto in = [word](size_t offset, size_t count) {
+        return word >= offset / 4 && word < offset / 4 + count;
+    };
+    return in(offsetof(Work, mask), 4) || in(offsetof(Work, increment), 4) || in(offsetof(Work, phase), 4) ||
+           in(offsetof(Work, writeIndex), 1);
+}
+
+}  // namespace
+
+BREVILON_FX_TEST_PROFILE("mtd1", {
+    .heavy =
+        [](trov::z7163::CZ7163FxDsp& dsp) {
+            dsp.SetParameter(32, 1.0f, 0);  // 13 Hz
+            for (int32_t tap = 0; tap < 4; ++tap)
+            {
+                dsp.SetParameter(33 + 4 * tap, 0.2f + 0.2f * static_cast<float>(tap), 0);
+                dsp.SetParameter(34 + 4 * tap, 1.0f, 0);  // 480 samples of depth
+                dsp.SetParameter(35 + 4 * tap, 1.0f, 0);
+            }
+            dsp.SetParameter(49, 1.0f, 0);  // feedback 100
+            dsp.SetParameter(16, 1.0f, 0);  // slot 0 on CC4, amount +100, value high
+            dsp.SetParameter(17, 1.0f, 0);
+            dsp.SetParameter(18, 0.9f, 0);
+        },
+    .isIntWord = IsIntWord,
+});
