@@ -1,0 +1,362 @@
+#include "effects/types/fx049_dsp.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "effects/fx_registry.h"
+#include "effects/param_value.h"
+#include "effects/types/fx_delay_shared.h"
+
+namespace trov::z7163 {
+
+namespace {
+
+enum
+{
+    kTempo = 32,
+    kStatus = 33,
+    kFirstTap = 34,  // base note, times and level of the L, C and R taps, three apart
+    kFeedback = 43,
+    kHighDamp = 44,
+    kLowDamp = 45,
+    kInputTrim = 46,
+    kSpread = 47,
+    kEndOwn = 48,
+};
+
+enum
+{
+    kTapNote = 0,
+    kTapTimes = 1,
+    kTapLevel = 2,
+};
+
+enum
+{
+    kTapL = 0,
+    kTapC = 1,
+    kTapR = 2,
+};
+
+// Second smoother bank; lane 1 holds the dry gain.
+enum
+{
+    kLaneInput = 0,
+    kLaneFeedback = 2,
+};
+
+enum
+{
+    kSlotFeedback = 0,
+    kSlotInput = 1,
+};
+
+constexpr int32_t kNumNotes = 8;  // "1/16" .. "1/1"
+constexpr int32_t kMaxTimes = 16;
+
+constexpr FxDelayParamRow kRows[] = {
+    {"", "", 19.0f, 400.0f, 19.0f},
+    {"", "", 0.0f, 1.0f, 0.0f},
+    {"L Delay Base Note", "", 2.0f, 9.0f, 2.0f},
+    {"L Times", "", 1.0f, 16.0f, 3.0f},
+    {"L Level", "", 0.0f, 50.0f, 20.0f},
+    {"C Delay Base Note", "", 2.0f, 9.0f, 8.0f},
+    {"C Times", "", 1.0f, 16.0f, 1.0f},
+    {"C Level", "", 0.0f, 50.0f, 20.0f},
+    {"R Delay Base Note", "", 2.0f, 9.0f, 4.0f},
+    {"R Times", "", 1.0f, 16.0f, 1.0f},
+    {"R Level", "", 0.0f, 50.0f, 20.0f},
+    {"Feedback (C Delay)", "", -100.0f, 100.0f, 10.0f},
+    {"High Damp", "Hz", 20.0f, 20001.0f, 20001.0f},
+    {"Low Damp", "Hz", 1.0f, 5300.0f, 1.0f},
+    {"Input Trim", "", 0.0f, 100.0f, 100.0f},
+    {"Spread", "", 0.0f, 50.0f, 50.0f},
+};
+static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEndOwn - kFxNumCommonParameters);
+
+constexpr const char* kSlotNames[kFxNumSlots] = {"Kinetra:Feedback", "Kinetra:Input Level", nullptr, nullptr};
+
+bool IsTapParameter(int32_t index)
+{
+    return index >= kFirstTap && index < kFeedback;
+}
+
+}  // namespace
+
+CFx049Dsp::CFx049Dsp(FxDspState* state, int32_t capacity)
+    : CFxDelayDspBase(state, capacity, kRows, kSlotNames)
+{
+    if (GetState())
+        m_pWork = WorkArea<LcrDelayWork>();
+    LoadDefaults();
+}
+
+void CFx049Dsp::LoadDefaults()
+{
+    LoadStoredDefaults();
+    FxStore(m_fFeedback, RealDefault(kFeedback) / 100.0f);
+    FxStore(m_fInputTrim, RealDefault(kInputTrim) / 100.0f);
+    FxStore(m_fBpm, RealDefault(kTempo));
+    for (int32_t tap = 0; tap < kNumTaps; ++tap)
+    {
+        FxStore(m_iNote[tap], static_cast<int32_t>(RealDefault(kFirstTap + 3 * tap + kTapNote)));
+        FxStore(m_iTimes[tap], static_cast<int32_t>(RealDefault(kFirstTap + 3 * tap + kTapTimes)));
+        FxStore(m_bOver[tap], false);
+    }
+    FxStore(m_fHighDamp, RealDefault(kHighDamp));
+    FxStore(m_fLowDamp, RealDefault(kLowDamp));
+}
+
+// ---- processing ------------------------------------------------------------
+
+template <bool Adding>
+void CFx049Dsp::Run(float** inputs, float** outputs, int32_t frames)
+{
+    LcrDelayWork& w = *m_pWork;
+    const uint32_t writeMask = w.writeMask & kLineMask;
+    uint32_t readMask[kNumTaps];
+    for (int32_t k = 0; k < kNumTaps; ++k)
+        readMask[k] = w.readMask[k] & kLineMask;
+
+    RunFrame<Adding>(inputs, outputs, frames, [&](FxFrame& f) {
+        const float lv = AdvanceLane(kLaneInput, kRule);
+        f.dry = AdvanceLane(kLaneDry, kRule);
+        const float fb = AdvanceLane(kLaneFeedback, kRule);
+
+        // The two channels summed, not halved; the clamp limits a loud input.
+        const uint32_t n = w.writeIndex & writeMask;
+        w.line[n] = ClampTo(AntiDenormal((f.cL + f.cR) * lv + fb * w.hpState), -1.0f, 1.0f);
+        w.writeIndex += 1u;
+
+        // Whole samples; a delay of 0 reads the sample just written.
+        float tap[kNumTaps];
+        for (int32_t k = 0; k < kNumTaps; ++k)
+            tap[k] = w.line[(n - static_cast<uint32_t>(FxLoad(w.delay[k]))) & readMask[k]];
+
+        // Only the fed-back centre echo is damped; what is heard is not.
+        RunDampingChain(tap[kTapC], FxLoad(w.hiCoef), FxLoad(w.loCoef), w.lpState, w.hpState);
+
+        const float centre = tap[kTapC] * FxLoad(w.levelC);
+        const float xL = tap[kTapL] * FxLoad(w.levelL) + centre;
+        const float xR = tap[kTapR] * FxLoad(w.levelR) + centre;
+        f.wL = xR + (xL - xR) * FxLoad(w.spread[0]);
+        f.wR = xL + (xR - xL) * FxLoad(w.spread[1]);
+    });
+}
+
+void CFx049Dsp::Process(float** inputs, float** outputs, int32_t frames)
+{
+    Run<true>(inputs, outputs, frames);
+}
+
+void CFx049Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
+{
+    Run<false>(inputs, outputs, frames);
+}
+
+// ---- parameters ----------------------------------------------------------------
+
+float CFx049Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset)
+{
+    if (IsTapParameter(index))
+    {
+        const int32_t tap = (index - kFirstTap) / 3;
+        switch ((index - kFirstTap) % 3)
+        {
+        case kTapNote:
+        {
+            const int32_t note = QuantizeFloor(x, kNumNotes, 2);
+            FxStore(m_iNote[tap], note);
+            UpdateTapDelay(tap);
+            return Normalize(static_cast<float>(note), 2.0f, 9.0f);
+        }
+        case kTapTimes:
+        {
+            const int32_t times = QuantizeFloor(x, kMaxTimes, 1);
+            FxStore(m_iTimes[tap], times);
+            UpdateTapDelay(tap);
+            return Normalize(static_cast<float>(times), 1.0f, 16.0f);
+        }
+        default:
+        {
+            float* level[kNumTaps] = {&m_pWork->levelL, &m_pWork->levelC, &m_pWork->levelR};
+            PushEvent(sampleOffset, level[tap], v * 0.02f);
+            return x;
+        }
+        }
+    }
+    switch (index)
+    {
+    case kTempo:
+        FxStore(m_fBpm, v);
+        for (int32_t tap = 0; tap < kNumTaps; ++tap)
+            UpdateTapDelay(tap);
+        break;
+    case kFeedback:
+        FxStore(m_fFeedback, v / 100.0f);
+        UpdateFeedback(sampleOffset);
+        break;
+    case kHighDamp:
+        FxStore(m_fHighDamp, v);
+        UpdateHighDamp(sampleOffset);
+        break;
+    case kLowDamp:
+        FxStore(m_fLowDamp, v);
+        UpdateLowDamp(sampleOffset);
+        break;
+    case kInputTrim:
+        FxStore(m_fInputTrim, v / 100.0f);
+        UpdateInputLevel(sampleOffset);
+        break;
+    case kSpread:
+        PushEvent(sampleOffset, &m_pWork->spread[0], v / 100.0f + 0.5f);
+        PushEvent(sampleOffset, &m_pWork->spread[1], v / 100.0f + 0.5f);
+        break;
+    default:  // the status display takes no value
+        break;
+    }
+    return x;
+}
+
+void CFx049Dsp::GetOwnDisplay(int32_t index, float x, float v, char* text)
+{
+    if (IsTapParameter(index))
+    {
+        switch ((index - kFirstTap) % 3)
+        {
+        case kTapNote:
+            FormatNoteLength(x, text);
+            break;
+        case kTapTimes:
+            FormatInteger(QuantizeFloor(x, kMaxTimes, 0) + 1, text);
+            break;
+        default:
+            FormatUnsigned2(v, text);
+            break;
+        }
+        return;
+    }
+    switch (index)
+    {
+    case kTempo:
+        FormatTempo(v, text);
+        break;
+    case kStatus:
+    {
+        bool over = false;
+        for (int32_t tap = 0; tap < kNumTaps; ++tap)
+            over = over || FxLoad(m_bOver[tap]);
+        CopyText(text, over ? "OVER!!" : "----");
+        break;
+    }
+    case kFeedback:
+        FormatSigned1Wide(v, text);
+        break;
+    case kHighDamp:
+        FormatFrequencyThru(v, text);
+        break;
+    case kLowDamp:
+        FormatFrequency(v, text);
+        break;
+    case kInputTrim:
+        FormatUnsigned1Wide(v, text);
+        break;
+    default:  // spread
+        FormatUnsigned2(v, text);
+        break;
+    }
+}
+
+// ---- what the parameters feed ----------------------------------------------------
+
+void CFx049Dsp::UpdateSlotTarget(int32_t slot, int32_t sampleOffset)
+{
+    if (slot == kSlotFeedback)
+        UpdateFeedback(sampleOffset);
+    else
+        UpdateInputLevel(sampleOffset);
+}
+
+void CFx049Dsp::UpdateTapDelay(int32_t tap)
+{
+    bool over = false;
+    const int32_t delay = TempoDelaySamples(FxLoad(m_fBpm), HostTempo(), FxLoad(m_iNote[tap]),
+                                            FxLoad(m_iTimes[tap]), SampleRate(), kMaxDelay, over);
+    FxStore(m_bOver[tap], over);
+    FxStore(m_pWork->delay[tap], delay);
+}
+
+void CFx049Dsp::UpdateFeedback(int32_t sampleOffset)
+{
+    QueueFeedback(kLaneFeedback, FxLoad(m_fFeedback), kSlotFeedback, sampleOffset);
+}
+
+void CFx049Dsp::UpdateInputLevel(int32_t sampleOffset)
+{
+    QueueInputLevel(kLaneInput, FxLoad(m_fInputTrim), kSlotInput, sampleOffset);
+}
+
+void CFx049Dsp::UpdateHighDamp(int32_t sampleOffset)
+{
+    PushEvent(sampleOffset, &m_pWork->hiCoef, HighDampCoefficient(FxLoad(m_fHighDamp), SampleRate()));
+}
+
+void CFx049Dsp::UpdateLowDamp(int32_t sampleOffset)
+{
+    PushEvent(sampleOffset, &m_pWork->loCoef, LowDampCoefficient(FxLoad(m_fLowDamp), SampleRate()));
+}
+
+void CFx049Dsp::SetTempo(float bpm, int32_t sampleOffset)
+{
+    CFxDelayDspBase::SetTempo(bpm, sampleOffset);
+    for (int32_t tap = 0; tap < kNumTaps; ++tap)
+        UpdateTapDelay(tap);
+}
+
+void CFx049Dsp::SetSampleRate(float rate)
+{
+    CFxDelayDspBase::SetSampleRate(rate);
+    UpdateInputLevel(0);
+    UpdateFeedback(0);
+    // The dry gain glides with the new coefficient too; its old increment
+    // would settle on the wrong gain.
+    UpdateDryWet(0);
+    UpdateLowDamp(0);
+    UpdateHighDamp(0);
+    for (int32_t tap = 0; tap < kNumTaps; ++tap)
+        UpdateTapDelay(tap);
+}
+
+// ---- life cycle ----------------------------------------------------------------
+
+void CFx049Dsp::Reset()
+{
+    CFxDelayDspBase::Reset();
+    LcrDelayWork& w = *m_pWork;
+    std::memset(w.line, 0, sizeof(w.line));
+    w.lpState = 0.0f;
+    w.hpState = 0.0f;
+}
+
+void CFx049Dsp::Reinitialize()
+{
+    UpdateDryWet(0);
+    // Everything but the line starts at zero, the masks excepted.
+    std::memset(m_pWork, 0, offsetof(LcrDelayWork, line));
+    m_pWork->writeMask = kLineMask;
+    for (uint32_t& mask : m_pWork->readMask)
+        mask = kLineMask;
+    Reset();
+}
+
+void CFx049Dsp::BindState(FxDspState* state)
+{
+    CFxDelayDspBase::BindState(state);
+    if (GetState())
+        m_pWork = WorkArea<LcrDelayWork>();
+    LoadDefaults();
+}
+
+}  // namespace trov::z7163
+
+BREVILON_REGISTER_FX_DSP(trov::z7163::CFx049Dsp, "bd1 ")

@@ -1,0 +1,40 @@
+// "LCR BPM Delay": fast own tempo so every tap repeats often, full feedback on
+// the centre tap through both damping filters, and both Kinetra slots set.
+#include <cstddef>
+
+#include "effects/types/fx049_dsp.h"
+#include "tests/effects/fx_test_kit.h"
+
+namespace {
+
+using trov::z7163::CFx049Dsp;
+using Work = CFx049Dsp::LcrDelayWork;
+
+bool IsIntWord(size_t word)
+{
+    auto in = [word](size_t offset, size_t count) {
+        return word >= offset / 4 && word < offset / 4 + count;
+    };
+    return in(offsetof(Work, writeMask), 1) || in(offsetof(Work, readMask), 3) || in(offsetof(Work, delay), 3) ||
+           in(offsetof(Work, writeIndex), 1);
+}
+
+}  // namespace
+
+BREVILON_FX_TEST_PROFILE("bd1 ", {
+    .heavy =
+        [](trov::z7163::CZ7163FxDsp& dsp) {
+            dsp.SetParameter(32, 0.5f, 0);   // 209.5 BPM
+            dsp.SetParameter(43, 1.0f, 0);   // feedback +100
+            dsp.SetParameter(44, 0.3f, 0);   // high damp about 6 kHz
+            dsp.SetParameter(45, 0.02f, 0);  // low damp about 100 Hz
+            dsp.SetParameter(47, 0.4f, 0);   // spread 20
+            for (int32_t slot = 0; slot < 2; ++slot)
+            {
+                dsp.SetParameter(16 + 4 * slot, 1.0f, 0);
+                dsp.SetParameter(17 + 4 * slot, 0.8f, 0);
+                dsp.SetParameter(18 + 4 * slot, 0.7f, 0);
+            }
+        },
+    .isIntWord = IsIntWord,
+});
