@@ -32,29 +32,33 @@ enum
 constexpr int32_t kLaneFeedback = 0;
 constexpr int32_t kSlotFeedback = 0;
 
-constexpr FxDelayParamRow kRows[] = {
-    {"LFO Freq", "Hz", 0.0f, 62.0f, 41.0f},
-    {"Tap1(000) Delay Time", "ms", 0.0f, 126.0f, 99.0f},
-    {"Tap1(000) Depth", "", 0.0f, 30.0f, 5.0f},
-    {"Tap1(000) Level", "", 0.0f, 30.0f, 10.0f},
-    {"Tap1(000) Pan", "", -6.0f, 6.0f, -6.0f},
-    {"Tap2(180) Delay Time", "ms", 0.0f, 126.0f, 79.0f},
-    {"Tap2(180) Depth", "", 0.0f, 30.0f, 5.0f},
-    {"Tap2(180) Level", "", 0.0f, 30.0f, 10.0f},
-    {"Tap2(180) Pan", "", -6.0f, 6.0f, 6.0f},
-    {"Tap3(090) Delay Time", "ms", 0.0f, 126.0f, 19.0f},
-    {"Tap3(090) Depth", "", 0.0f, 30.0f, 15.0f},
-    {"Tap3(090) Level", "", 0.0f, 30.0f, 30.0f},
-    {"Tap3(090) Pan", "", -6.0f, 6.0f, -3.0f},
-    {"Tap4(270) Delay Time", "ms", 0.0f, 126.0f, 19.0f},
-    {"Tap4(270) Depth", "", 0.0f, 30.0f, 15.0f},
-    {"Tap4(270) Level", "", 0.0f, 30.0f, 30.0f},
-    {"Tap4(270) Pan", "", -6.0f, 6.0f, 3.0f},
-    {"Tap1(000) Feedback", "", -100.0f, 100.0f, 20.0f},
+constexpr auto kDepthText = &CZ7163FxDsp::FormatUnsigned2;
+constexpr auto kLevelText = &CZ7163FxDsp::FormatUnsigned2;
+
+// The rate, the delay times and the pans are shown by GetOwnDisplay.
+const FxParamRow kRows[] = {
+    {"LFO Freq", "Hz", 0.0f, 62.0f, 41.0f, nullptr},
+    {"Tap1(000) Delay Time", "ms", 0.0f, 126.0f, 99.0f, nullptr},
+    {"Tap1(000) Depth", "", 0.0f, 30.0f, 5.0f, kDepthText},
+    {"Tap1(000) Level", "", 0.0f, 30.0f, 10.0f, kLevelText},
+    {"Tap1(000) Pan", "", -6.0f, 6.0f, -6.0f, nullptr},
+    {"Tap2(180) Delay Time", "ms", 0.0f, 126.0f, 79.0f, nullptr},
+    {"Tap2(180) Depth", "", 0.0f, 30.0f, 5.0f, kDepthText},
+    {"Tap2(180) Level", "", 0.0f, 30.0f, 10.0f, kLevelText},
+    {"Tap2(180) Pan", "", -6.0f, 6.0f, 6.0f, nullptr},
+    {"Tap3(090) Delay Time", "ms", 0.0f, 126.0f, 19.0f, nullptr},
+    {"Tap3(090) Depth", "", 0.0f, 30.0f, 15.0f, kDepthText},
+    {"Tap3(090) Level", "", 0.0f, 30.0f, 30.0f, kLevelText},
+    {"Tap3(090) Pan", "", -6.0f, 6.0f, -3.0f, nullptr},
+    {"Tap4(270) Delay Time", "ms", 0.0f, 126.0f, 19.0f, nullptr},
+    {"Tap4(270) Depth", "", 0.0f, 30.0f, 15.0f, kDepthText},
+    {"Tap4(270) Level", "", 0.0f, 30.0f, 30.0f, kLevelText},
+    {"Tap4(270) Pan", "", -6.0f, 6.0f, 3.0f, nullptr},
+    {"Tap1(000) Feedback", "", -100.0f, 100.0f, 20.0f, &CZ7163FxDsp::FormatSigned1Wide},
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEndOwn - kFxNumCommonParameters);
-
-constexpr const char* kSlotNames[kFxNumSlots] = {"Kinetra:Tap1 Feedback", nullptr, nullptr, nullptr};
+constexpr FxParamTable kTable(kRows);
+const FxSlotRow kSlots[kFxNumSlots] = {CFxDelayDspBase::PercentSlot("Kinetra:Tap1 Feedback"), {}, {}, {}};
 
 }  // namespace
 
@@ -90,7 +94,7 @@ float CFx018Dsp::MultiTapDepthCurve(float v)
 }
 
 CFx018Dsp::CFx018Dsp(FxDspState* state, int32_t capacity)
-    : CFxDelayDspBase(state, capacity, kRows, kSlotNames)
+    : CFxDelayDspBase(state, capacity, kTable, kSlots)
 {
     if (GetState())
         m_pWork = WorkArea<MultiTapWork>();
@@ -99,7 +103,7 @@ CFx018Dsp::CFx018Dsp(FxDspState* state, int32_t capacity)
 
 void CFx018Dsp::LoadDefaults()
 {
-    LoadStoredDefaults();
+    LoadOwnDefaults();
     FxStore(m_fLfoHz, MultiTapRateCurve(RealDefault(kLfoFreq)));
     FxStore(m_fFeedback, RealDefault(kFeedback) * 0.01f);
     for (int32_t tap = 0; tap < kNumTaps; ++tap)
@@ -205,27 +209,11 @@ float CFx018Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
 void CFx018Dsp::GetOwnDisplay(int32_t index, float, float v, char* text)
 {
     if (index == kLfoFreq)
-    {
         FormatUnsigned3(MultiTapRateCurve(v), text);
-        return;
-    }
-    if (index == kFeedback)
-    {
-        FormatSigned1Wide(v, text);
-        return;
-    }
-    switch ((index - kFirstTap) % 4)
-    {
-    case kTapDelay:
+    else if ((index - kFirstTap) % 4 == kTapDelay)
         FormatUnsigned2Wide(MultiTapDelayCurve(v), text);
-        break;
-    case kTapPan:
+    else
         FormatPan(v, text);
-        break;
-    default:  // depth and level as set
-        FormatUnsigned2(v, text);
-        break;
-    }
 }
 
 // ---- what the parameters feed ----------------------------------------------------

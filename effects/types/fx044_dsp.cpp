@@ -50,27 +50,32 @@ constexpr int32_t kMaxDelayMs = 680;
 constexpr int32_t kNumNotes = 8;  // "1/16" .. "1/1"
 constexpr int32_t kMaxTimes = 16;
 
-constexpr FxDelayParamRow kRows[] = {
-    {"Stereo/Cross", "", 0.0f, 1.0f, 0.0f},
-    {"L Delay Time", "ms", 0.0f, 680.0f, 300.0f},
-    {"R Delay Time", "ms", 0.0f, 680.0f, 300.0f},
-    {"L Feedback", "", -100.0f, 100.0f, 15.0f},
-    {"R Feedback", "", -100.0f, 100.0f, 15.0f},
-    {"High Damp", "Hz", 20.0f, 20001.0f, 20001.0f},
-    {"Low Damp", "Hz", 1.0f, 5300.0f, 1.0f},
-    {"Input Trim", "", 0.0f, 100.0f, 100.0f},
-    {"Spread", "", -50.0f, 50.0f, 50.0f},
-    {"Tempo Sync", "", 0.0f, 1.0f, 0.0f},
-    {"", "", 19.0f, 400.0f, 19.0f},
-    {"Base Note", "", 2.0f, 9.0f, 6.0f},
-    {"L Times", "", 1.0f, 16.0f, 1.0f},
-    {"R Times", "", 1.0f, 16.0f, 1.0f},
-    {"", "", 0.0f, 1.0f, 0.0f},
+// The mode, tempo sync, base note, times and status are shown by GetOwnDisplay.
+const FxParamRow kRows[] = {
+    {"Stereo/Cross", "", 0.0f, 1.0f, 0.0f, nullptr},
+    {"L Delay Time", "ms", 0.0f, 680.0f, 300.0f, &CZ7163FxDsp::FormatUnsigned1Wide},
+    {"R Delay Time", "ms", 0.0f, 680.0f, 300.0f, &CZ7163FxDsp::FormatUnsigned1Wide},
+    {"L Feedback", "", -100.0f, 100.0f, 15.0f, &CZ7163FxDsp::FormatSigned1Wide},
+    {"R Feedback", "", -100.0f, 100.0f, 15.0f, &CZ7163FxDsp::FormatSigned1Wide},
+    {"High Damp", "Hz", 20.0f, 20001.0f, 20001.0f, &CZ7163FxDsp::FormatFrequencyThru},
+    {"Low Damp", "Hz", 1.0f, 5300.0f, 1.0f, &CZ7163FxDsp::FormatFrequency},
+    {"Input Trim", "", 0.0f, 100.0f, 100.0f, &CZ7163FxDsp::FormatUnsigned1Wide},
+    {"Spread", "", -50.0f, 50.0f, 50.0f, &CZ7163FxDsp::FormatSigned1},
+    {"Tempo Sync", "", 0.0f, 1.0f, 0.0f, nullptr},
+    {"", "", 19.0f, 400.0f, 19.0f, &CZ7163FxDsp::FormatTempo},
+    {"Base Note", "", 2.0f, 9.0f, 6.0f, nullptr},
+    {"L Times", "", 1.0f, 16.0f, 1.0f, nullptr},
+    {"R Times", "", 1.0f, 16.0f, 1.0f, nullptr},
+    {"", "", 0.0f, 1.0f, 0.0f, nullptr},
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEndOwn - kFxNumCommonParameters);
-
-constexpr const char* kSlotNames[kFxNumSlots] = {"Kinetra:L Feedback", "Kinetra:R Feedback", "Kinetra:Input Level",
-                                                  nullptr};
+constexpr FxParamTable kTable(kRows);
+const FxSlotRow kSlots[kFxNumSlots] = {
+    CFxDelayDspBase::PercentSlot("Kinetra:L Feedback"),
+    CFxDelayDspBase::PercentSlot("Kinetra:R Feedback"),
+    CFxDelayDspBase::PercentSlot("Kinetra:Input Level"),
+    {},
+};
 
 int32_t DelayMsOf(float x)
 {
@@ -80,7 +85,7 @@ int32_t DelayMsOf(float x)
 }  // namespace
 
 CFx044Dsp::CFx044Dsp(FxDspState* state, int32_t capacity)
-    : CFxDelayDspBase(state, capacity, kRows, kSlotNames)
+    : CFxDelayDspBase(state, capacity, kTable, kSlots)
 {
     if (GetState())
         m_pWork = WorkArea<CrossDelayWork>();
@@ -89,7 +94,7 @@ CFx044Dsp::CFx044Dsp(FxDspState* state, int32_t capacity)
 
 void CFx044Dsp::LoadDefaults()
 {
-    LoadStoredDefaults();
+    LoadOwnDefaults();
     for (int32_t ch = 0; ch < 2; ++ch)
     {
         FxStore(m_fFeedback[ch], RealDefault(kFeedbackL + ch) / 100.0f);
@@ -241,36 +246,15 @@ float CFx044Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
     return result;
 }
 
-void CFx044Dsp::GetOwnDisplay(int32_t index, float x, float v, char* text)
+void CFx044Dsp::GetOwnDisplay(int32_t index, float x, float, char* text)
 {
     switch (index)
     {
     case kMode:
         CopyText(text, IsOn(x) ? "Cross" : "Stereo");
         break;
-    case kDelayL:
-    case kDelayR:
-    case kInputTrim:
-        FormatUnsigned1Wide(v, text);
-        break;
-    case kFeedbackL:
-    case kFeedbackR:
-        FormatSigned1Wide(v, text);
-        break;
-    case kHighDamp:
-        FormatFrequencyThru(v, text);
-        break;
-    case kLowDamp:
-        FormatFrequency(v, text);
-        break;
-    case kSpread:
-        FormatSigned1(v, text);
-        break;
     case kTempoSync:
         FormatOnOff(x, text);
-        break;
-    case kTempo:
-        FormatTempo(v, text);
         break;
     case kBaseNote:
         FormatNoteLength(x, text);
@@ -279,7 +263,7 @@ void CFx044Dsp::GetOwnDisplay(int32_t index, float x, float v, char* text)
     case kTimesR:
         FormatInteger(QuantizeFloor(x, kMaxTimes, 0) + 1, text);
         break;
-    default:
+    default:  // the status
         CopyText(text, FxLoad(m_bOver[0]) || FxLoad(m_bOver[1]) ? "OVER!!" : "----");
         break;
     }

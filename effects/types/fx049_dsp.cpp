@@ -54,27 +54,35 @@ enum
 constexpr int32_t kNumNotes = 8;  // "1/16" .. "1/1"
 constexpr int32_t kMaxTimes = 16;
 
-constexpr FxDelayParamRow kRows[] = {
-    {"", "", 19.0f, 400.0f, 19.0f},
-    {"", "", 0.0f, 1.0f, 0.0f},
-    {"L Delay Base Note", "", 2.0f, 9.0f, 2.0f},
-    {"L Times", "", 1.0f, 16.0f, 3.0f},
-    {"L Level", "", 0.0f, 50.0f, 20.0f},
-    {"C Delay Base Note", "", 2.0f, 9.0f, 8.0f},
-    {"C Times", "", 1.0f, 16.0f, 1.0f},
-    {"C Level", "", 0.0f, 50.0f, 20.0f},
-    {"R Delay Base Note", "", 2.0f, 9.0f, 4.0f},
-    {"R Times", "", 1.0f, 16.0f, 1.0f},
-    {"R Level", "", 0.0f, 50.0f, 20.0f},
-    {"Feedback (C Delay)", "", -100.0f, 100.0f, 10.0f},
-    {"High Damp", "Hz", 20.0f, 20001.0f, 20001.0f},
-    {"Low Damp", "Hz", 1.0f, 5300.0f, 1.0f},
-    {"Input Trim", "", 0.0f, 100.0f, 100.0f},
-    {"Spread", "", 0.0f, 50.0f, 50.0f},
+constexpr auto kLevelText = &CZ7163FxDsp::FormatUnsigned2;
+
+// The status, base notes and times are shown by GetOwnDisplay.
+const FxParamRow kRows[] = {
+    {"", "", 19.0f, 400.0f, 19.0f, &CZ7163FxDsp::FormatTempo},
+    {"", "", 0.0f, 1.0f, 0.0f, nullptr},
+    {"L Delay Base Note", "", 2.0f, 9.0f, 2.0f, nullptr},
+    {"L Times", "", 1.0f, 16.0f, 3.0f, nullptr},
+    {"L Level", "", 0.0f, 50.0f, 20.0f, kLevelText},
+    {"C Delay Base Note", "", 2.0f, 9.0f, 8.0f, nullptr},
+    {"C Times", "", 1.0f, 16.0f, 1.0f, nullptr},
+    {"C Level", "", 0.0f, 50.0f, 20.0f, kLevelText},
+    {"R Delay Base Note", "", 2.0f, 9.0f, 4.0f, nullptr},
+    {"R Times", "", 1.0f, 16.0f, 1.0f, nullptr},
+    {"R Level", "", 0.0f, 50.0f, 20.0f, kLevelText},
+    {"Feedback (C Delay)", "", -100.0f, 100.0f, 10.0f, &CZ7163FxDsp::FormatSigned1Wide},
+    {"High Damp", "Hz", 20.0f, 20001.0f, 20001.0f, &CZ7163FxDsp::FormatFrequencyThru},
+    {"Low Damp", "Hz", 1.0f, 5300.0f, 1.0f, &CZ7163FxDsp::FormatFrequency},
+    {"Input Trim", "", 0.0f, 100.0f, 100.0f, &CZ7163FxDsp::FormatUnsigned1Wide},
+    {"Spread", "", 0.0f, 50.0f, 50.0f, &CZ7163FxDsp::FormatUnsigned2},
 };
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEndOwn - kFxNumCommonParameters);
-
-constexpr const char* kSlotNames[kFxNumSlots] = {"Kinetra:Feedback", "Kinetra:Input Level", nullptr, nullptr};
+constexpr FxParamTable kTable(kRows);
+const FxSlotRow kSlots[kFxNumSlots] = {
+    CFxDelayDspBase::PercentSlot("Kinetra:Feedback"),
+    CFxDelayDspBase::PercentSlot("Kinetra:Input Level"),
+    {},
+    {},
+};
 
 bool IsTapParameter(int32_t index)
 {
@@ -84,7 +92,7 @@ bool IsTapParameter(int32_t index)
 }  // namespace
 
 CFx049Dsp::CFx049Dsp(FxDspState* state, int32_t capacity)
-    : CFxDelayDspBase(state, capacity, kRows, kSlotNames)
+    : CFxDelayDspBase(state, capacity, kTable, kSlots)
 {
     if (GetState())
         m_pWork = WorkArea<LcrDelayWork>();
@@ -93,7 +101,7 @@ CFx049Dsp::CFx049Dsp(FxDspState* state, int32_t capacity)
 
 void CFx049Dsp::LoadDefaults()
 {
-    LoadStoredDefaults();
+    LoadOwnDefaults();
     FxStore(m_fFeedback, RealDefault(kFeedback) / 100.0f);
     FxStore(m_fInputTrim, RealDefault(kInputTrim) / 100.0f);
     FxStore(m_fBpm, RealDefault(kTempo));
@@ -218,52 +226,22 @@ float CFx049Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
     return x;
 }
 
-void CFx049Dsp::GetOwnDisplay(int32_t index, float x, float v, char* text)
+void CFx049Dsp::GetOwnDisplay(int32_t index, float x, float, char* text)
 {
-    if (IsTapParameter(index))
-    {
-        switch ((index - kFirstTap) % 3)
-        {
-        case kTapNote:
-            FormatNoteLength(x, text);
-            break;
-        case kTapTimes:
-            FormatInteger(QuantizeFloor(x, kMaxTimes, 0) + 1, text);
-            break;
-        default:
-            FormatUnsigned2(v, text);
-            break;
-        }
-        return;
-    }
-    switch (index)
-    {
-    case kTempo:
-        FormatTempo(v, text);
-        break;
-    case kStatus:
+    if (index == kStatus)
     {
         bool over = false;
         for (int32_t tap = 0; tap < kNumTaps; ++tap)
             over = over || FxLoad(m_bOver[tap]);
         CopyText(text, over ? "OVER!!" : "----");
-        break;
     }
-    case kFeedback:
-        FormatSigned1Wide(v, text);
-        break;
-    case kHighDamp:
-        FormatFrequencyThru(v, text);
-        break;
-    case kLowDamp:
-        FormatFrequency(v, text);
-        break;
-    case kInputTrim:
-        FormatUnsigned1Wide(v, text);
-        break;
-    default:  // spread
-        FormatUnsigned2(v, text);
-        break;
+    else if ((index - kFirstTap) % 3 == kTapNote)
+    {
+        FormatNoteLength(x, text);
+    }
+    else
+    {
+        FormatInteger(QuantizeFloor(x, kMaxTimes, 0) + 1, text);
     }
 }
 

@@ -4,20 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "effects/fx_dsp.h"
+#include "effects/fx_table_dsp.h"
 
 namespace trov::z7163 {
-
-// One effect parameter: its name, unit text and range in real units, and its
-// default in real units.
-struct FxDelayParamRow
-{
-    const char* name;
-    const char* unit;
-    float min, max, def;
-};
 
 inline float ClampTo(float x, float lo, float hi)
 {
@@ -51,43 +42,33 @@ inline float RunDampingChain(float r, float hiCoef, float loCoef, float& lp, flo
 int32_t TempoDelaySamples(float bpm, float hostTempo, int32_t noteIndex, int32_t times, float rate,
                           int32_t maxDelay, bool& clamped);
 
-// The common ground of the delay types: their own parameters (32 and up) as
-// a table of rows, with the normalised value last set of each; "Dry/Wet" at
-// 50 by default and mixed by the shaped law, its dry gain in lane 1 of the
-// second smoother bank; and the Kinetra slots each type binds to a target of
-// its own, which take that target's name and show their amount as -100..100.
-class CFxDelayDspBase : public CZ7163FxDsp
+// The common ground of the delay types, on top of the table-driven base:
+// the setter that stores an own parameter and hands it to the type,
+// "Dry/Wet" at 50 by default and mixed by the shaped law with its dry gain
+// in lane 1 of the second smoother bank, displays the type formats itself,
+// and the Kinetra slots each type binds to a target of its own (amounts from
+// -100 to +100 percent).
+class CFxDelayDspBase : public CZ7163FxTableDsp
 {
 public:
-    static constexpr int32_t kMaxOwn = 18;
-
     float SetParameter(int32_t index, float value, int32_t sampleOffset) final;
-    float GetParameter(int32_t index) final;
     float GetDefaultParameter(int32_t index) final;
-    void GetParameterLabel(int32_t index, char* text) final;
     void GetParameterDisplay(int32_t index, char* text, float value) final;
-    void GetParameterName(int32_t index, char* text) final;
     void UpdateDryWet(int32_t sampleOffset) final;
+
+    // A slot bound to the target `valueName` names.
+    static constexpr FxSlotRow PercentSlot(const char* valueName) { return {-100.0f, 100.0f, "", valueName}; }
 
 protected:
     static constexpr int32_t kLaneDry = 1;
     // The second bank glides by the rounded rule in every delay type.
     static constexpr FxLaneRule kRule = FxLaneRule::Rounded;
 
-    // rows: parameters 32 and up; slotNames: what each Kinetra slot
-    // modulates, null for a slot the type leaves alone.
-    CFxDelayDspBase(FxDspState* state, int32_t capacity, std::span<const FxDelayParamRow> rows,
-                    const char* const (&slotNames)[kFxNumSlots]);
+    // slots: kFxNumSlots rows; a default row leaves its slot alone.
+    CFxDelayDspBase(FxDspState* state, int32_t capacity, FxParamTable table, const FxSlotRow* slots);
 
-    bool IsOwn(int32_t index) const
-    {
-        return index >= kFxNumCommonParameters && index < kFxNumCommonParameters + static_cast<int32_t>(m_rows.size());
-    }
-    const FxDelayParamRow& Row(int32_t index) const { return m_rows[index - kFxNumCommonParameters]; }
-    // The default of parameter index in real units.
-    float RealDefault(int32_t index) const { return Row(index).def; }
-    // Every own parameter's stored value back to its default.
-    void LoadStoredDefaults();
+    // The default of own parameter index in real units.
+    float RealDefault(int32_t index) const { return Table().RealDefault(index); }
     // Queues into a lane of the second bank a feedback (-1..1) moved by a
     // Kinetra slot, kept just inside unity.
     void QueueFeedback(int32_t lane, float feedback, int32_t slot, int32_t sampleOffset);
@@ -97,18 +78,16 @@ protected:
     // An own parameter: x is the sanitised normalised value (already
     // stored), v the real value; returns the value the host should keep.
     virtual float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) = 0;
-    // The display text of an own parameter for x (sanitised) and v.
+    // The display of an own parameter whose row has no formatter, for x
+    // (sanitised) and v.
     virtual void GetOwnDisplay(int32_t index, float x, float v, char* text) = 0;
     // The source, amount or value of a bound slot changed.
     virtual void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) = 0;
 
 private:
-    // The bound slot whose parameters include index, or -1.
-    int32_t BoundSlot(int32_t index) const;
-
-    std::span<const FxDelayParamRow> m_rows;
-    const char* const* m_slotNames;
-    float m_fStored[kMaxOwn];
+    // What a bound slot adds to its target: its amount in percent times its
+    // bipolar modulation, as a fraction.
+    float KinetraShift(int32_t slot) const;
 };
 
 }  // namespace trov::z7163

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effects/fx_dsp.h"
+#include "tests/effects/fx_test_kit.h"
 
 namespace trov::z7163::test {
 
@@ -39,12 +40,8 @@ struct DisplayRow
 
 inline void ExpectDisplays(CZ7163FxDsp& dsp, std::initializer_list<DisplayRow> rows)
 {
-    char text[kFxTextSize];
     for (const DisplayRow& d : rows)
-    {
-        dsp.GetParameterDisplay(d.index, text, d.value);
-        EXPECT_STREQ(text, d.text) << "parameter " << d.index << " at " << d.value;
-    }
+        EXPECT_EQ(DisplayOf(dsp, d.index, d.value), d.text) << "parameter " << d.index << " at " << d.value;
 }
 
 struct NameRow
@@ -56,13 +53,10 @@ struct NameRow
 
 inline void ExpectNames(CZ7163FxDsp& dsp, std::initializer_list<NameRow> rows)
 {
-    char text[kFxTextSize];
     for (const NameRow& n : rows)
     {
-        dsp.GetParameterName(n.index, text);
-        EXPECT_STREQ(text, n.name) << "parameter " << n.index;
-        dsp.GetParameterLabel(n.index, text);
-        EXPECT_STREQ(text, n.unit) << "parameter " << n.index;
+        EXPECT_EQ(NameOf(dsp, n.index), n.name) << "parameter " << n.index;
+        EXPECT_EQ(LabelOf(dsp, n.index), n.unit) << "parameter " << n.index;
     }
 }
 

@@ -61,9 +61,7 @@ std::vector<size_t> Positions(const std::vector<float>& x, float threshold)
 
 std::string Status(FxRig& rig)
 {
-    char text[kFxTextSize];
-    rig.Dsp().GetParameterDisplay(kStatus, text, 0.0f);
-    return text;
+    return test::DisplayOf(rig.Dsp(), kStatus, 0.0f);
 }
 
 TEST(FxCrossDelay, StereoKeepsEachEchoOnItsSideAndCrossPingPongs)

@@ -59,9 +59,7 @@ void OneTapOnly(FxRig& rig, int32_t level, float feedback = 0.5f)
 
 std::string Status(FxRig& rig)
 {
-    char text[kFxTextSize];
-    rig.Dsp().GetParameterDisplay(kStatus, text, 0.0f);
-    return text;
+    return test::DisplayOf(rig.Dsp(), kStatus, 0.0f);
 }
 
 void ExpectEchoes(const std::vector<float>& x, const std::vector<test::Echo>& expected, const char* side)
