@@ -8,7 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/effects/fx_delay_checks.h"
+#include "tests/effects/fx_echoes.h"
+#include "tests/effects/test_fx_type_checks.h"
 #include "tests/effects/fx_test_kit.h"
 
 namespace trov::z7163 {
@@ -226,29 +227,23 @@ TEST(FxMultiTap, ParameterTexts)
     FxRig rig("mtd1");
     ASSERT_TRUE(rig.Ok());
     CZ7163FxDsp& dsp = rig.Dsp();
-    test::ExpectDisplays(dsp, {
-        {kLfo, dsp.GetDefaultParameter(kLfo), " 1.000"},
-        {kLfo, 1.0f, "13.000"},
-        {kDelay, dsp.GetDefaultParameter(kDelay), "300.00"},
-        {kDelay, 1.0f, "570.00"},
-        {kDepth, dsp.GetDefaultParameter(kDepth), " 5.00"},
-        {kPan, 0.0f, "L6.00"},
-        {kPan, 0.5f, "Center"},
-        {kPan + 4, 1.0f, "R6.00"},
-        {kFeedback, dsp.GetDefaultParameter(kFeedback), "+ 20.0"},
-        {17, 0.75f, "50.000"},
-        {1, dsp.GetDefaultParameter(1), "050:050"},
-        {50, 0.3f, ""},
-    });
-
-    test::ExpectNames(dsp, {
-        {kLfo, "LFO Freq", "Hz"},
-        {kDelay, "Tap1(000) Delay Time", "ms"},
-        {45, "Tap4(270) Delay Time", "ms"},
-        {kFeedback, "Tap1(000) Feedback", ""},
-        {18, "Kinetra:Tap1 Feedback", ""},
-        {22, "Kinetra1:Value", ""},
-        {50, "", ""},
+    test::ExpectParameterTexts(dsp, {
+        {kLfo, "LFO Freq", "Hz", " 1.000"},
+        {kLfo, "LFO Freq", "Hz", "13.000", 1.0f},
+        {kDelay, "Tap1(000) Delay Time", "ms", "300.00"},
+        {kDelay, "Tap1(000) Delay Time", "ms", "570.00", 1.0f},
+        {kDepth, "Tap1(000) Depth", "", " 5.00"},
+        {kLevel, "Tap1(000) Level", "", "10.00"},
+        {kPan, "Tap1(000) Pan", "", "L6.00"},
+        {kPan, "Tap1(000) Pan", "", "Center", 0.5f},
+        {kPan + 4, "Tap2(180) Pan", "", "R6.00"},
+        {45, "Tap4(270) Delay Time", "ms", " 20.00"},
+        {kFeedback, "Tap1(000) Feedback", "", "+ 20.0"},
+        {17, "Kinetra0:Amount", "", "50.000", 0.75f},
+        {18, "Kinetra:Tap1 Feedback", "", "   0.0"},
+        {22, "Kinetra1:Value", "", "   0.0"},
+        {1, "Dry/Wet", "", "050:050"},
+        {50, "", "", "", 0.3f},
     });
 
     // Values are kept as given and read back; indices past the table take nothing.

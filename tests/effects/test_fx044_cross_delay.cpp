@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/effects/fx_delay_checks.h"
+#include "tests/effects/fx_echoes.h"
+#include "tests/effects/test_fx_type_checks.h"
 #include "tests/effects/fx_test_kit.h"
 
 namespace trov::z7163 {
@@ -275,35 +276,32 @@ TEST(FxCrossDelay, ParameterTextsAndSteps)
     FxRig rig("cd1 ");
     ASSERT_TRUE(rig.Ok());
     CZ7163FxDsp& dsp = rig.Dsp();
-    test::ExpectDisplays(dsp, {
-        {kMode, 0.0f, "Stereo"},
-        {kMode, 1.0f, "Cross"},
-        {kDelayL, dsp.GetDefaultParameter(kDelayL), "300.0"},
-        {kFeedbackR, dsp.GetDefaultParameter(kFeedbackR), "+ 15.0"},
-        {kHighDamp, 1.0f, "Thru "},
-        {kHighDamp, 0.0f, " 20.00"},
-        {kLowDamp, 0.0f, "  1.00"},
-        {kInputTrim, 1.0f, "100.0"},
-        {kSpread, 1.0f, "+50.0"},
-        {kSpread, 0.5f, "  0.0"},
-        {kTempoSync, 0.0f, "Off"},
-        {kTempoSync, 1.0f, "On"},
-        {kTempo, 0.0f, "MIDI"},
-        {kTempo, 1.0f, "400.0"},
-        {kBaseNote, dsp.GetDefaultParameter(kBaseNote), "1/4"},
-        {kTimesL, 0.0f, "      1"},
-        {kTimesR, 1.0f, "     16"},
-        {kStatus, 0.0f, "----"},
-        {25, 0.25f, "-50.000"},
-        {1, dsp.GetDefaultParameter(1), "050:050"},
-        {47, 0.5f, ""},
-    });
-
-    test::ExpectNames(dsp, {
-        {kMode, "Stereo/Cross", ""},      {kDelayL, "L Delay Time", "ms"}, {kHighDamp, "High Damp", "Hz"},
-        {kTempo, "", ""},                 {kStatus, "", ""},               {18, "Kinetra:L Feedback", ""},
-        {22, "Kinetra:R Feedback", ""},   {26, "Kinetra:Input Level", ""}, {30, "Kinetra3:Value", ""},
-        {47, "", ""},
+    test::ExpectParameterTexts(dsp, {
+        {kMode, "Stereo/Cross", "", "Stereo"},
+        {kMode, "Stereo/Cross", "", "Cross", 1.0f},
+        {kDelayL, "L Delay Time", "ms", "300.0"},
+        {kFeedbackR, "R Feedback", "", "+ 15.0"},
+        {kHighDamp, "High Damp", "Hz", "Thru "},
+        {kHighDamp, "High Damp", "Hz", " 20.00", 0.0f},
+        {kLowDamp, "Low Damp", "Hz", "  1.00"},
+        {kInputTrim, "Input Trim", "", "100.0"},
+        {kSpread, "Spread", "", "+50.0"},
+        {kSpread, "Spread", "", "  0.0", 0.5f},
+        {kTempoSync, "Tempo Sync", "", "Off"},
+        {kTempoSync, "Tempo Sync", "", "On", 1.0f},
+        {kTempo, "", "", "MIDI"},
+        {kTempo, "", "", "400.0", 1.0f},
+        {kBaseNote, "Base Note", "", "1/4"},
+        {kTimesL, "L Times", "", "      1"},
+        {kTimesR, "R Times", "", "     16", 1.0f},
+        {kStatus, "", "", "----"},
+        {18, "Kinetra:L Feedback", "", "   0.0"},
+        {22, "Kinetra:R Feedback", "", "   0.0"},
+        {25, "Kinetra2:Amount", "", "-50.000", 0.25f},
+        {26, "Kinetra:Input Level", "", "   0.0"},
+        {30, "Kinetra3:Value", "", "   0.0"},
+        {1, "Dry/Wet", "", "050:050"},
+        {47, "", "", "", 0.5f},
     });
 
     // Stepped parameters return their step; GetParameter gives what was passed.

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/effects/fx_delay_checks.h"
+#include "tests/effects/fx_echoes.h"
+#include "tests/effects/test_fx_type_checks.h"
 #include "tests/effects/fx_test_kit.h"
 
 namespace trov::z7163 {
@@ -244,35 +245,26 @@ TEST(FxLcrDelay, ParameterTexts)
     FxRig rig("bd1 ");
     ASSERT_TRUE(rig.Ok());
     CZ7163FxDsp& dsp = rig.Dsp();
-    test::ExpectDisplays(dsp, {
-        {kTempo, 0.0f, "MIDI"},
-        {kTempo, 0.5f, "209.5"},
-        {kStatus, 1.0f, "----"},
-        {kNoteL, dsp.GetDefaultParameter(kNoteL), "1/16"},
-        {kTimesL, dsp.GetDefaultParameter(kTimesL), "      3"},
-        {kLevelL, dsp.GetDefaultParameter(kLevelL), "20.00"},
-        {kNoteC, dsp.GetDefaultParameter(kNoteC), "1/2"},
-        {kNoteR, dsp.GetDefaultParameter(kNoteR), "1/8"},
-        {kFeedback, dsp.GetDefaultParameter(kFeedback), "+ 10.0"},
-        {kHighDamp, 1.0f, "Thru "},
-        {kLowDamp, 0.0f, "  1.00"},
-        {kInputTrim, 1.0f, "100.0"},
-        {kSpread, 1.0f, "50.00"},
-        {21, 0.5f, "0.000"},
-        {48, 0.5f, ""},
-    });
-
-    test::ExpectNames(dsp, {
-        {kTempo, "", ""},
-        {kStatus, "", ""},
-        {kNoteL, "L Delay Base Note", ""},
-        {kTimesR, "R Times", ""},
-        {kFeedback, "Feedback (C Delay)", ""},
-        {kHighDamp, "High Damp", "Hz"},
-        {18, "Kinetra:Feedback", ""},
-        {22, "Kinetra:Input Level", ""},
-        {26, "Kinetra2:Value", ""},
-        {48, "", ""},
+    test::ExpectParameterTexts(dsp, {
+        {kTempo, "", "", "MIDI"},
+        {kTempo, "", "", "209.5", 0.5f},
+        {kStatus, "", "", "----", 1.0f},
+        {kNoteL, "L Delay Base Note", "", "1/16"},
+        {kTimesL, "L Times", "", "      3"},
+        {kLevelL, "L Level", "", "20.00"},
+        {kNoteC, "C Delay Base Note", "", "1/2"},
+        {kNoteR, "R Delay Base Note", "", "1/8"},
+        {kTimesR, "R Times", "", "      1"},
+        {kFeedback, "Feedback (C Delay)", "", "+ 10.0"},
+        {kHighDamp, "High Damp", "Hz", "Thru "},
+        {kLowDamp, "Low Damp", "Hz", "  1.00"},
+        {kInputTrim, "Input Trim", "", "100.0"},
+        {kSpread, "Spread", "", "50.00"},
+        {18, "Kinetra:Feedback", "", "   0.0"},
+        {21, "Kinetra1:Amount", "", "0.000", 0.5f},
+        {22, "Kinetra:Input Level", "", "   0.0"},
+        {26, "Kinetra2:Value", "", "   0.0"},
+        {48, "", "", "", 0.5f},
     });
 
     EXPECT_FLOAT_EQ(dsp.SetParameter(kNoteC, 0.3f, 0), 2.0f / 7.0f);
