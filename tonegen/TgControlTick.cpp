@@ -336,13 +336,38 @@ void CVQ6TG::ControlTick(int v, int tickLength, bool atStart)
                   48.0f * D[kTgDstVco1Pitch + k] + tune[k];
         if (slaved[k])
             p += slave;
+        // The pitch as StepForPitch limits it, so that a renderer bending it
+        // by nothing finds the same increment and band.
+        p = p > 0.0f ? (p < static_cast<float>(kTgNoteCount) ? p : static_cast<float>(kTgNoteCount - 1)) : 0.0f;
         const TgPitchStep step = m_pTables->StepForPitch(p);
         quad.increment[k][lane] = step.fIncrement;
+        quad.familyOffset[k][lane] = family[k] * kTgWaveFamilySize;
         quad.tableOffset[k][lane] = family[k] * kTgWaveFamilySize + step.iBandOffset;
-        quad.pitch[k][lane] = p > 0.0f ? std::min(p, static_cast<float>(kTgNoteCount - 1)) : 0.0f;
+        quad.pitch[k][lane] = p;
     }
 
-    // 11. Sync data belongs to the modulation renderers (left at 0 here).
+    // 11. Sync data of each slave against its master: phase ratio, window
+    // weight by their interval, and the window band of the lower of the two
+    // (the fewer harmonics, the wider the window). 0 for oscillators that
+    // are not synced in this mode.
+    const int modMode = TgModulationMode(modulation, ProgramStepped(kPrmVcoModType), single ? 1 : 0);
+    for (int k = 1; k < kTgOscCount; ++k)
+    {
+        const int master = TgModeSyncs(modMode) ? TgModulationMaster(modMode, k) : -1;
+        float ratio = 0.0f, weight = 0.0f;
+        int window = 0;
+        if (master >= 0)
+        {
+            ratio = quad.increment[k][lane] / quad.increment[master][lane];
+            weight = TgSyncWindowWeight(quad.pitch[k][lane] - quad.pitch[master][lane]);
+            window = static_cast<int>(TgWave::SyncWindow) * kTgWaveFamilySize +
+                     std::min(quad.tableOffset[k][lane] - quad.familyOffset[k][lane],
+                              quad.tableOffset[master][lane] - quad.familyOffset[master][lane]);
+        }
+        quad.syncRatio[k][lane] = ratio;
+        quad.syncWeight[k][lane] = weight;
+        quad.syncWindowOffset[k][lane] = window;
+    }
 
     // 12. Oscillator levels.
     for (int k = 0; k < kTgOscCount; ++k)

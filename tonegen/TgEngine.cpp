@@ -13,7 +13,7 @@ constexpr float kMaxTempo = 400.0f;
 
 CVQ6TG::CVQ6TG() : m_pQuads(new VoiceQuad[kTgMaxQuads]()), m_pVoices(new TgVoiceControl[kTgMaxVoices]())
 {
-    for (int mode = 0; mode < 7; ++mode)
+    for (int mode = 0; mode < kTgRendererModes; ++mode)
         m_renderers[mode] = TgRendererForMode(mode);
     m_pActiveRenderer = m_renderers[0];
 
@@ -51,7 +51,6 @@ void CVQ6TG::SetSampleRate(float rate)
     m_fSampleRate = m_pTables->SampleRate();
     m_iSampleRate = m_pTables->IntSampleRate();
     m_fControlRatio.store(m_pTables->ControlRatio(), std::memory_order_relaxed);
-    m_pWaves = m_pTables->Waves();
     ResetVoiceLists();
     ResetVoiceState();
     UpdateMgThresholds(true);
@@ -103,26 +102,9 @@ void CVQ6TG::SmoothParams()
 
 void CVQ6TG::SelectRenderer()
 {
-    int mode = 0;
-    if (ProgramStepped(kPrmVcoModulation) != 0)
-    {
-        switch (ProgramStepped(kPrmVcoModType))
-        {
-        case kTgModXMod:
-            mode = 1;
-            break;
-        case kTgModSyncXMod:
-            mode = 2;
-            break;
-        default:
-            mode = 3;
-            break;
-        }
-        if (ProgramStepped(kPrmVcoModMode) != 0)  // "SINGLE"
-            mode += 3;
-    }
-    m_iRendererMode = mode;
-    m_pActiveRenderer = m_renderers[mode];
+    m_iRendererMode = TgModulationMode(ProgramStepped(kPrmVcoModulation) != 0, ProgramStepped(kPrmVcoModType),
+                                       ProgramStepped(kPrmVcoModMode));
+    m_pActiveRenderer = m_renderers[m_iRendererMode];
 }
 
 void CVQ6TG::UpdateBlockTempo()
@@ -160,7 +142,7 @@ void CVQ6TG::Render(float* left, float* right, int frames)
         RunControlTicks();
         float l = 0.0f;
         float r = 0.0f;
-        m_pActiveRenderer(m_pQuads.get(), m_iQuadsInUse, m_pWaves, l, r);
+        m_pActiveRenderer(m_pQuads.get(), m_iQuadsInUse, *m_pTables, l, r);
         left[i] = TgSoftClip(l);
         right[i] = TgSoftClip(r);
     }

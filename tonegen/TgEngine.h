@@ -298,7 +298,6 @@ private:
 
     // Rate.
     std::shared_ptr<const CVQ6TGTables> m_pTables;
-    const float* m_pWaves = nullptr;  // the three wavetable families of m_pTables
     float m_fSampleRate = 0.0f;
     int m_iSampleRate = 0;
     std::atomic<float> m_fControlRatio{0.0f};
@@ -314,9 +313,8 @@ private:
     int m_iQueueWrite = 0;
     int m_iQueueCount = 0;
 
-    // Renderer dispatch: one renderer per VCO modulation mode 0..6; the
-    // modulation modes are rendered plain until their renderers land.
-    TgVoiceRenderer m_renderers[7] = {};
+    // Renderer dispatch: one renderer per VCO modulation mode 0..6.
+    TgVoiceRenderer m_renderers[kTgRendererModes] = {};
     TgVoiceRenderer m_pActiveRenderer = nullptr;
     int m_iRendererMode = 0;
 

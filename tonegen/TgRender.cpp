@@ -8,6 +8,8 @@
 
 #include <xmmintrin.h>
 
+#include <type_traits>
+
 #include "tonegen/TgTables.h"
 
 namespace brevilon::tonegen {
@@ -53,40 +55,142 @@ inline TgV4f ReadTable(const float* table, TgV4i idx, TgV4f frac)
     return v0 + (v1 - v0) * frac;
 }
 
-// T(phase) of one oscillator: its band at phase, minus the band at phase +
-// pulse offset for a pulse (a difference of two saws).
-inline TgV4f Oscillator(const VoiceQuad& q, int k, const float* waves, TgV4f phase)
+// T(phase) of one oscillator whose band starts at offset: the band at
+// phase, minus the band at phase + pulse offset for a pulse (a difference
+// of two saws).
+inline TgV4f Oscillator(const VoiceQuad& q, int k, const float* waves, TgV4i offset, TgV4f phase)
 {
     const TgV4f wrap = Splat(static_cast<float>(kTgWaveLength));
     const TgV4i i = __builtin_convertvector(phase, TgV4i);
-    TgV4f out = ReadTable(waves, q.tableOffset[k] + i, phase - __builtin_convertvector(i, TgV4f));
+    TgV4f out = ReadTable(waves, offset + i, phase - __builtin_convertvector(i, TgV4f));
     if (AnyLane(q.pulseGain[k] != 0.0f))
     {
         TgV4f p2 = phase + q.pulseOffset[k];
         p2 = p2 >= wrap ? p2 - wrap : p2;
         const TgV4i i2 = __builtin_convertvector(p2, TgV4i);
-        out -= q.pulseGain[k] * ReadTable(waves, q.tableOffset[k] + i2, p2 - __builtin_convertvector(i2, TgV4f));
+        out -= q.pulseGain[k] * ReadTable(waves, offset + i2, p2 - __builtin_convertvector(i2, TgV4f));
     }
     return out;
 }
 
-// Mode 0: four free-running oscillators, weighted by their levels.
-inline TgV4f RenderVcoPlain(VoiceQuad& q, const float* waves, TgV4i active)
+// Increment and band of a cross-modulated slave for this sample: its pitch
+// bent by depth x the master's output, limited to notes 0..139 (NaN to 0),
+// then looked up as the control tick does for a fixed pitch.
+struct TgBentStep
 {
+    TgV4f increment;
+    TgV4i tableOffset;
+};
+
+inline TgBentStep BendPitch(const VoiceQuad& q, int k, const float* noteIncrement, const float* fine,
+                            TgV4f masterOut)
+{
+    TgV4f p = Max(q.pitch[k] + q.xmodDepth * masterOut, Splat(0.0f));  // max(NaN, 0) is 0
+    p = p >= Splat(static_cast<float>(kTgNoteCount)) ? Splat(static_cast<float>(kTgNoteCount - 1)) : p;
+    const TgV4i n = __builtin_convertvector(p, TgV4i);
+    const TgV4i f = __builtin_convertvector((p - __builtin_convertvector(n, TgV4f)) * static_cast<float>(kTgFineSteps),
+                                            TgV4i);
+    TgBentStep s;
+    s.increment = TgV4f{noteIncrement[n[0]] * fine[f[0]], noteIncrement[n[1]] * fine[f[1]],
+                        noteIncrement[n[2]] * fine[f[2]], noteIncrement[n[3]] * fine[f[3]]};
+    s.tableOffset = q.familyOffset[k] + n * kTgBandStride;
+    return s;
+}
+
+// Calls f with std::integral_constant<int, k> for k = 0..3, so that each
+// oscillator's role in a mode is known at compile time.
+template <typename F>
+inline void ForEachOscillator(F&& f)
+{
+    f(std::integral_constant<int, 0>{});
+    f(std::integral_constant<int, 1>{});
+    f(std::integral_constant<int, 2>{});
+    f(std::integral_constant<int, 3>{});
+}
+
+// The four oscillators of a quad in VCO modulation mode kMode, weighted by
+// their levels; advances their phases (lanes of silent voices stand still).
+//
+// Oscillators run in index order, so every master (1, and 3 in "DOUBLE")
+// is read and advanced before its slaves. Every read uses the phases from
+// before this sample's advance.
+//   - Cross modulation: the slave's pitch is bent by the master's output
+//     (before the master's level), sample by sample.
+//   - Sync: the slave is weighted by 1 + weight x window, the window read at
+//     the master's phase; when the master wraps, the slave restarts at the
+//     master's overshoot times the ratio of their increments.
+// An oscillator silent in all four voices (level 0 and staying there) is not
+// read unless it is a cross-modulation master; a silent slave advances by
+// its unbent increment (its phase is heard by nobody).
+template <int kMode>
+inline TgV4f RenderVcos(VoiceQuad& q, const CVQ6TGTables& tables, TgV4i active)
+{
+    const float* waves = tables.Waves();
     const TgV4f wrap = Splat(static_cast<float>(kTgWaveLength));
+    // The largest phase below a whole period: a restarted slave never reads
+    // past its band, even with a ratio left from another mode.
+    const TgV4f lastPhase = Splat(2047.9999f);
     TgV4f sum = Splat(0.0f);
-    for (int k = 0; k < kTgOscCount; ++k)
-    {
+    TgV4f phaseBefore[kTgOscCount];
+    TgV4f output[kTgOscCount];
+    TgV4f phaseAfter[kTgOscCount];
+    TgV4i wrapped[kTgOscCount];
+    ForEachOscillator([&](auto oscillator) {
+        constexpr int k = decltype(oscillator)::value;
+        constexpr int master = TgModulationMaster(kMode, k);
+        constexpr bool bends = master >= 0 && TgModeCrossModulates(kMode);
+        constexpr bool synced = master >= 0 && TgModeSyncs(kMode);
+        constexpr bool bendsOthers =
+            TgModeCrossModulates(kMode) && (k == 0 || TgModulationMaster(kMode, kTgOscCount - 1) == k);
+
         const TgV4f phase = q.phase[k];
-        // An oscillator silent in all four voices (level 0 and staying
-        // there) only runs on.
+        phaseBefore[k] = phase;
         const TgRamp4& level = q.oscLevel[k];
-        if (AnyLane((level.cur != 0.0f) | (level.step != 0.0f)))
-            sum += Oscillator(q, k, waves, phase) * level.cur;
-        TgV4f next = phase + q.increment[k];
-        next = next >= wrap ? next - wrap : next;
+        const bool audible = AnyLane((level.cur != 0.0f) | (level.step != 0.0f));
+
+        TgV4f increment = q.increment[k];
+        TgV4i offset = q.tableOffset[k];
+        if constexpr (bends)
+        {
+            if (audible)
+            {
+                const TgBentStep bent = BendPitch(q, k, tables.NoteIncrement(), tables.Fine(), output[master]);
+                increment = bent.increment;
+                offset = bent.tableOffset;
+            }
+        }
+
+        if (audible || bendsOthers)
+        {
+            TgV4f out = Oscillator(q, k, waves, offset, phase);
+            if constexpr (bendsOthers)
+                output[k] = out;
+            if (audible)
+            {
+                if constexpr (synced)
+                {
+                    const TgV4f mp = phaseBefore[master];
+                    const TgV4i mi = __builtin_convertvector(mp, TgV4i);
+                    const TgV4f window =
+                        ReadTable(waves, q.syncWindowOffset[k] + mi, mp - __builtin_convertvector(mi, TgV4f));
+                    out *= Splat(1.0f) + q.syncWeight[k] * window;
+                }
+                sum += out * level.cur;
+            }
+        }
+
+        TgV4f next = phase + increment;
+        const TgV4i wraps = next >= wrap;
+        next = wraps ? next - wrap : next;
+        if constexpr (synced)
+        {
+            const TgV4f restart = Min(Max(phaseAfter[master] * q.syncRatio[k], Splat(0.0f)), lastPhase);
+            next = wrapped[master] ? restart : next;
+        }
+        phaseAfter[k] = next;
+        wrapped[k] = wraps;
         q.phase[k] = active ? next : phase;
-    }
+    });
     return sum;
 }
 
@@ -139,7 +243,9 @@ inline void MixVoices(VoiceQuad& q, TgV4i active, TgV4f& left, TgV4f& right)
     right += out * q.gainR.cur;
 }
 
-void RenderPlain(VoiceQuad* quads, int quadCount, const float* waves, float& left, float& right)
+// One sample of every sounding voice in mode kMode.
+template <int kMode>
+void RenderQuads(VoiceQuad* quads, int quadCount, const CVQ6TGTables& tables, float& left, float& right)
 {
     // The oscillators of every quad, then the mixer of every quad: the
     // filter of one quad is a long chain of dependent steps, and a loop of
@@ -148,7 +254,7 @@ void RenderPlain(VoiceQuad* quads, int quadCount, const float* waves, float& lef
     {
         VoiceQuad& q = quads[qi];
         if (q.activeMask != 0)
-            q.oscSum = RenderVcoPlain(q, waves, kTgLaneMask[q.activeMask & 15]);
+            q.oscSum = RenderVcos<kMode>(q, tables, kTgLaneMask[q.activeMask & 15]);
     }
     TgV4f sumL = Splat(0.0f);
     TgV4f sumR = Splat(0.0f);
@@ -166,9 +272,14 @@ void RenderPlain(VoiceQuad* quads, int quadCount, const float* waves, float& lef
 
 TgVoiceRenderer TgRendererForMode(int mode)
 {
-    // The cross-modulation and sync modes play plain until their renderers land.
-    (void)mode;
-    return RenderPlain;
+    // RenderVcoPlain, RenderVcoXModDouble, RenderVcoSyncXModDouble,
+    // RenderVcoSyncDouble, RenderVcoXModSingle, RenderVcoSyncXModSingle,
+    // RenderVcoSyncSingle.
+    static constexpr TgVoiceRenderer kRenderers[kTgRendererModes] = {
+        RenderQuads<0>, RenderQuads<1>, RenderQuads<2>, RenderQuads<3>,
+        RenderQuads<4>, RenderQuads<5>, RenderQuads<6>,
+    };
+    return mode >= 0 && mode < kTgRendererModes ? kRenderers[mode] : kRenderers[0];
 }
 
 }  // namespace brevilon::tonegen

@@ -3,17 +3,74 @@
 // filter, amplifier and pan), four voices at a time.
 #pragma once
 
+#include <cmath>
+
+#include "tonegen/TgTables.h"
 #include "tonegen/TgVoice.h"
 
 namespace brevilon::tonegen {
 
 // Renders one sample of quads[0..quadCount-1] (skipping silent quads) and
-// adds it into left and right. waves are the three wavetable families back
-// to back.
-using TgVoiceRenderer = void (*)(VoiceQuad* quads, int quadCount, const float* waves, float& left, float& right);
+// adds it into left and right. The tables give the wavetables, and the
+// note increment and fine-pitch tables for cross-modulated oscillators.
+using TgVoiceRenderer = void (*)(VoiceQuad* quads, int quadCount, const CVQ6TGTables& tables, float& left,
+                                 float& right);
 
-// The renderer of VCO modulation mode 0..6 (0 plain; 1..6 the cross
-// modulation and sync modes).
+// VCO modulation modes, the index of the renderer table:
+//   0 plain: four free-running oscillators;
+//   1 cross modulation, 2 sync and cross modulation, 3 sync, each "DOUBLE":
+//     oscillator 1 modulates 2 and oscillator 3 modulates 4;
+//   4, 5, 6 the same three "SINGLE": oscillator 1 modulates 2, 3 and 4.
+inline constexpr int kTgRendererModes = 7;
+
+// The mode of the VCO Modulation switch, VCO Mod Type (0 "X-MODULATION",
+// 1 "SYNC & X-MOD", 2 "OSC SYNC") and VCO Mod Mode (0 "DOUBLE", 1 "SINGLE").
+constexpr int TgModulationMode(bool modulation, int type, int modMode)
+{
+    if (!modulation)
+        return 0;
+    const int base = type == 0 ? 1 : (type == 1 ? 2 : 3);
+    return modMode != 0 ? base + 3 : base;
+}
+
+constexpr bool TgModeSyncs(int mode)
+{
+    return mode == 2 || mode == 3 || mode == 5 || mode == 6;
+}
+
+constexpr bool TgModeCrossModulates(int mode)
+{
+    return mode == 1 || mode == 2 || mode == 4 || mode == 5;
+}
+
+// The master of oscillator k (0..3) in a mode, or -1 for an oscillator that
+// runs free (every oscillator in mode 0; oscillator 1 always; oscillator 3
+// in the "DOUBLE" modes).
+constexpr int TgModulationMaster(int mode, int k)
+{
+    if (mode < 1 || mode >= kTgRendererModes || k < 1 || k >= kTgOscCount)
+        return -1;
+    if (mode >= 4)
+        return 0;
+    return k == 1 ? 0 : (k == 3 ? 2 : -1);
+}
+
+// The renderer of a mode; a mode outside 0..6 gives the plain renderer.
 TgVoiceRenderer TgRendererForMode(int mode);
+
+// Weight of the sync window for a slave d semitones above its master: 0 at
+// unison and at every octave above, 1 at a tritone above (and 6 or more
+// semitones below), linear in between. Never NaN: a NaN interval gives 1.
+inline float TgSyncWindowWeight(float d)
+{
+    if (d < -6.0f)
+        return 1.0f;
+    if (d < 0.0f)
+        return -d / 6.0f;
+    const float inOctave = std::fmod(d, 12.0f);
+    const float away = inOctave > 6.0f ? inOctave - 6.0f : 6.0f - inOctave;
+    const float w = 1.0f - away / 6.0f;
+    return w < 1.0f ? (w > 0.0f ? w : 0.0f) : 1.0f;
+}
 
 }  // namespace brevilon::tonegen

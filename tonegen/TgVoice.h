@@ -60,18 +60,24 @@ enum TgPanMode : int
 struct alignas(16) VoiceQuad
 {
     // Oscillators: phase in table samples (0 <= phase < 2048), increment per
-    // sample, offset of the band into the three wavetable families, pulse
-    // (the difference of two saw readings, offset apart; gain 1 on, 0 off).
+    // sample, offset of the band into the three wavetable families (and of
+    // the band's family alone, for renderers that pick the band per sample),
+    // pulse (the difference of two saw readings, offset apart; gain 1 on, 0
+    // off).
     TgV4f phase[kTgOscCount];
     TgV4f increment[kTgOscCount];
     TgV4i tableOffset[kTgOscCount];
+    TgV4i familyOffset[kTgOscCount];
     TgV4f pulseOffset[kTgOscCount];
     TgV4f pulseGain[kTgOscCount];
     TgRamp4 oscLevel[kTgOscCount];
 
-    // Data of the modulation renderers: pitch per oscillator, the cross
-    // modulation depth in semitones, and per slave (oscillators 2..4) the
-    // sync phase ratio, window weight and window band offset.
+    // Data of the modulation renderers: pitch per oscillator (the note
+    // number its increment and band come from, 0..139), the cross
+    // modulation depth in semitones per unit of master output, and per slave
+    // (oscillators 2..4) the sync phase ratio (slave increment / master
+    // increment), window weight (0..1) and the offset of its window band
+    // into the three families (0 for an oscillator that is not synced).
     TgV4f pitch[kTgOscCount];
     TgV4f xmodDepth;
     TgV4f syncRatio[kTgOscCount];
