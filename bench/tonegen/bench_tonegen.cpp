@@ -4,11 +4,17 @@
 // (CPU nanoseconds per voice and sample; shown with the unit "s", read it
 // as ns).
 //
-// Arguments: sounding voices, sample rate, program (0 plain, 1 worst case).
+// BM_Render arguments: sounding voices, sample rate, program (0 plain, 1
+// worst case).
 //   plain: four saw oscillators, no modulation, no noise, no resonance.
 //   worst: four pulse oscillators (two PWM, two PW), noise, resonance 0.8,
 //          all eight virtual-patch routings busy (with multiplier sources),
 //          unison 16 (or the voice count when smaller).
+// BM_RenderVcoMode arguments: sounding voices, sample rate, VCO modulation
+// mode (0 plain, 1 cross modulation, 2 sync and cross modulation, 3 sync,
+// each "DOUBLE"; 4, 5, 6 the same "SINGLE"): the plain program with every
+// oscillator audible and VCO Modulation set to that mode, so the figures
+// compare the renderers on the same sound.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,14 +81,24 @@ void SetProgram(CVQ6TG& tg, int voices, bool worst)
     tg.SetGlobalParam(kGlbOutputGain, 2.0f / 3.0f);
 }
 
-void BM_Render(benchmark::State& state)
+// Sets VCO Modulation to renderer mode 0..6 with some cross modulation.
+void SetVcoMode(CVQ6TG& tg, int mode)
 {
-    const int voices = static_cast<int>(state.range(0));
-    const int rate = static_cast<int>(state.range(1));
-    const bool worst = state.range(2) != 0;
+    tg.SetProgramParam(kPrmVcoModulation, mode != 0 ? 1.0f : 0.0f);
+    if (mode == 0)
+        return;
+    tg.SetProgramParam(kPrmVcoModType, StepToNormalized((mode - 1) % 3, 3, 0));
+    tg.SetProgramParam(kPrmVcoModMode, StepToNormalized(mode >= 4 ? 1 : 0, 2, 0));
+    tg.SetProgramParam(kPrmXModIntensity, 0.3f);
+}
+
+// Renders one second per iteration with every voice sounding.
+void RenderSeconds(benchmark::State& state, int voices, int rate, bool worst, int vcoMode)
+{
     std::unique_ptr<CVQ6TG> tg(new CVQ6TG);
     tg->SetSampleRate(static_cast<float>(rate));
     SetProgram(*tg, voices, worst);
+    SetVcoMode(*tg, vcoMode);
 
     constexpr int kBlock = 256;
     std::vector<float> l(kBlock), r(kBlock);
@@ -92,12 +108,18 @@ void BM_Render(benchmark::State& state)
         tg->PushMidi(0x90, static_cast<uint8_t>((24 + k * 7) % 100 + 12), 100, 0);
     for (int i = 0; i < rate / 10; i += kBlock)  // past the attack
         tg->Render(l.data(), r.data(), kBlock);
+    const TgEngineSnapshot snapshot = tg->Snapshot();
     int sounding = 0;
-    for (const TgVoiceSnapshot& v : tg->Snapshot().voice)
+    for (const TgVoiceSnapshot& v : snapshot.voice)
         sounding += v.bActive ? 1 : 0;
     if (sounding != voices)
     {
         state.SkipWithError("not every voice sounds");
+        return;
+    }
+    if (snapshot.iRendererMode != vcoMode)
+    {
+        state.SkipWithError("the engine renders another VCO modulation mode");
         return;
     }
 
@@ -113,6 +135,17 @@ void BM_Render(benchmark::State& state)
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+void BM_Render(benchmark::State& state)
+{
+    RenderSeconds(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state.range(2) != 0, 0);
+}
+
+void BM_RenderVcoMode(benchmark::State& state)
+{
+    RenderSeconds(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false,
+                  static_cast<int>(state.range(2)));
+}
+
 void Matrix(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"voices", "rate", "worst"});
@@ -121,12 +154,23 @@ void Matrix(benchmark::internal::Benchmark* b)
             for (int voices : {1, 8, 32, 64, 128})
                 b->Args({voices, rate, worst});
 }
+void VcoModeMatrix(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"voices", "rate", "mode"});
+    for (int voices : {32, 128})
+        for (int mode = 0; mode < 7; ++mode)
+            b->Args({voices, 48000, mode});
+}
+
 // With --benchmark_repetitions, the fastest repetition is the figure least
 // disturbed by other work on the machine.
-BENCHMARK(BM_Render)
-    ->Apply(Matrix)
-    ->Unit(benchmark::kMillisecond)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+double Fastest(const std::vector<double>& v)
+{
+    return *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_Render)->Apply(Matrix)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_RenderVcoMode)->Apply(VcoModeMatrix)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 }  // namespace brevilon::tonegen

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include "tg_test_util.h"
 
@@ -386,7 +388,7 @@ TEST(TgVcoModulation, ExtremeDepthsStayFiniteAndBounded)
             s.rate = rate;
             s.audible = 15;
             const int waves[4] = {kTgVcoPw, kTgVcoPwm, kTgVcoSaw, kTgVcoTriangle};
-            const int semitones[4] = {24, -24, 24, -24};
+            const int semitones[4] = {24, -24, -24, 24};
             std::copy(waves, waves + 4, s.wave);
             std::copy(semitones, semitones + 4, s.semitone);
             Configure(tg, s);
@@ -397,16 +399,25 @@ TEST(TgVcoModulation, ExtremeDepthsStayFiniteAndBounded)
             tg.SetProgramParam(kPrmFreqModIntensity, 1.0f);
             tg.SetProgramParam(kPrmMg1Frequency, 0.9f);
             tg.SetProgramParam(kPrmMg2Frequency, 0.7f);
-            const int routes[3][2] = {
-                {88, kTgDstSlaveVcoPitch},  // MG 1 (+-)
-                {124, kTgDstXMod},          // MG 2 (+-)
-                {1, kTgDstXMod},            // velocity
-            };
-            for (int r = 0; r < 3; ++r)
+            // VCO 3 pushed down and VCO 4 up: large sync ratios in "DOUBLE",
+            // which the "SINGLE" renderer meets for a moment after a change.
+            const struct
             {
-                tg.SetProgramParam(kPrmPatch1Source + r, StepToNormalized(routes[r][0], 160, 0));
-                tg.SetProgramParam(kPrmPatch1Dest + r, StepToNormalized(routes[r][1], 36, 0));
-                tg.SetProgramParam(kPrmPatch1Int + r, 1.0f);
+                int source;
+                int dest;
+                float intensity;
+            } routes[] = {
+                {88, kTgDstSlaveVcoPitch, 1.0f},   // MG 1 (+-)
+                {124, kTgDstXMod, 1.0f},           // MG 2 (+-)
+                {1, kTgDstXMod, 1.0f},             // velocity
+                {1, kTgDstVco1Pitch + 2, -1.0f},   // VCO 3 Pitch
+                {1, kTgDstVco1Pitch + 3, 1.0f},    // VCO 4 Pitch
+            };
+            for (int r = 0; r < 5; ++r)
+            {
+                tg.SetProgramParam(kPrmPatch1Source + r, StepToNormalized(routes[r].source, 160, 0));
+                tg.SetProgramParam(kPrmPatch1Dest + r, StepToNormalized(routes[r].dest, 36, 0));
+                tg.SetProgramParam(kPrmPatch1Int + r, Norm(routes[r].intensity, -1.0f, 1.0f));
             }
             RenderAudio(tg, static_cast<int>(rate / 100.0f));  // the volume ramp
             for (int note : {0, 5, 120, 127})
@@ -444,6 +455,64 @@ TEST(TgVcoModulation, ExtremeDepthsStayFiniteAndBounded)
                 }
             }
             EXPECT_GT(energy, 0.0);
+        }
+    }
+}
+
+// The renderers on their own, fed with anything the voice data can hold,
+// consistent or not (sync ratios left by another mode, depths and pitches
+// out of range, NaN): phases stay inside one period, so every table read
+// stays inside its band, and the oscillator sums stay finite and within
+// four full-scale pulses.
+TEST(TgVcoModulation, RenderersKeepPhasesInsideThePeriod)
+{
+    const auto tables = CVQ6TGTables::Acquire(44100.0f);
+    std::mt19937 rng(7);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), 1e30f, -1e30f};
+    for (int mode = 0; mode < kTgRendererModes; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        const TgVoiceRenderer render = TgRendererForMode(mode);
+        for (int round = 0; round < 300; ++round)
+        {
+            VoiceQuad q{};
+            q.activeMask = 15;
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                q.xmodDepth[lane] = round % 10 == 0 ? odd[below(5)] : uniform(0.0f, 64.0f);
+                for (int k = 0; k < kTgOscCount; ++k)
+                {
+                    const int band = below(kTgNoteCount);
+                    const int family = below(2) * kTgWaveFamilySize;
+                    q.phase[k][lane] = uniform(0.0f, 2047.99f);
+                    q.increment[k][lane] = tables->NoteIncrement()[band] * uniform(1.0f, 1.059f);
+                    q.familyOffset[k][lane] = family;
+                    q.tableOffset[k][lane] = family + band * kTgBandStride;
+                    q.pitch[k][lane] = round % 7 == 0 ? odd[below(5)] : uniform(-50.0f, 200.0f);
+                    q.pulseGain[k][lane] = static_cast<float>(below(2));
+                    q.pulseOffset[k][lane] = uniform(0.0f, 2048.0f);
+                    q.oscLevel[k].cur[lane] = 1.0f;
+                    q.syncRatio[k][lane] = round % 5 == 0 ? odd[below(5)] : uniform(0.0f, 1e4f);
+                    q.syncWeight[k][lane] = uniform(0.0f, 1.0f);
+                    q.syncWindowOffset[k][lane] =
+                        static_cast<int>(TgWave::SyncWindow) * kTgWaveFamilySize + below(kTgNoteCount) * kTgBandStride;
+                }
+            }
+            for (int i = 0; i < 64; ++i)
+            {
+                float l = 0.0f, r = 0.0f;
+                render(&q, 1, *tables, l, r);
+                for (int lane = 0; lane < 4; ++lane)
+                {
+                    ASSERT_TRUE(std::isfinite(q.oscSum[lane]) && std::fabs(q.oscSum[lane]) <= 4.0f);
+                    for (int k = 0; k < kTgOscCount; ++k)
+                        ASSERT_TRUE(q.phase[k][lane] >= 0.0f && q.phase[k][lane] < 2048.0f)
+                            << "VCO " << k + 1 << " phase " << q.phase[k][lane];
+                }
+            }
         }
     }
 }
