@@ -73,7 +73,7 @@ struct alignas(16) VoiceQuad
     TgRamp4 oscLevel[kTgOscCount];
 
     // Data of the modulation renderers: pitch per oscillator (the note
-    // number its increment and band come from, 0..139), the cross
+    // number its increment and band come from, 0 <= pitch < 140), the cross
     // modulation depth in semitones per unit of master output, and per slave
     // (oscillators 2..4) the sync phase ratio (slave increment / master
     // increment), window weight (0..1) and the offset of its window band
