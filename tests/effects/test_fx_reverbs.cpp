@@ -1,0 +1,293 @@
+// The four reverb types, measured: decay times from impulse responses at
+// several rates, pre-delay, the pre-EQ, damping, texts, and the decay of the
+// state to silence.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "effects/fx_math.h"
+#include "effects/param_value.h"
+#include "effects/types/fx_reverb_dsp.h"
+#include "tests/effects/fx_test_kit.h"
+
+namespace trov::z7163 {
+namespace {
+
+using test::FxRig;
+using test::Side;
+using test::Stereo;
+using R = CFxReverbDsp;
+
+const int32_t kReverbs[] = {FxTypeCode("rvh1"), FxTypeCode("rvh2"), FxTypeCode("rvp1"), FxTypeCode("rvp2")};
+const float kRates[] = {44100.0f, 48000.0f, 96000.0f};
+
+// ---- measuring helpers -------------------------------------------------------
+
+// x through a band-pass biquad at freq.
+std::vector<float> BandPass(const std::vector<float>& x, float freq, float q, float rate)
+{
+    BiquadCoefficients c;
+    BandPassCoefficients(freq, q, c, rate);
+    std::vector<float> y(x.size());
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double v = c.b0 * x[i] + c.b1 * x1 + c.b2 * x2 + c.a1 * y1 + c.a2 * y2;
+        x2 = x1;
+        x1 = x[i];
+        y2 = y1;
+        y1 = v;
+        y[i] = static_cast<float>(v);
+    }
+    return y;
+}
+
+double Rms(const std::vector<float>& x, size_t begin, size_t count)
+{
+    double sum = 0.0;
+    for (size_t i = begin; i < begin + count && i < x.size(); ++i)
+        sum += static_cast<double>(x[i]) * x[i];
+    return std::sqrt(sum / static_cast<double>(count));
+}
+
+// Index of the first sample above -120 dB; x.size() when there is none. (The
+// frame's smoothers settle within about 3e-8 of their targets, so a fully
+// wet mix still lets that much of the input through.)
+size_t FirstSound(const std::vector<float>& x)
+{
+    for (size_t i = 0; i < x.size(); ++i)
+        if (std::fabs(x[i]) > 1e-6f)
+            return i;
+    return x.size();
+}
+
+// A reverb heard alone: fully wet, no pre-delay and no thru, the highs
+// undamped, flat EQ.
+void PlainReverb(FxRig& rig, float seconds)
+{
+    rig.Set(1, 1.0f);
+    rig.SetReal(R::kTime, seconds, 0.1f, 10.0f);
+    rig.Set(R::kHighDamp, 1.0f);
+    rig.Set(R::kPreDelay, 0.0f);
+    rig.Set(R::kThru, 0.0f);
+    rig.Settle();
+}
+
+// ---- the four reverbs ----------------------------------------------------------
+
+TEST(FxReverb, DecayTimeFollowsTheReverbTimeAtEveryRate)
+{
+    // The output all-passes ring on their own for about 0.75 s (hall, wet
+    // plate) and 1.4 to 1.7 s (dry plate): shorter reverb times than that
+    // cannot show in the tail.
+    struct Case
+    {
+        const char (&code)[5];
+        float seconds;
+    };
+    const Case cases[] = {
+        {"rvh1", 1.0f}, {"rvh1", 3.0f}, {"rvh1", 6.0f}, {"rvh2", 1.0f}, {"rvh2", 3.0f}, {"rvh2", 6.0f},
+        {"rvp1", 1.0f}, {"rvp1", 3.0f}, {"rvp1", 6.0f}, {"rvp2", 3.0f}, {"rvp2", 6.0f},
+    };
+    for (const Case& c : cases)
+        for (float rate : kRates)
+        {
+            SCOPED_TRACE(testing::Message() << c.code << " at " << rate << " Hz, " << c.seconds << " s");
+            FxRig rig(c.code, rate);
+            ASSERT_TRUE(rig.Ok());
+            PlainReverb(rig, c.seconds);
+            const Stereo r = rig.ImpulseResponse(rig.Frames(1.5 * c.seconds));
+            for (int32_t ch = 0; ch < 2; ++ch)
+                EXPECT_NEAR(test::DecayTime(r.channel(ch), rate), c.seconds, 0.1 * c.seconds) << "channel " << ch;
+        }
+}
+
+TEST(FxReverb, PreDelayShiftsTheWholeResponseByItsLength)
+{
+    for (int32_t code : kReverbs)
+        for (float rate : kRates)
+        {
+            SCOPED_TRACE(testing::Message() << test::FxCodeName(code) << " at " << rate << " Hz");
+            FxRig rig(code, rate);
+            ASSERT_TRUE(rig.Ok());
+            PlainReverb(rig, 1.0f);
+            const size_t frames = rig.Frames(0.5);
+            const Stereo base = rig.ImpulseResponse(frames);
+            const size_t onset = FirstSound(base.left);
+            ASSERT_LT(onset, frames);
+            for (float ms : {50.0f, 200.0f})
+            {
+                rig.SetReal(R::kPreDelay, ms, 0.0f, 200.0f);
+                const Stereo r = rig.ImpulseResponse(frames);
+                const auto shift = static_cast<size_t>(std::lround(rate * ms / 1000.0f));
+                EXPECT_EQ(FirstSound(r.left), onset + shift) << ms << " ms";
+                // The same response, later.
+                Stereo aligned(frames - shift);
+                Stereo later(frames - shift);
+                for (int32_t ch = 0; ch < 2; ++ch)
+                    for (size_t i = 0; i + shift < frames; ++i)
+                    {
+                        aligned.channel(ch)[i] = base.channel(ch)[i];
+                        later.channel(ch)[i] = r.channel(ch)[i + shift];
+                    }
+                EXPECT_LE(test::MaxDifference(later, aligned), 1e-7f) << ms << " ms";
+            }
+            // The thru path is not delayed at all.
+            rig.Set(R::kThru, 1.0f);
+            EXPECT_LT(FirstSound(rig.ImpulseResponse(frames).left), onset);
+        }
+}
+
+TEST(FxReverb, TakesTheAverageOfTheChannelsScaledByTheTrim)
+{
+    for (int32_t code : kReverbs)
+    {
+        SCOPED_TRACE(test::FxCodeName(code));
+        FxRig rig(code);
+        ASSERT_TRUE(rig.Ok());
+        PlainReverb(rig, 0.5f);
+        const size_t frames = rig.Frames(0.5);
+        const Stereo both = rig.ImpulseResponse(frames, 0.25f, Side::Both);
+        EXPECT_GT(test::PeakAbs(both), 0.01f);
+        // The same wet signal; only the input that the settled mix lets
+        // through (about -150 dB) differs.
+        EXPECT_LE(test::MaxDifference(rig.ImpulseResponse(frames, 0.5f, Side::Left), both), 1e-7f);
+        EXPECT_LE(test::MaxDifference(rig.ImpulseResponse(frames, 0.5f, Side::Right), both), 1e-7f);
+        rig.SetReal(R::kTrim, -24.0f, -24.0f, 0.0f);
+        const Stereo trimmed = rig.ImpulseResponse(frames, 0.25f, Side::Both);
+        EXPECT_NEAR(test::Db(test::PeakAbs(trimmed) / test::PeakAbs(both)), -24.0, 0.01);
+    }
+}
+
+TEST(FxReverb, PreEqShelvesLiftAndCutTheirEnds)
+{
+    // Steady tones through a short reverb: the ratio of two settings is the
+    // shelf's gain at that frequency.
+    struct Case
+    {
+        int32_t index;
+        float db;
+        double freq;
+        double expectedDb;
+    };
+    const Case cases[] = {
+        {R::kLowGain, 15.0f, 40.0, 15.0},   {R::kLowGain, 15.0f, 15000.0, 0.0},
+        {R::kLowGain, -15.0f, 40.0, -15.0}, {R::kHighGain, -15.0f, 40.0, 0.0},
+        {R::kHighGain, -15.0f, 18000.0, -15.0}, {R::kHighGain, 15.0f, 18000.0, 15.0},
+    };
+    const test::ToneOptions tone{.amplitude = 0.1f, .settle = 1.0, .window = 0.2};
+    for (int32_t code : kReverbs)
+    {
+        FxRig rig(code);
+        ASSERT_TRUE(rig.Ok());
+        PlainReverb(rig, 0.1f);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << test::FxCodeName(code) << " " << c.db << " dB at parameter " << c.index
+                                            << ", " << c.freq << " Hz");
+            rig.SetReal(c.index, 0.0f, -15.0f, 15.0f);
+            const double flat = rig.GainDb(c.freq, tone).left;
+            rig.SetReal(c.index, c.db, -15.0f, 15.0f);
+            EXPECT_NEAR(rig.GainDb(c.freq, tone).left - flat, c.expectedDb, 1.0);
+            rig.SetReal(c.index, 0.0f, -15.0f, 15.0f);
+        }
+    }
+}
+
+TEST(FxReverb, HighDampTakesTheHighsOutOfTheTail)
+{
+    // Late in a long tail, against the same tail undamped.
+    for (int32_t code : kReverbs)
+    {
+        SCOPED_TRACE(test::FxCodeName(code));
+        FxRig rig(code);
+        ASSERT_TRUE(rig.Ok());
+        PlainReverb(rig, 5.0f);
+        const size_t begin = rig.Frames(2.0);
+        const size_t count = rig.Frames(1.0);
+        auto bands = [&rig, begin, count] {
+            const Stereo r = rig.ImpulseResponse(begin + count);
+            return std::pair{Rms(BandPass(r.left, 200.0f, 1.0f, rig.Rate()), begin, count),
+                             Rms(BandPass(r.left, 8000.0f, 1.0f, rig.Rate()), begin, count)};
+        };
+        const auto [lowThru, highThru] = bands();
+        rig.SetReal(R::kHighDamp, 1000.0f, 0.0f, 20001.0f);
+        const auto [low, high] = bands();
+        EXPECT_GT(test::Db(low / lowThru), -12.0);
+        EXPECT_LT(test::Db(high / highThru), -25.0);
+    }
+}
+
+TEST(FxReverb, LowestHighDampNeverHoldsTheTail)
+{
+    // At 0 Hz the damping filter would hold whatever state it has for ever:
+    // the tail would never end. The combs run at 20 Hz at the least, and the
+    // shortest reverb time leaves the ringing of the output all-passes (60 dB
+    // in 1.7 s at the most) to die away.
+    for (int32_t code : kReverbs)
+    {
+        SCOPED_TRACE(test::FxCodeName(code));
+        FxRig rig(code);
+        ASSERT_TRUE(rig.Ok());
+        rig.Set(1, 1.0f);
+        rig.Set(R::kTime, 0.0f);
+        rig.Settle();
+        rig.RunSeconds(0.5, 0.8f, 3);
+        // Turned down while the combs are busy.
+        rig.Set(R::kHighDamp, 0.0f);
+        rig.RunSeconds(0.1, 0.8f, 4);
+        const Stereo tail = rig.Run(Stereo(rig.Frames(5.0)));
+        const size_t last = rig.Frames(0.5);
+        EXPECT_LT(Rms(tail.left, tail.size() - last, last), 1e-8);
+        EXPECT_LT(Rms(tail.right, tail.size() - last, last), 1e-8);
+        EXPECT_EQ(rig.Subnormals(), 0u);
+    }
+}
+
+TEST(FxReverb, ParameterTexts)
+{
+    struct Case
+    {
+        int32_t code;
+        int32_t index;
+        float value;  // normalised; NAN: the default
+        const char* name;
+        const char* label;
+        const char* display;
+    };
+    const Case cases[] = {
+        {FxTypeCode("rvh1"), R::kTime, NAN, "Reverb Time", "s", " 3.000"},
+        {FxTypeCode("rvp1"), R::kTime, NAN, "Reverb Time", "s", " 2.500"},
+        {FxTypeCode("rvh1"), R::kHighDamp, NAN, "High Damp", "Hz", " 9.19k"},
+        {FxTypeCode("rvh2"), R::kHighDamp, NAN, "High Damp", "Hz", "14.49k"},
+        {FxTypeCode("rvh2"), R::kHighDamp, 0.0f, "High Damp", "Hz", " 20.00"},  // runs at 20 Hz
+        {FxTypeCode("rvp2"), R::kHighDamp, 1.0f, "High Damp", "Hz", "Thru "},
+        {FxTypeCode("rvh1"), R::kPreDelay, NAN, "Pre Delay", "ms", " 60.0"},
+        {FxTypeCode("rvh2"), R::kThru, NAN, "Pre Delay Thru", "%", " 20.0"},
+        {FxTypeCode("rvp1"), R::kTrim, NAN, "Pre EQ Trim", "dB", "  0.00"},
+        {FxTypeCode("rvp1"), R::kTrim, 0.0f, "Pre EQ Trim", "dB", "-24.00"},
+        {FxTypeCode("rvp2"), R::kLowGain, 1.0f, "Pre EQ Low Gain", "dB", "+15.00"},
+        {FxTypeCode("rvp2"), R::kHighGain, 0.0f, "Pre EQ High Gain", "dB", "-15.00"},
+        {FxTypeCode("rvh1"), 39, 0.5f, "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << test::FxCodeName(c.code) << " parameter " << c.index);
+        FxRig rig(c.code);
+        ASSERT_TRUE(rig.Ok());
+        const float value = std::isnan(c.value) ? rig.Dsp().GetDefaultParameter(c.index) : c.value;
+        EXPECT_EQ(test::NameOf(rig.Dsp(), c.index), c.name);
+        EXPECT_EQ(test::LabelOf(rig.Dsp(), c.index), c.label);
+        EXPECT_EQ(test::DisplayOf(rig.Dsp(), c.index, value), c.display);
+    }
+    for (int32_t code : kReverbs)
+    {
+        FxRig rig(code);
+        EXPECT_FLOAT_EQ(rig.Dsp().GetDefaultParameter(1), 0.2f) << test::FxCodeName(code);
+    }
+}
+
+}  // namespace
+}  // namespace trov::z7163
