@@ -17,6 +17,8 @@ namespace trov::z7163 {
 static_assert(std::endian::native == std::endian::little, "the records are little-endian in memory");
 
 constexpr int32_t kFxVersion = 0x02030000;
+// Records older than this store parameter 15 as index / 19 (19 types then).
+constexpr int32_t kFxVersionTypeIndex21 = 0x02000000;
 constexpr int32_t kFxNumPrograms = 128;
 constexpr int32_t kFxProgramNameSize = 32;  // 31 characters and the terminator
 constexpr int32_t kFxNumCcSlots = 4;
@@ -70,6 +72,24 @@ static_assert(offsetof(FxBankChunk, currentProgram) == 38912);
 static_assert(offsetof(FxBankChunk, editBuffer) == 38928);
 static_assert(offsetof(FxBankChunk, storedProgram) == 39224);
 
+// Controller bytes of the Kinetra CC sources.
+constexpr int32_t kFxNoController = 127;      // bits 0-6: no controller
+constexpr uint8_t kFxCcBipolar = 0x80;        // bit 7: bipolar source
+constexpr int32_t kFxNamedControllers = 96;   // controllers 0-95 have names
+
+// A controller byte as the unit keeps it: the low byte of value, and a
+// controller without a name (96 to 126, the channel mode messages among
+// them) taken as none, so that no CC source follows a reset or an
+// all-notes-off.
+constexpr uint8_t FxSanitizeCcSlot(int32_t value)
+{
+    const auto byte = static_cast<uint8_t>(value & 0xFF);
+    int32_t controller = byte & 0x7F;
+    if (controller >= kFxNamedControllers)
+        controller = kFxNoController;
+    return static_cast<uint8_t>((byte & kFxCcBipolar) | controller);
+}
+
 // The global block a new unit starts from: controllers 1 and 2 unipolar,
 // 16 and 17 bipolar; controllers, program changes and channel pressure
 // received; key focus off.
@@ -88,6 +108,57 @@ constexpr FxGlobalBlock FxDefaultGlobalBlock()
     g.receive[2] = 1;
     g.receive[3] = 0;
     return g;
+}
+
+// The "Init Program" record: no effect, fully wet, both gains at 0.77, the
+// Kinetra amounts at their centre. The synthesizer's initial programs carry it.
+constexpr FxProgram FxInitProgram()
+{
+    FxProgram p{};
+    const char name[] = "Init Program";
+    for (size_t i = 0; i < sizeof name; ++i)
+        p.name[i] = name[i];
+    p.typeCode = FxTypeCode("nofx");
+    p.version = kFxVersion;
+    p.params[1] = 1.0f;
+    p.params[2] = 0.77f;
+    p.params[3] = 0.77f;
+    for (int32_t k = 0; k < kFxNumSlots; ++k)
+        p.params[17 + 4 * k] = 0.5f;
+    return p;
+}
+
+// Whole-record copies for records that parameter writes read without the
+// unit's lock: parameter words, type code and the MIDI setting bytes go word
+// by word as relaxed atomics. Names and reserved bytes are only touched under
+// the lock.
+inline void FxCopyProgram(FxProgram& dst, const FxProgram& src)
+{
+    for (size_t i = 0; i < sizeof dst.name; ++i)
+        dst.name[i] = src.name[i];
+    FxStore(dst.typeCode, FxLoad(src.typeCode));
+    FxStore(dst.version, FxLoad(src.version));
+    for (int32_t i = 0; i < kFxNumParameters; ++i)
+        FxStore(dst.params[i], FxLoad(src.params[i]));
+}
+
+inline void FxCopyGlobalBlock(FxGlobalBlock& dst, const FxGlobalBlock& src)
+{
+    dst.magic = src.magic;
+    dst.size = src.size;
+    dst.version = src.version;
+    dst.reserved12 = src.reserved12;
+    for (int32_t i = 0; i < kFxNumCcSlots; ++i)
+        FxStore(dst.ccSlot[i], FxLoad(src.ccSlot[i]));
+    for (size_t i = 0; i < sizeof dst.reserved20; ++i)
+        dst.reserved20[i] = src.reserved20[i];
+    for (size_t i = 0; i < sizeof dst.receive; ++i)
+        FxStore(dst.receive[i], FxLoad(src.receive[i]));
+    for (size_t i = 0; i < sizeof dst.reserved36; ++i)
+        dst.reserved36[i] = src.reserved36[i];
+    FxStore(dst.keyFocus, FxLoad(src.keyFocus));
+    for (size_t i = 0; i < sizeof dst.reserved49; ++i)
+        dst.reserved49[i] = src.reserved49[i];
 }
 
 }  // namespace trov::z7163

@@ -31,17 +31,6 @@ bool IsSourceSelector(int32_t index)
     return index == 4 || (index >= 16 && index < kFxNumCommonParameters && (index - 16) % 4 == 0);
 }
 
-// Copies a program; parameter words and the type code atomically, since
-// parameter writes read them without the lock.
-void CopyProgram(FxProgram& dst, const FxProgram& src)
-{
-    std::memcpy(dst.name, src.name, sizeof dst.name);
-    FxStore(dst.typeCode, FxLoad(src.typeCode));
-    FxStore(dst.version, FxLoad(src.version));
-    for (int32_t i = 0; i < kFxNumParameters; ++i)
-        FxStore(dst.params[i], FxLoad(src.params[i]));
-}
-
 }  // namespace
 
 void SetFxUnitEditorFactory(FxUnitEditorFactory factory)
@@ -69,7 +58,6 @@ CZ7163FxVst::CZ7163FxVst(audioMasterCallback audioMaster, const FxUnitParts& par
     programsAreChunks();
 
     m_bank.global = FxDefaultGlobalBlock();
-    ResetMidiState();
 
     m_bReady = CreateParts(parts);
     if (!m_bReady)
@@ -96,6 +84,9 @@ CZ7163FxVst::CZ7163FxVst(audioMasterCallback audioMaster, const FxUnitParts& par
     m_edit = init;
     m_stored = init;
 
+    // Every Kinetra selector is off yet, so this reaches no DSP.
+    ResetAllControllers();
+    ResetNoteState();
     DoSetProgram(0);
     noEffect->ResetPeaks();
 
@@ -311,6 +302,10 @@ void CZ7163FxVst::SendAllParameters()
     for (int32_t i = 0; i < kFxNumCommonParameters; ++i)
         if (i != kParamEffectType)
             DoSetParameter(i, FxLoad(m_edit.params[i]), 0);
+    // The MIDI settings again: the editor hears of them, and a loaded bank's
+    // CC sources become distinct.
+    for (int32_t j = 0; j < 8; ++j)
+        SetMidiSetting(j, GetMidiSetting(j));
     if (IFxUnitEditor* const link = GetEditorLink())
         link->RequestRedraw(false);
 }
@@ -327,19 +322,24 @@ void CZ7163FxVst::DoSetProgram(VstInt32 program)
 
 void CZ7163FxVst::SetProgramLocked(int32_t program)
 {
-    m_currentProgram.store(program, std::memory_order_relaxed);
-    curProgram = program;
-    m_bank.currentProgram = program;
+    SetCurrentProgramNumber(program);
     // The panel variant belongs to the unit, not to its programs.
     const float variant = FxLoad(m_edit.params[kParamPanelVariant]);
-    CopyProgram(m_edit, m_bank.programs[program]);
+    FxCopyProgram(m_edit, m_bank.programs[program]);
     FxStore(m_edit.params[kParamPanelVariant], variant);
-    CopyProgram(m_stored, m_edit);
+    FxCopyProgram(m_stored, m_edit);
     SetModified(false);
     SendAllParameters();
     if (IFxUnitEditor* const link = GetEditorLink())
         link->OnProgramChanged(program);
     MarkDisplayChanged(false);
+}
+
+void CZ7163FxVst::SetCurrentProgramNumber(int32_t program)
+{
+    m_currentProgram.store(program, std::memory_order_relaxed);
+    curProgram = program;
+    m_bank.currentProgram = program;
 }
 
 void CZ7163FxVst::DoSetProgramName(const char* name)
@@ -371,69 +371,7 @@ bool CZ7163FxVst::CopyProgramName(VstInt32 program, char* text, VstInt32 limit, 
 void CZ7163FxVst::SaveEditBuffer()
 {
     UnitLock lock(*this);
-    CopyProgram(m_stored, m_edit);
-}
-
-// ---- MIDI ------------------------------------------------------------------
-
-void CZ7163FxVst::ProcessMidiMessage(uint8_t /*status*/, uint8_t /*data1*/, uint8_t /*data2*/,
-                                     VstInt32 /*deltaFrames*/)
-{
-    // MIDI drives the Kinetra sources through the state that ResetMidiState
-    // sets up and ApplyParametersToDsp reads; its handlers live beside them.
-}
-
-void CZ7163FxVst::ResetNoteState()
-{
-    for (uint8_t& velocity : m_noteVelocity)
-        FxStore(velocity, uint8_t{0});
-    FxStore(m_iHeldNotes, 0);
-}
-
-void CZ7163FxVst::ResetMidiState()
-{
-    // What resetting all controllers leaves: every controller at 0 except
-    // the bipolar Kinetra controllers at their centre, damper up, pitch bend
-    // centred, no pressure, no notes held.
-    for (uint8_t& value : m_ccValue)
-        FxStore(value, uint8_t{0});
-    for (const uint8_t slot : m_bank.global.ccSlot)
-        if ((slot & 0x7F) != 0x7F)
-            FxStore(m_ccValue[slot & 0x7F], static_cast<uint8_t>((slot & 0x80) ? 64 : 0));
-    FxStore(m_ccValue[64], uint8_t{0});
-    FxStore(m_iDamper, 0);
-    FxStore(m_iBend, 8192);
-    FxStore(m_iPressure, 0);
-    ResetNoteState();
-}
-
-void CZ7163FxVst::SetKinetraSourceValue(CZ7163FxDsp* target, int32_t source, float value)
-{
-    auto write = [&](int32_t index) {
-        if (target)
-            SetParameterOn(target, true, index, value, 0);
-        else
-            DoSetParameter(index, value, 0);
-        MarkDisplayChanged(false);
-    };
-    if (Quantize(getParameter(4), kFxNumSources, 0) == source)
-        write(6);
-    for (int32_t k = 0; k < kFxNumSlots; ++k)
-        if (Quantize(getParameter(16 + 4 * k), kFxNumSources, 0) == source)
-            write(18 + 4 * k);
-}
-
-void CZ7163FxVst::SetKinetraCcSource(CZ7163FxDsp* target, int32_t controller, int32_t value)
-{
-    for (int32_t slot = 0; slot < kFxNumCcSlots; ++slot)
-    {
-        const uint8_t assignment = FxLoad(m_bank.global.ccSlot[slot]);
-        if ((assignment & 0x7F) != controller)
-            continue;
-        const float c = StepToNormalized(value - 1, 127, 0);
-        SetKinetraSourceValue(target, 9 + slot, (assignment & 0x80) ? c : 0.5f + 0.5f * c);
-        return;
-    }
+    FxCopyProgram(m_stored, m_edit);
 }
 
 // ---- switches ----------------------------------------------------------

@@ -24,17 +24,22 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <string>
 
 #include "effects/fx_dsp.h"
 #include "effects/fx_program.h"
 #include "effects/fx_types.h"
 #include "effects/fx_vst_editor.h"
+#include "framework/TgxFile.h"
 #include "framework/TgxLocks.h"
 #include "platform/vst2/audioeffect.h"
 
 namespace trov::z7163 {
 
 constexpr VstInt32 kFxUnitId = CCONST('Q', 'Z', 'F', 'V');
+// The identifier of older preset files, still accepted when reading.
+constexpr VstInt32 kFxUnitIdLegacy = CCONST('Q', 'Z', 'F', 'X');
 constexpr VstInt32 kFxDspEventCapacity = 4;
 constexpr float kFxMaxSampleRate = 384000.0f;  // higher rates are taken as this
 
@@ -83,6 +88,52 @@ public:
     virtual bool GetCurrentProgramName(char* text, VstInt32 limit);
     virtual bool CopyProgramName(VstInt32 program, char* text, VstInt32 limit, bool fromEditBuffer) = 0;
     virtual VstInt32 GetNumPrograms() { return numPrograms; }
+    // Writes the edit buffer into a program of the bank; false for a program
+    // outside the bank.
+    virtual bool StoreProgram(VstInt32 program) = 0;
+    virtual bool StoreCurrentProgram() { return WriteProgram(getProgram()); }
+    // StoreProgram, then makes that program the current, unmodified one.
+    virtual bool WriteProgram(VstInt32 program) = 0;
+    virtual VstInt32 GetChunkSize(bool isPreset) = 0;
+    // Points data at a copy of the edit buffer (isPreset) or of the whole
+    // bank, owned by the unit and valid until the next call; the size.
+    virtual VstInt32 GetChunk(void** data, bool isPreset) = 0;
+    // Loads a program or bank chunk: 1 on success; 0 when it is refused, and
+    // then nothing of the unit has changed.
+    virtual VstInt32 SetChunk(const void* data, VstInt32 size, bool isPreset) = 0;
+
+    // ---- preset files (fxp for a program, fxb for the bank) and the default bank
+    // Header and chunk into an open file; false when a write falls short.
+    virtual bool WriteFxFile(CTgxFile& file, bool isPreset);
+    // Replaces the file at path (through a temporary file beside it); with
+    // remember, the path becomes the one GetDefaultFileName suggests.
+    virtual bool SaveFxFile(const char* path, bool isPreset, bool remember);
+    // The bank into the default bank file of the per-user data folder.
+    virtual bool SaveDefaultBank();
+    // Reads header and chunk from an open file; unless verifyOnly the chunk
+    // is loaded. True when all was read and, unless verifyOnly, loaded.
+    virtual bool ReadFxFile(CTgxFile& file, bool isPreset, bool verifyOnly);
+    virtual bool LoadFxFile(const char* path, bool isPreset);
+    // The same checks and load for a file image of size bytes in memory.
+    virtual bool LoadFxData(const void* image, size_t size, bool isPreset, bool verifyOnly);
+    // The image of resource id of type "AFxP" (program) or "AFxB" (bank).
+    virtual bool LoadFxResource(int32_t id, bool isPreset, bool verifyOnly);
+    virtual void SetFxFilePath(const char* path, bool isPreset);
+    // A file name to offer for saving: the remembered bank path, or for a
+    // program the effect name, "_" and the program name, made safe for a file name.
+    virtual void GetDefaultFileName(char* text, VstInt32 limit, bool isPreset);
+    // The default bank file of the per-user data folder, else of the common one.
+    virtual bool LoadDefaultBank();
+    virtual void GetDefaultBankFileName(char* text, VstInt32 limit);
+    virtual VstInt32 GetFxId() { return cEffect.uniqueID; }
+    virtual bool IsValidFxId(VstInt32 id) { return id == GetFxId(); }
+    // The effect name, cut to limit - 1 bytes.
+    virtual void GetEffectNameString(char* text, VstInt32 limit);
+    // "<application data>/Trov/<effect name>", per user or common; false,
+    // with text empty, when it is unavailable or does not fit.
+    virtual bool GetDataFolder(char* text, VstInt32 limit, bool user);
+    virtual bool GetDefaultBankPath(char* text, VstInt32 limit, bool user);
+
     virtual void DoSetSampleRate(float rate) = 0;
     virtual void DoSetBlockSize(VstInt32 frames) = 0;
     virtual void DoSuspend() = 0;
@@ -114,6 +165,9 @@ public:
     void setProgramName(char* name) override;
     void getProgramName(char* name) override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 size, bool isPreset) override;
+    bool copyProgram(VstInt32 destination) override;
 
 protected:
     // Holds the unit's lock for a scope. Host calls queued meanwhile go out
@@ -147,8 +201,19 @@ private:
     };
     static constexpr int32_t kMaxPendingHostCalls = 8;
 
+    // The header and chunk of a preset file in memory.
+    bool BuildFxImage(bool isPreset, std::string* image);
+    // The magics and identifier of a header; its chunk size, which is not
+    // negative, into *chunkSize.
+    bool CheckFxHeader(const unsigned char* header, bool isPreset, int32_t* chunkSize);
+
     CTgxMutex m_mutex;
     int32_t m_iLockDepth = 0;  // owned by the thread that holds the lock
+    // The last bank and program file read or saved (the GUI's business; not
+    // under the unit's lock, which is never held while allocating).
+    std::mutex m_pathMutex;
+    std::string m_bankFilePath = "Untitled Bank.fxb";
+    std::string m_programFilePath = "Untitled Program.fxp";
     PendingHostCall m_pending[kMaxPendingHostCalls] = {};
     int32_t m_iPending = 0;
     IFxUnitEditor* m_pEditorLink = nullptr;
@@ -224,11 +289,48 @@ public:
     bool CopyProgramName(VstInt32 program, char* text, VstInt32 limit, bool fromEditBuffer) override;
     void SaveEditBuffer();
     VstInt32 getProgram() override { return m_currentProgram.load(std::memory_order_relaxed); }
+    bool StoreProgram(VstInt32 program) override;
+    bool WriteProgram(VstInt32 program) override;
+
+    // ---- chunks
+    VstInt32 GetChunkSize(bool isPreset) override;
+    VstInt32 GetChunk(void** data, bool isPreset) override;
+    VstInt32 SetChunk(const void* data, VstInt32 size, bool isPreset) override;
+    // The checks and upgrades of every loaded record; false refuses it.
+    // Beyond upgrading, they make outside data safe to use: names end
+    // within their field, parameter values are numbers from 0 to 1, the
+    // current program is one of the bank's, and the MIDI settings are
+    // settings the unit can act on.
+    bool CheckProgramParam(FxProgram& program);
+    bool CheckGlobalParam(FxGlobalBlock& global);
+    bool CheckAllParam(FxBankChunk& chunk);
+
+    // ---- preset files
+    bool IsValidFxId(VstInt32 id) override { return id == kFxUnitId || id == kFxUnitIdLegacy; }
 
     // ---- MIDI
+    // Drops what the receive switches filter and messages with a data byte
+    // of 0x80 or more; the rest drives the Kinetra sources.
     void ProcessMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, VstInt32 deltaFrames) override;
+    bool IsMidiFiltered(uint8_t status, uint8_t data1, uint8_t data2);
+    void DispatchMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, VstInt32 deltaFrames);
     // Clears the held notes; the gate sources keep their values.
     void ResetNoteState();
+    // Every controller back to 0 (the bipolar Kinetra controllers to their
+    // centre), damper up, pitch bend centred, no channel pressure.
+    void ResetAllControllers();
+    // MIDI settings 0-3: the controller bytes of the Kinetra CC sources 9-12
+    // (bits 0-6 the controller, 127 none; bit 7 bipolar); 4-7: the receive
+    // switches for controllers, program changes, channel pressure and a
+    // fourth one that is only kept; 8: the key-focus flag (always set to 1).
+    void SetMidiSetting(int32_t index, int32_t value);
+    int32_t GetMidiSetting(int32_t index);
+    // "CC 1:Modulation" and the like; "CC None" from controller 96 on. The
+    // text takes limit bytes (at most 24 characters are written).
+    static void GetCcName(int32_t controller, char* text, VstInt32 limit);
+    // The name of Kinetra source 0-12 into a text of kFxTextSize bytes;
+    // other sources leave the text as it is.
+    void GetKinetraSourceName(int32_t source, char* text);
 
     // ---- switches and flags
     void EnableOnOffSwitch();
@@ -289,7 +391,19 @@ private:
     // loaded) or, with none, as DoSetParameter does.
     void SetKinetraSourceValue(CZ7163FxDsp* target, int32_t source, float value);
     void SetKinetraCcSource(CZ7163FxDsp* target, int32_t controller, int32_t value);
-    void ResetMidiState();
+
+    void OnNoteOn(int32_t note, int32_t velocity);
+    void OnNoteOff(int32_t note);
+    void OnControlChange(int32_t controller, int32_t value);
+    void OnGenericControlChange(int32_t controller, int32_t value);
+    void OnProgramChange(int32_t program);
+    void OnChannelPressure(int32_t pressure);
+    void OnPitchBend(int32_t lsb, int32_t msb);
+
+    // Program and chunk steps, under the lock.
+    void SetCurrentProgramNumber(int32_t program);
+    void LoadProgramChunk(const FxProgram& record);
+    void LoadBankChunk(const FxBankChunk& chunk);
 
     void SetProgramLocked(int32_t program);
     bool CreateParts(const FxUnitParts& parts);
@@ -322,6 +436,11 @@ private:
     FxProgram m_stored{};
     FxBankChunk m_bank{};
     std::atomic<int32_t> m_currentProgram{0};
+    // What GetChunk hands out, and where SetChunk checks a bank before
+    // taking it (under the lock).
+    FxProgram m_presetChunk{};
+    FxBankChunk m_bankChunk{};
+    FxBankChunk m_bankCheck{};
 
     // MIDI state, read and written with FxLoad/FxStore.
     uint8_t m_ccValue[128] = {};
@@ -330,6 +449,7 @@ private:
     int32_t m_iDamper = 0;
     int32_t m_iPressure = 0;
     int32_t m_iBend = 8192;
+    std::atomic<uint8_t> m_resettingControllers{0};
 
     std::atomic<uint8_t> m_editorTypeChange{0};
     std::atomic<uint8_t> m_panelVariantLatch{0};

@@ -205,4 +205,28 @@ bool CZ7163FxVstBase::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 inde
     return CopyProgramName(index, text, kVstMaxProgNameLen, true);
 }
 
+VstInt32 CZ7163FxVstBase::getChunk(void** data, bool isPreset)
+{
+    UnitLock lock(*this);
+    return GetChunk(data, isPreset);
+}
+
+VstInt32 CZ7163FxVstBase::setChunk(void* data, VstInt32 size, bool isPreset)
+{
+    VstInt32 result = 0;
+    {
+        UnitLock lock(*this);
+        result = SetChunk(data, size, isPreset);
+    }
+    if (!isPreset)
+        MarkDisplayChanged(false);
+    return result;
+}
+
+bool CZ7163FxVstBase::copyProgram(VstInt32 destination)
+{
+    UnitLock lock(*this);
+    return StoreProgram(destination);
+}
+
 }  // namespace trov::z7163

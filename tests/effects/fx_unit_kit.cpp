@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#include "effects/fx_preset_format.h"
 
 namespace trov::z7163::test {
 
@@ -168,6 +171,32 @@ void UnitInHost::Settle()
 {
     // Both halves of a change at the highest rate, in small blocks.
     Run(2 * CZ7163FxVst::FadeLength(m_pUnit->getSampleRate()) + 64, 16);
+}
+
+std::vector<uint8_t> ChunkOf(CZ7163FxVst& unit, bool isPreset)
+{
+    void* data = nullptr;
+    const VstInt32 size = unit.GetChunk(&data, isPreset);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>{};
+}
+
+FxBankChunk BankOf(CZ7163FxVst& unit)
+{
+    FxBankChunk bank{};
+    const std::vector<uint8_t> bytes = ChunkOf(unit, false);
+    std::memcpy(&bank, bytes.data(), std::min(bytes.size(), sizeof bank));
+    return bank;
+}
+
+std::vector<uint8_t> FxFileImage(bool isPreset, int32_t fxId, const void* chunk, size_t size)
+{
+    const auto header = static_cast<size_t>(FxHeaderSize(isPreset));
+    std::vector<uint8_t> image(header + size);
+    FxBuildHeader(image.data(), isPreset, static_cast<uint32_t>(fxId), "", static_cast<int32_t>(size));
+    if (size > 0)
+        std::memcpy(image.data() + header, chunk, size);
+    return image;
 }
 
 }  // namespace trov::z7163::test

@@ -106,6 +106,13 @@ public:
     void OnModifiedChanged(bool modified) override { m_log.calls.emplace_back("OnModifiedChanged", modified); }
     void SetTempoChanged() override { m_log.calls.emplace_back("SetTempoChanged", 0.0f); }
     void SetOnOffLed(bool enabled) override { m_log.calls.emplace_back("SetOnOffLed", enabled); }
+    void OnMidiSettingChanged(int32_t index, int32_t) override
+    {
+        m_log.calls.emplace_back("OnMidiSettingChanged", float(index));
+    }
+    void ShowKeyFocus() override { m_log.calls.emplace_back("ShowKeyFocus", 0.0f); }
+    void OnChunkLoadBegin(bool isPreset) override { m_log.calls.emplace_back("OnChunkLoadBegin", isPreset); }
+    void OnChunkLoadEnd(bool isPreset) override { m_log.calls.emplace_back("OnChunkLoadEnd", isPreset); }
 
 private:
     EditorLog& m_log;
@@ -141,5 +148,13 @@ private:
 
 // The unit behind an AEffect.
 CZ7163FxVst* UnitOf(AEffect* effect);
+
+// A copy of the unit's program (isPreset) or bank chunk.
+std::vector<uint8_t> ChunkOf(CZ7163FxVst& unit, bool isPreset);
+// The unit's bank chunk as a record.
+FxBankChunk BankOf(CZ7163FxVst& unit);
+// The image of an fxp (isPreset) or fxb file: its header, with identifier
+// fxId and the chunk's size, then the chunk.
+std::vector<uint8_t> FxFileImage(bool isPreset, int32_t fxId, const void* chunk, size_t size);
 
 }  // namespace trov::z7163::test
