@@ -86,8 +86,9 @@ void RunScenario(const Scenario& s)
     }
     for (int32_t i = 0; i < 5; ++i)
     {
-        if (!std::isnan(s.expected[i]))
-            EXPECT_FLOAT_EQ(unit.getParameter(kValueParams[i]), s.expected[i]) << "watched source " << s.watched[i];
+        if (std::isnan(s.expected[i]))
+            continue;
+        EXPECT_FLOAT_EQ(unit.getParameter(kValueParams[i]), s.expected[i]) << "watched source " << s.watched[i];
     }
 }
 
