@@ -2,8 +2,9 @@
 
 namespace trov::z7163 {
 
-CZ7163FxTableDsp::CZ7163FxTableDsp(FxDspState* state, int32_t capacity, FxParamTable table, const FxSlotRow* slots)
-    : CZ7163FxDsp(state, capacity), m_table(table), m_slots(slots), m_own{}
+CZ7163FxTableDsp::CZ7163FxTableDsp(FxDspState* state, int32_t capacity, FxParamTable table, const FxSlotRow* slots,
+                                   FxCommonTable common)
+    : CZ7163FxDsp(state, capacity), m_table(table), m_slots(slots), m_common(common), m_own{}
 {
     LoadOwnDefaults();
 }
@@ -37,13 +38,17 @@ float CZ7163FxTableDsp::GetParameter(int32_t index)
 
 float CZ7163FxTableDsp::GetDefaultParameter(int32_t index)
 {
+    if (const FxCommonRow* common = m_common.Row(index); common && common->def >= 0.0f)
+        return common->def;
     return index < kFxNumCommonParameters ? CZ7163FxDsp::GetDefaultParameter(index) : m_table.Default(index);
 }
 
 void CZ7163FxTableDsp::GetParameterLabel(int32_t index, char* text)
 {
     const FxSlotRow* slot = BoundSlot(FxKinetraAmountSlot(index));
-    if (slot)
+    if (const FxCommonRow* common = m_common.Row(index); common && common->label)
+        CopyText(text, common->label);
+    else if (slot)
         CopyText(text, slot->unit);
     else if (index < kFxNumCommonParameters)
         CZ7163FxDsp::GetParameterLabel(index, text);
@@ -54,7 +59,9 @@ void CZ7163FxTableDsp::GetParameterLabel(int32_t index, char* text)
 void CZ7163FxTableDsp::GetParameterName(int32_t index, char* text)
 {
     const FxSlotRow* slot = BoundSlot(FxKinetraValueSlot(index));
-    if (slot && slot->valueName)
+    if (const FxCommonRow* common = m_common.Row(index); common && common->name)
+        CopyText(text, common->name);
+    else if (slot && slot->valueName)
         CopyText(text, slot->valueName);
     else if (index < kFxNumCommonParameters)
         CZ7163FxDsp::GetParameterName(index, text);
@@ -72,10 +79,20 @@ void CZ7163FxTableDsp::GetParameterDisplay(int32_t index, char* text, float valu
         FormatThreeDecimals(Denormalize(SanitizeParameter(value), slot->min, slot->max), text);
     else if (index < kFxNumCommonParameters)
         CZ7163FxDsp::GetParameterDisplay(index, text, value);
-    else if (row && row->format)
+    else if (!row)
+        CopyText(text, "");
+    else if (row->format)
         row->format(Denormalize(SanitizeParameter(value), row->min, row->max), text);
     else
-        CopyText(text, "");
+    {
+        const float x = SanitizeParameter(value);
+        GetOwnDisplay(index, x, Denormalize(x, row->min, row->max), text);
+    }
+}
+
+void CZ7163FxTableDsp::GetOwnDisplay(int32_t, float, float, char* text)
+{
+    CopyText(text, "");
 }
 
 }  // namespace trov::z7163

@@ -1,8 +1,9 @@
-// A DSP base for effect types whose own parameters (index 32 on) and Kinetra
-// bindings are described by tables: it keeps the own parameters' values and
-// answers the parameter value, default, name, label and display operations
-// from the tables. A type overrides what its tables cannot say (special
-// displays, other defaults of common parameters) and passes the rest on.
+// A DSP base for effect types whose own parameters (index 32 on), Kinetra
+// bindings and changed common parameters are described by tables: it keeps
+// the own parameters' values and answers the parameter value, default, name,
+// label and display operations from the tables. A type formats the own
+// parameters its rows leave without a formatter (GetOwnDisplay), overrides
+// what its tables cannot say (special displays) and passes the rest on.
 #pragma once
 
 #include <cstddef>
@@ -78,6 +79,20 @@ struct FxSlotRow
 // value at 18 + 4k.
 constexpr int32_t kFxFirstSlotParameter = 16;
 
+// The source, amount and value parameters of slot k.
+constexpr int32_t FxSlotSource(int32_t slot)
+{
+    return kFxFirstSlotParameter + 4 * slot;
+}
+constexpr int32_t FxSlotAmount(int32_t slot)
+{
+    return FxSlotSource(slot) + 1;
+}
+constexpr int32_t FxSlotValue(int32_t slot)
+{
+    return FxSlotSource(slot) + 2;
+}
+
 // The slot whose source, amount or value parameter `index` is; -1 otherwise.
 constexpr int32_t FxKinetraSlotOf(int32_t index)
 {
@@ -97,14 +112,53 @@ constexpr int32_t FxKinetraValueSlot(int32_t index)
     return i >= 0 && i < 4 * kFxNumSlots && i % 4 == 2 ? i / 4 : -1;
 }
 
+// A common parameter (index below 32) that a type names, labels or
+// defaults in its own way: a null text keeps the slot row's or the base's
+// text, a negative default (normalised) the base's default.
+struct FxCommonRow
+{
+    int32_t index;
+    const char* name;
+    const char* label;
+    float def;
+};
+
+// A type's changed common parameters; empty by default.
+class FxCommonTable
+{
+public:
+    constexpr FxCommonTable() = default;
+    template <size_t N>
+    constexpr FxCommonTable(const FxCommonRow (&rows)[N]) : m_rows(rows), m_count(static_cast<int32_t>(N))
+    {
+    }
+
+    // The row of common parameter `index`, or null.
+    const FxCommonRow* Row(int32_t index) const
+    {
+        if (index < 0 || index >= kFxNumCommonParameters)
+            return nullptr;
+        for (int32_t i = 0; i < m_count; ++i)
+            if (m_rows[i].index == index)
+                return &m_rows[i];
+        return nullptr;
+    }
+
+private:
+    const FxCommonRow* m_rows = nullptr;
+    int32_t m_count = 0;
+};
+
 class CZ7163FxTableDsp : public CZ7163FxDsp
 {
 public:
-    // Common parameters: the base's. Own parameters: the stored value, the
-    // table's default, name and unit, and its formatter's display (nothing
-    // without one). Beyond the table: 0 and empty texts. The amount and
-    // value parameters of bound slots take the slot row's unit and name,
-    // and the amounts show their real value with FormatThreeDecimals.
+    // Common parameters: the base's, with the texts and defaults of the
+    // type's common rows. Own parameters: the stored value, the table's
+    // default, name and unit, and its formatter's display (GetOwnDisplay's
+    // without one). Beyond the table: 0 and empty texts. The amount and value
+    // parameters of bound slots take the slot row's unit and name (a common
+    // row's texts come first), and the amounts show their real value with
+    // FormatThreeDecimals.
     float GetParameter(int32_t index) override;
     float GetDefaultParameter(int32_t index) override;
     void GetParameterLabel(int32_t index, char* text) override;
@@ -112,8 +166,14 @@ public:
     void GetParameterName(int32_t index, char* text) override;
 
 protected:
-    // `slots` holds kFxNumSlots rows, or is null when no slot is bound.
-    CZ7163FxTableDsp(FxDspState* state, int32_t capacity, FxParamTable table, const FxSlotRow* slots);
+    // `slots` holds kFxNumSlots rows, or is null when no slot is bound;
+    // `common` lists the common parameters the type changes.
+    CZ7163FxTableDsp(FxDspState* state, int32_t capacity, FxParamTable table, const FxSlotRow* slots,
+                     FxCommonTable common = {});
+
+    // The display of own parameter `index` when its row has no formatter,
+    // for the sanitised value x and its real value v: an empty text here.
+    virtual void GetOwnDisplay(int32_t index, float x, float v, char* text);
 
     const FxParamTable& Table() const { return m_table; }
     // The stored value of own parameter `index` (inside the table).
@@ -129,6 +189,7 @@ protected:
 private:
     FxParamTable m_table;
     const FxSlotRow* m_slots;
+    FxCommonTable m_common;
     float m_own[kFxNumParameters - kFxNumCommonParameters];
 };
 
