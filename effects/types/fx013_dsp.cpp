@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "effects/fx_math.h"
 #include "effects/fx_registry.h"
 #include "effects/param_value.h"
 
@@ -35,28 +34,31 @@ constexpr int32_t kMorphSlot = 0;  // Kinetra slot 0 sets the manual morph posit
 constexpr int32_t kRateSlot = 1;   // Kinetra slot 1 adds to the free LFO rate
 constexpr int32_t kDefaultMorphSource = 11;  // "CC3"
 
-const FxOwnParamRow kRows[] = {
-    {"Sweep Mode", "", 0.0f, 1.0f, 0.0f},
-    {"Manual Voice Control", "", 0.0f, 100.0f, 50.0f},
-    {"LFO Freq", "Hz", 1.0f, 230.0f, 25.0f},
-    {"Tempo Sync", "", 0.0f, 1.0f, 0.0f},
-    {"", "", 19.0f, 400.0f, 19.0f},
-    {"Base Note", "", 2.0f, 9.0f, 6.0f},
-    {"LFO Times", "", 1.0f, 16.0f, 1.0f},
-    {"Voice Top", "", 0.0f, 4.0f, 1.0f},
-    {"Voice Center", "", 0.0f, 4.0f, 0.0f},
-    {"Voice Bottom", "", 0.0f, 4.0f, 2.0f},
-    {"Formant Shift", "", -100.0f, 100.0f, 0.0f},
-    {"Resonance", "", 0.0f, 100.0f, 50.0f},
+// The sweep mode, the manual position, tempo sync, base note, times and the
+// voices are shown by GetOwnDisplay.
+const FxParamRow kRows[] = {
+    {"Sweep Mode", "", 0.0f, 1.0f, 0.0f, nullptr},
+    {"Manual Voice Control", "", 0.0f, 100.0f, 50.0f, nullptr},
+    ModLfoRow(kModLfoFreq, 25.0f),
+    ModLfoRow(kModLfoSync, 0.0f),
+    ModLfoRow(kModLfoTempo, 19.0f),
+    ModLfoRow(kModLfoNote, 6.0f),
+    ModLfoRow(kModLfoTimes, 1.0f),
+    {"Voice Top", "", 0.0f, 4.0f, 1.0f, nullptr},
+    {"Voice Center", "", 0.0f, 4.0f, 0.0f, nullptr},
+    {"Voice Bottom", "", 0.0f, 4.0f, 2.0f, nullptr},
+    {"Formant Shift", "", -100.0f, 100.0f, 0.0f, &CZ7163FxDsp::FormatSigned1Wide},
+    {"Resonance", "", 0.0f, 100.0f, 50.0f, &CZ7163FxDsp::FormatUnsigned1Wide},
 };
-constexpr FxOwnParamTable kTable(kRows);
-constexpr FxCommonOverride kOverrides[] = {
+constexpr FxParamTable kTable(kRows);
+static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEnd - kFxNumCommonParameters);
+
+// Slot 0 has no amount range: its live value is the morph position.
+const FxSlotRow kSlots[kFxNumSlots] = {{}, LfoRateSlot("Kinetra:LFO Frequency"), {}, {}};
+constexpr FxCommonRow kCommon[] = {
     {FxSlotSource(kMorphSlot), nullptr, nullptr, static_cast<float>(kDefaultMorphSource) / (kFxNumSources - 1)},
     {FxSlotValue(kMorphSlot), "Kinetra:Sweep Mode", nullptr, -1.0f},
-    {FxSlotAmount(kRateSlot), nullptr, "Hz", -1.0f},
-    {FxSlotValue(kRateSlot), "Kinetra:LFO Frequency", nullptr, -1.0f},
 };
-static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEnd - kFxNumCommonParameters);
 
 constexpr const char* kVowelNames[CFx013Dsp::kVowels] = {"A", "I", "U", "E", "O"};
 constexpr const char* kNoteNames[8] = {"1/16", "1/8T", "1/8", "1/4T", "1/4", "1/2T", "1/2", "1/1"};
@@ -86,7 +88,8 @@ const CFx013Dsp::VowelFormants CFx013Dsp::kVowelTable[kVowels] = {
     {{481.3189f, 795.3503f, 2168.809f, 3321.557f}, {3.968627f, 9.794259f, 7.859779f, 15.78577f}},  // O
 };
 
-CFx013Dsp::CFx013Dsp(FxDspState* state, int32_t capacity) : CFxTableDsp(state, capacity, kTable, kOverrides)
+CFx013Dsp::CFx013Dsp(FxDspState* state, int32_t capacity)
+    : CZ7163FxTableDsp(state, capacity, kTable, kSlots, kCommon)
 {
     if (GetState())
         m_work = WorkArea<Work>();
@@ -102,12 +105,8 @@ bool CFx013Dsp::IsIntWord(size_t word)
 
 void CFx013Dsp::LoadDefaults()
 {
-    LoadStoredDefaults();
-    m_rate.tempoSync = false;
-    m_rate.bpm = kTable.RealDefault(kTempo);
-    m_rate.note = static_cast<int32_t>(kTable.RealDefault(kBaseNote));
-    m_rate.times = static_cast<int32_t>(kTable.RealDefault(kTimes));
-    m_rate.lfoFreq = kTable.RealDefault(kLfoFreq);
+    LoadOwnDefaults();
+    m_rate = LfoRateDefaults(kTable, kLfoFreq);
     m_manual = 0.01f * kTable.RealDefault(kManual);
     m_morphTarget = m_manual;
     m_lastSlotValue = 0.0f;
@@ -172,7 +171,7 @@ void CFx013Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 float CFx013Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
 {
-    if (!IsOwn(index))
+    if (!kTable.Row(index))
     {
         const float result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
         if ((index == FxSlotSource(kMorphSlot) || index == FxSlotValue(kMorphSlot)) && KinetraSource(kMorphSlot) != 0)
@@ -186,7 +185,7 @@ float CFx013Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
                 QueueMorph(slotValue, sampleOffset);
             }
         }
-        else if (IsFxSlotParameter(index, kRateSlot))
+        else if (FxKinetraSlotOf(index) == kRateSlot)
         {
             UpdateLfo(sampleOffset);
         }
@@ -194,7 +193,8 @@ float CFx013Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     }
     if (!m_work)
         return value;
-    const float x = Store(index, value);
+    const float x = SanitizeParameter(value);
+    StoreOwn(index, x);
     const float v = kTable.Real(index, x);
     switch (index)
     {
@@ -206,25 +206,15 @@ float CFx013Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         QueueMorph(m_manual, sampleOffset);
         return x;
     case kLfoFreq:
-        m_rate.lfoFreq = v;
-        UpdateLfo(sampleOffset);
-        return x;
     case kTempoSync:
-        m_rate.tempoSync = IsOn(x);
-        UpdateLfo(sampleOffset);
-        return IsOn(x) ? 1.0f : 0.0f;
     case kTempo:
-        m_rate.bpm = v;
-        UpdateLfo(sampleOffset);
-        return x;
     case kBaseNote:
-        m_rate.note = QuantizeFloor(x, 8, kFirstNoteLengthIndex);
-        UpdateLfo(sampleOffset);
-        return Normalize(static_cast<float>(m_rate.note), 2.0f, 9.0f);
     case kTimes:
-        m_rate.times = QuantizeFloor(x, 16, 1);
+    {
+        const float result = SetLfoRateParameter(m_rate, index - kLfoFreq + kModLfoFreq, x, v);
         UpdateLfo(sampleOffset);
-        return Normalize(static_cast<float>(m_rate.times), 1.0f, 16.0f);
+        return result;
+    }
     case kShift:
         m_shift = 0.01f * v;
         UpdateVoices(sampleOffset);
@@ -247,20 +237,21 @@ void CFx013Dsp::GetParameterDisplay(int32_t index, char* text, float value)
 {
     if (!text)
         return;
-    const float x = SanitizeParameter(value);
-    const float v = kTable.Real(index, x);
-    switch (index)
-    {
-    case FxSlotAmount(kMorphSlot):
+    if (index == FxSlotAmount(kMorphSlot))
         CopyText(text, "(N/A)");
-        break;
-    case FxSlotValue(kMorphSlot):
+    else if (index == FxSlotValue(kMorphSlot))
         // The slot's live value, not the value asked about.
         FormatSigned1Wide(KinetraSource(kMorphSlot) != 0 ? FxLoad(Common().slotValue[kMorphSlot]) : 0.0f, text);
-        break;
-    case FxSlotAmount(kRateSlot):
-        FormatSigned1Wide(SignedLfoFrequencyCurve(Denormalize(x, -115.0f, 115.0f)), text);
-        break;
+    else if (index == FxSlotAmount(kRateSlot))
+        FormatLfoRateAmount(SanitizeParameter(value), &FormatSigned1Wide, text);
+    else
+        CZ7163FxTableDsp::GetParameterDisplay(index, text, value);
+}
+
+void CFx013Dsp::GetOwnDisplay(int32_t index, float x, float v, char* text)
+{
+    switch (index)
+    {
     case kSweepMode:
         CopyText(text, x < 0.5f ? "Manual" : "LFO");
         break;
@@ -274,32 +265,19 @@ void CFx013Dsp::GetParameterDisplay(int32_t index, char* text, float value)
         else
             FormatUnsigned1Wide(v, text);
         break;
-    case kLfoFreq:
-        FormatUnsigned3(LfoFrequencyCurve(v), text);
-        break;
-    case kTempoSync:
-        FormatOnOff(x, text);
-        break;
-    case kTempo:
-        FormatTempo(v, text);
-        break;
     case kBaseNote:
+        // The note the setter chooses: floored, not rounded.
         CopyText(text, kNoteNames[QuantizeFloor(x, 8, 0)]);
         break;
+    case kTempoSync:
     case kTimes:
-        FormatInteger(QuantizeFloor(x, 16, 0) + 1, text);
-        break;
-    case kShift:
-        FormatSigned1Wide(v, text);
-        break;
-    case kResonance:
-        FormatUnsigned1Wide(v, text);
+        FormatLfoRateParameter(index - kLfoFreq + kModLfoFreq, x, text);
         break;
     default:
         if (index >= kVoiceTop && index < kVoiceTop + static_cast<int32_t>(kNumVoices))
             CopyText(text, kVowelNames[QuantizeFloor(x, kVowels, 0)]);
         else
-            CFxTableDsp::GetParameterDisplay(index, text, value);
+            CZ7163FxTableDsp::GetOwnDisplay(index, x, v, text);
         break;
     }
 }
@@ -321,7 +299,7 @@ void CFx013Dsp::UpdateLfo(int32_t sampleOffset)
 {
     if (!m_work)
         return;
-    const float hz = LfoRateHz(m_rate, HostTempo(), KinetraAmount(kRateSlot), KinetraModulation(kRateSlot));
+    const float hz = LfoRateHz(m_rate, HostTempo(), SlotAmount(kRateSlot), KinetraModulation(kRateSlot));
     PushEventInt(sampleOffset, &m_work->increment, LfoIncrement(hz, SampleRate()));
 }
 

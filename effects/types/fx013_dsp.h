@@ -11,12 +11,12 @@
 #include <cstdint>
 
 #include "effects/fx_dsp.h"
+#include "effects/fx_table_dsp.h"
 #include "effects/types/fx_modulation.h"
-#include "effects/types/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
-class CFx013Dsp : public CFxTableDsp
+class CFx013Dsp : public CZ7163FxTableDsp
 {
 public:
     static constexpr int32_t kFormants = 4;
@@ -65,6 +65,9 @@ public:
 
     // Words of the working memory that hold integers.
     static bool IsIntWord(size_t word);
+
+protected:
+    void GetOwnDisplay(int32_t index, float x, float v, char* text) override;
 
 private:
     template <bool Adding>

@@ -25,8 +25,13 @@ enum
     kLaneDry = 0,  // dry gain of the bipolar law
 };
 
-const FxOwnParamRow kRows[] = {
-    {"Delay Time", "ms", 0.0f, 140.0f, 0.0f},
+void FormatDelayTime(float real, char* text)
+{
+    CZ7163FxDsp::FormatAutoDecimals(DelayTimeCurve(real), text);
+}
+
+const FxParamRow kRows[] = {
+    {"Delay Time", "ms", 0.0f, 140.0f, 0.0f, &FormatDelayTime},
     ModLfoRow(kModLfoWaveform, 0.0f),
     ModLfoRow(kModLfoShape, -50.0f),
     ModLfoRow(kModLfoPhase, 180.0f),
@@ -35,17 +40,16 @@ const FxOwnParamRow kRows[] = {
     ModLfoRow(kModLfoTempo, 19.0f),
     ModLfoRow(kModLfoNote, 6.0f),
     ModLfoRow(kModLfoTimes, 1.0f),
-    {"Depth", "", 0.0f, 100.0f, 50.0f},
-    {"Feedback", "", -100.0f, 100.0f, -50.0f},
-    {"High Damp", "Hz", 20.0f, 20001.0f, 20001.0f},
+    {"Depth", "", 0.0f, 100.0f, 50.0f, &CZ7163FxDsp::FormatUnsigned1Wide},
+    {"Feedback", "", -100.0f, 100.0f, -50.0f, &CZ7163FxDsp::FormatSigned1Wide},
+    {"High Damp", "Hz", 20.0f, 20001.0f, 20001.0f, &CZ7163FxDsp::FormatFrequencyThru},
 };
-constexpr FxOwnParamTable kTable(kRows);
+constexpr FxParamTable kTable(kRows);
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEnd - kFxNumCommonParameters);
 
-constexpr FxCommonOverride kOverrides[] = {
+const FxSlotRow kSlots[kFxNumSlots] = {LfoRateSlot("Kinetra:LFO Freq"), {}, {}, {}};
+constexpr FxCommonRow kCommon[] = {
     {1, nullptr, nullptr, 0.25f},  // dry/wet -50 on the bipolar scale
-    {FxSlotAmount(kSweepRateSlot), nullptr, "Hz", -1.0f},
-    {FxSlotValue(kSweepRateSlot), "Kinetra:LFO Freq", nullptr, -1.0f},
 };
 // Feedback and the line's upper limit stay just inside the unit range.
 constexpr float kFeedbackScale = 0.999969482421875f;
@@ -75,7 +79,7 @@ float Limit(float x, float hi)
 }  // namespace
 
 CFx020Dsp::CFx020Dsp(FxDspState* state, int32_t capacity)
-    : CFxSweepDsp(state, capacity, kTable, kOverrides, kFirstLfo, kLaneDry, &FormatSigned1Wide)
+    : CFxSweepDsp(state, capacity, kTable, kSlots, kCommon, kFirstLfo, kLaneDry, &FormatSigned1Wide)
 {
     Attach(GetState());
 }
@@ -173,7 +177,8 @@ float CFx020Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     float result = value;
     if (SetSweepParameter(index, value, sampleOffset, result) || !m_layout)
         return result;
-    const float x = Store(index, value);
+    const float x = SanitizeParameter(value);
+    StoreOwn(index, x);
     const float v = kTable.Real(index, x);
     Work& w = m_layout->work;
     switch (index)
@@ -196,31 +201,6 @@ float CFx020Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         break;
     }
     return x;
-}
-
-void CFx020Dsp::GetParameterDisplay(int32_t index, char* text, float value)
-{
-    if (!text || FormatSweepParameter(index, value, text))
-        return;
-    const float v = kTable.Real(index, SanitizeParameter(value));
-    switch (index)
-    {
-    case kDelayTime:
-        FormatAutoDecimals(DelayTimeCurve(v), text);
-        break;
-    case kDepth:
-        FormatUnsigned1Wide(v, text);
-        break;
-    case kFeedback:
-        FormatSigned1Wide(v, text);
-        break;
-    case kHighDamp:
-        FormatFrequencyThru(v, text);
-        break;
-    default:
-        CFxTableDsp::GetParameterDisplay(index, text, value);
-        break;
-    }
 }
 
 // ---- derived values ------------------------------------------------------------

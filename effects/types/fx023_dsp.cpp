@@ -26,7 +26,7 @@ enum
 
 constexpr int32_t kDepthSlot = 1;  // Kinetra slot 1 adds to the depth
 
-const FxOwnParamRow kRows[] = {
+const FxParamRow kRows[] = {
     ModLfoRow(kModLfoWaveform, 0.0f),
     ModLfoRow(kModLfoShape, -50.0f),
     ModLfoRow(kModLfoPhase, 90.0f),
@@ -35,20 +35,22 @@ const FxOwnParamRow kRows[] = {
     ModLfoRow(kModLfoTempo, 19.0f),
     ModLfoRow(kModLfoNote, 6.0f),
     ModLfoRow(kModLfoTimes, 1.0f),
-    {"Manual", "", 0.0f, 100.0f, 90.0f},
-    {"Depth", "", 0.0f, 100.0f, 30.0f},
-    {"Resonance", "", -100.0f, 100.0f, 40.0f},
-    {"High Damp", "Hz", 0.0f, 20001.0f, 20001.0f},
+    {"Manual", "", 0.0f, 100.0f, 90.0f, &CZ7163FxDsp::FormatUnsigned1Wide},
+    {"Depth", "", 0.0f, 100.0f, 30.0f, &CZ7163FxDsp::FormatUnsigned1Wide},
+    {"Resonance", "", -100.0f, 100.0f, 40.0f, &CZ7163FxDsp::FormatSigned1Wide},
+    {"High Damp", "Hz", 0.0f, 20001.0f, 20001.0f, &CZ7163FxDsp::FormatFrequencyThru},
 };
-constexpr FxOwnParamTable kTable(kRows);
+constexpr FxParamTable kTable(kRows);
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEnd - kFxNumCommonParameters);
 
-constexpr FxCommonOverride kOverrides[] = {
+const FxSlotRow kSlots[kFxNumSlots] = {
+    LfoRateSlot("Kinetra:LFO Freq"),
+    {-100.0f, 100.0f, "", "Kinetra:Depth"},
+    {},
+    {},
+};
+constexpr FxCommonRow kCommon[] = {
     {1, nullptr, nullptr, 0.75f},  // dry/wet +50 on the bipolar scale
-    {FxSlotAmount(kSweepRateSlot), nullptr, "Hz", -1.0f},
-    {FxSlotValue(kSweepRateSlot), "Kinetra:LFO Freq", nullptr, -1.0f},
-    {FxSlotAmount(kDepthSlot), nullptr, "", -1.0f},
-    {FxSlotValue(kDepthSlot), "Kinetra:Depth", nullptr, -1.0f},
 };
 constexpr float kResonanceScale = 0.999969482421875f;
 // A damping frequency of 0 would freeze the resonance low-pass on whatever
@@ -74,7 +76,7 @@ CFx023Dsp::Work InitialWork()
 }  // namespace
 
 CFx023Dsp::CFx023Dsp(FxDspState* state, int32_t capacity)
-    : CFxSweepDsp(state, capacity, kTable, kOverrides, kFirstLfo, kLaneDry, &FormatThreeDecimals)
+    : CFxSweepDsp(state, capacity, kTable, kSlots, kCommon, kFirstLfo, kLaneDry, &FormatThreeDecimals)
 {
     Attach(GetState());
 }
@@ -188,13 +190,14 @@ float CFx023Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     float result = value;
     if (SetSweepParameter(index, value, sampleOffset, result))
     {
-        if (IsFxSlotParameter(index, kDepthSlot))
+        if (FxKinetraSlotOf(index) == kDepthSlot)
             UpdateDepth(sampleOffset);
         return result;
     }
     if (!m_work)
         return result;
-    const float x = Store(index, value);
+    const float x = SanitizeParameter(value);
+    StoreOwn(index, x);
     const float v = kTable.Real(index, x);
     Work& w = *m_work;
     switch (index)
@@ -218,40 +221,11 @@ float CFx023Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     return x;
 }
 
-void CFx023Dsp::GetParameterDisplay(int32_t index, char* text, float value)
-{
-    if (!text || FormatSweepParameter(index, value, text))
-        return;
-    const float x = SanitizeParameter(value);
-    const float v = kTable.Real(index, x);
-    switch (index)
-    {
-    case FxSlotAmount(kDepthSlot):
-        FormatThreeDecimals(Denormalize(x, -100.0f, 100.0f), text);
-        break;
-    case kManual:
-    case kDepth:
-        FormatUnsigned1Wide(v, text);
-        break;
-    case kResonance:
-        FormatSigned1Wide(v, text);
-        break;
-    case kHighDamp:
-        FormatFrequencyThru(v, text);
-        break;
-    default:
-        CFxTableDsp::GetParameterDisplay(index, text, value);
-        break;
-    }
-}
-
 // ---- derived values ------------------------------------------------------------
 
 void CFx023Dsp::UpdateDepth(int32_t sampleOffset)
 {
-    const float a = Clamp(
-        m_depth + Denormalize(KinetraAmount(kDepthSlot), -100.0f, 100.0f) * 0.01f * KinetraModulation(kDepthSlot),
-        0.0f, 1.0f);
+    const float a = Clamp(m_depth + SlotAmount(kDepthSlot) * 0.01f * KinetraModulation(kDepthSlot), 0.0f, 1.0f);
     // The sweep spans up to 2 in the coefficient; it glides over 25 ms.
     QueueLane(kLaneDepth, 2.0f * ModDepthCurve(a), sampleOffset, FxLaneRule::Offset);
 }

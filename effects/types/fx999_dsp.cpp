@@ -5,7 +5,6 @@
 #include "effects/fx_registry.h"
 #include "effects/param_value.h"
 #include "effects/types/fx_modulation.h"
-#include "effects/types/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
@@ -31,18 +30,20 @@ constexpr int32_t kIntensitySlot = 1;
 constexpr float kDampSlotRange = 19980.0f;  // Hz either way
 constexpr float kIntensitySlotRange = 10.0f;
 
-const FxOwnParamRow kRows[] = {
-    {"High Damp", "Hz", 20.0f, 20001.0f, 20001.0f},
-    {"Stereo", "", 0.0f, 10.0f, 5.0f},
-    {"Intensity", "", 0.0f, 10.0f, 5.0f},
+const FxParamRow kRows[] = {
+    {"High Damp", "Hz", 20.0f, 20001.0f, 20001.0f, &CZ7163FxDsp::FormatFrequencyThru},
+    {"Stereo", "", 0.0f, 10.0f, 5.0f, &CZ7163FxDsp::FormatUnsigned2},
+    {"Intensity", "", 0.0f, 10.0f, 5.0f, &CZ7163FxDsp::FormatUnsigned2},
 };
-constexpr FxOwnParamTable kTable(kRows);
-constexpr FxCommonOverride kOverrides[] = {
-    {FxSlotAmount(kDampSlot), nullptr, "Hz", -1.0f},
-    {FxSlotValue(kDampSlot), "Kinetra:High Damp", nullptr, -1.0f},
-    {FxSlotValue(kIntensitySlot), "Kinetra:Intensity", nullptr, -1.0f},
-};
+constexpr FxParamTable kTable(kRows);
 static_assert(sizeof(kRows) / sizeof(kRows[0]) == kEnd - kFxNumCommonParameters);
+
+const FxSlotRow kSlots[kFxNumSlots] = {
+    {-kDampSlotRange, kDampSlotRange, "Hz", "Kinetra:High Damp"},
+    {-kIntensitySlotRange, kIntensitySlotRange, "", "Kinetra:Intensity"},
+    {},
+    {},
+};
 
 constexpr float kFastHz = 5.2f;
 constexpr float kSlowHz = 0.27f;
@@ -88,7 +89,7 @@ float Tap(const float* ring, uint32_t writeIndex, uint32_t mask, float delay, in
 
 }  // namespace
 
-CFx999Dsp::CFx999Dsp(FxDspState* state, int32_t capacity) : CFxTableDsp(state, capacity, kTable, kOverrides)
+CFx999Dsp::CFx999Dsp(FxDspState* state, int32_t capacity) : CZ7163FxTableDsp(state, capacity, kTable, kSlots)
 {
     if (GetState())
         m_layout = WorkArea<Layout>();
@@ -106,7 +107,7 @@ bool CFx999Dsp::IsIntWord(size_t word)
 
 void CFx999Dsp::LoadDefaults()
 {
-    LoadStoredDefaults();
+    LoadOwnDefaults();
     m_dampHz = kTable.RealDefault(kHighDamp);
     m_stereo = 0.1f * kTable.RealDefault(kStereo);
     m_intensity = 0.1f * kTable.RealDefault(kIntensity);
@@ -172,16 +173,18 @@ void CFx999Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 float CFx999Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
 {
-    if (!IsOwn(index))
+    if (!kTable.Row(index))
     {
         const float result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        if (IsFxSlotParameter(index, kDampSlot))
+        const int32_t slot = FxKinetraSlotOf(index);
+        if (slot == kDampSlot)
             UpdateDamping(sampleOffset);
-        else if (IsFxSlotParameter(index, kIntensitySlot))
+        else if (slot == kIntensitySlot)
             UpdateDepth(sampleOffset);
         return result;
     }
-    const float x = Store(index, value);
+    const float x = SanitizeParameter(value);
+    StoreOwn(index, x);
     const float v = kTable.Real(index, x);
     switch (index)
     {
@@ -201,33 +204,6 @@ float CFx999Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     return x;
 }
 
-void CFx999Dsp::GetParameterDisplay(int32_t index, char* text, float value)
-{
-    if (!text)
-        return;
-    const float x = SanitizeParameter(value);
-    const float v = kTable.Real(index, x);
-    switch (index)
-    {
-    case FxSlotAmount(kDampSlot):
-        FormatThreeDecimals(Denormalize(x, -kDampSlotRange, kDampSlotRange), text);
-        break;
-    case FxSlotAmount(kIntensitySlot):
-        FormatThreeDecimals(Denormalize(x, -kIntensitySlotRange, kIntensitySlotRange), text);
-        break;
-    case kHighDamp:
-        FormatFrequencyThru(v, text);
-        break;
-    case kStereo:
-    case kIntensity:
-        FormatUnsigned2(v, text);
-        break;
-    default:
-        CFxTableDsp::GetParameterDisplay(index, text, value);
-        break;
-    }
-}
-
 // ---- derived values ------------------------------------------------------------
 
 void CFx999Dsp::UpdateDamping(int32_t sampleOffset)
@@ -238,7 +214,7 @@ void CFx999Dsp::UpdateDamping(int32_t sampleOffset)
     // At the top of the range the filter is out, whatever slot 0 does.
     if (m_dampHz <= kThruHz)
     {
-        const float a = Denormalize(KinetraAmount(kDampSlot), -kDampSlotRange, kDampSlotRange);
+        const float a = SlotAmount(kDampSlot);
         c = DampCoefficient(Clamp(a * KinetraModulation(kDampSlot) + m_dampHz, 20.0f, kThruHz), SampleRate());
     }
     Work& w = m_layout->work;
@@ -249,7 +225,7 @@ void CFx999Dsp::UpdateDamping(int32_t sampleOffset)
 
 void CFx999Dsp::UpdateDepth(int32_t sampleOffset)
 {
-    const float a = Denormalize(KinetraAmount(kIntensitySlot), -kIntensitySlotRange, kIntensitySlotRange);
+    const float a = SlotAmount(kIntensitySlot);
     const float i = Clamp(0.1f * a * KinetraModulation(kIntensitySlot) + m_intensity, 0.0f, 1.0f);
     // 1.6 ms at intensity 0 to 6.4 ms at 1.
     const float samples = (0.375f * i + 0.125f) * 0.0128f * SampleRate();

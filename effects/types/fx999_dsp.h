@@ -11,11 +11,11 @@
 #include <cstdint>
 
 #include "effects/fx_dsp.h"
-#include "effects/types/fx_table_dsp.h"
+#include "effects/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
-class CFx999Dsp : public CFxTableDsp
+class CFx999Dsp : public CZ7163FxTableDsp
 {
 public:
     static constexpr int32_t kVoices = 3;
@@ -46,7 +46,6 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
-    void GetParameterDisplay(int32_t index, char* text, float value) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
     void Reinitialize() override;

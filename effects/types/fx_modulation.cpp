@@ -11,7 +11,6 @@ namespace {
 
 constexpr float kMinFreeRate = 0.02f;
 constexpr float kMaxFreeRate = 20.0f;
-constexpr float kSlotRange = 115.0f;  // a slot amount spans -115..115 on the signed rate curve
 constexpr float kThruHz = 20000.0f;
 constexpr float kTwoPi = 6.2831855f;
 
@@ -36,7 +35,7 @@ float LfoRateHz(const FxLfoRate& rate, float hostTempo, float slotAmount, float 
         const float bpm = rate.bpm < 20.0f ? hostTempo : rate.bpm;
         return TempoToFrequency(bpm, rate.note, static_cast<float>(rate.times));
     }
-    const float offset = SignedLfoFrequencyCurve(slotModulation * Denormalize(slotAmount, -kSlotRange, kSlotRange));
+    const float offset = SignedLfoFrequencyCurve(slotModulation * slotAmount);
     const float hz = offset + LfoFrequencyCurve(rate.lfoFreq);
     if (!(hz > kMinFreeRate))
         return kMinFreeRate;
@@ -51,32 +50,100 @@ int32_t ModLfoPhaseOffset(float degrees)
     return static_cast<int32_t>(static_cast<uint32_t>(wide));
 }
 
+void FormatLfoRateAmount(float amount, void (*format)(float, char*), char* text)
+{
+    format(SignedLfoFrequencyCurve(Denormalize(amount, -kLfoRateSlotRange, kLfoRateSlotRange)), text);
+}
+
+void FormatLfoFreq(float real, char* text)
+{
+    CZ7163FxDsp::FormatUnsigned3(LfoFrequencyCurve(real), text);
+}
+
+void FormatLfoRateParameter(int32_t k, float x, char* text)
+{
+    switch (k)
+    {
+    case kModLfoSync:
+        CZ7163FxDsp::FormatOnOff(x, text);
+        break;
+    case kModLfoNote:
+        CZ7163FxDsp::FormatNoteLength(x, text);
+        break;
+    case kModLfoTimes:
+        CZ7163FxDsp::FormatInteger(QuantizeFloor(x, 16, 0) + 1, text);
+        break;
+    default:  // the free rate and the tempo have row formatters
+        if (text)
+            text[0] = '\0';
+        break;
+    }
+}
+
+FxLfoRate LfoRateDefaults(const FxParamTable& table, int32_t freq)
+{
+    auto real = [&table, freq](int32_t k) { return table.RealDefault(freq + k - kModLfoFreq); };
+    FxLfoRate rate;
+    rate.tempoSync = real(kModLfoSync) >= 0.5f;
+    rate.bpm = real(kModLfoTempo);
+    rate.note = static_cast<int32_t>(real(kModLfoNote));
+    rate.times = static_cast<int32_t>(real(kModLfoTimes));
+    rate.lfoFreq = real(kModLfoFreq);
+    return rate;
+}
+
+float SetLfoRateParameter(FxLfoRate& rate, int32_t k, float x, float v)
+{
+    switch (k)
+    {
+    case kModLfoFreq:
+        rate.lfoFreq = v;
+        return x;
+    case kModLfoSync:
+        rate.tempoSync = IsOn(x);
+        return IsOn(x) ? 1.0f : 0.0f;
+    case kModLfoTempo:
+        rate.bpm = v;
+        return x;
+    case kModLfoNote:
+        rate.note = QuantizeFloor(x, 8, kFirstNoteLengthIndex);
+        return Normalize(static_cast<float>(rate.note), 2.0f, 9.0f);
+    default:
+        rate.times = QuantizeFloor(x, 16, 1);
+        return Normalize(static_cast<float>(rate.times), 1.0f, 16.0f);
+    }
+}
+
 // ---- the LFO sweep ------------------------------------------------------------------
+
+CFxSweepDsp::CFxSweepDsp(FxDspState* state, int32_t capacity, FxParamTable table, const FxSlotRow* slots,
+                         FxCommonTable common, int32_t firstLfo, int32_t dryLane, void (*formatSlotRate)(float, char*))
+    : CZ7163FxTableDsp(state, capacity, table, slots, common), m_firstLfo(firstLfo), m_dryLane(dryLane),
+      m_formatSlotRate(formatSlotRate)
+{
+    LoadSweepDefaults();
+}
 
 void CFxSweepDsp::LoadSweepDefaults()
 {
-    LoadStoredDefaults();
-    auto real = [this](int32_t k) { return Table().RealDefault(m_firstLfo + k); };
-    m_rate.tempoSync = real(kModLfoSync) >= 0.5f;
-    m_rate.bpm = real(kModLfoTempo);
-    m_rate.note = static_cast<int32_t>(real(kModLfoNote));
-    m_rate.times = static_cast<int32_t>(real(kModLfoTimes));
-    m_rate.lfoFreq = real(kModLfoFreq);
+    LoadOwnDefaults();
+    m_rate = LfoRateDefaults(Table(), m_firstLfo + kModLfoFreq);
 }
 
 bool CFxSweepDsp::SetSweepParameter(int32_t index, float value, int32_t sampleOffset, float& result)
 {
-    if (!IsOwn(index))
+    if (!Table().Row(index))
     {
         result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        if (IsFxSlotParameter(index, kSweepRateSlot))
+        if (FxKinetraSlotOf(index) == kSweepRateSlot)
             UpdateLfoRate(sampleOffset);
         return true;
     }
     const int32_t k = index - m_firstLfo;
     if (k < 0 || k >= kNumModLfoParams)
         return false;
-    const float x = Store(index, value);
+    const float x = SanitizeParameter(value);
+    StoreOwn(index, x);
     result = x;
     if (!m_lfo)
         return true;
@@ -98,80 +165,42 @@ bool CFxSweepDsp::SetSweepParameter(int32_t index, float value, int32_t sampleOf
     case kModLfoPhase:
         PushEventInt(sampleOffset, &m_lfo->phaseOffset, ModLfoPhaseOffset(v));
         return true;
-    case kModLfoFreq:
-        m_rate.lfoFreq = v;
-        break;
-    case kModLfoSync:
-        m_rate.tempoSync = IsOn(x);
-        result = IsOn(x) ? 1.0f : 0.0f;
-        break;
-    case kModLfoTempo:
-        m_rate.bpm = v;
-        break;
-    case kModLfoNote:
-        m_rate.note = QuantizeFloor(x, 8, kFirstNoteLengthIndex);
-        result = Normalize(static_cast<float>(m_rate.note), 2.0f, 9.0f);
-        break;
     default:
-        m_rate.times = QuantizeFloor(x, 16, 1);
-        result = Normalize(static_cast<float>(m_rate.times), 1.0f, 16.0f);
-        break;
+        result = SetLfoRateParameter(m_rate, k, x, v);
+        UpdateLfoRate(sampleOffset);
+        return true;
     }
-    UpdateLfoRate(sampleOffset);
-    return true;
 }
 
-bool CFxSweepDsp::FormatSweepParameter(int32_t index, float value, char* text)
+void CFxSweepDsp::GetParameterDisplay(int32_t index, char* text, float value)
 {
-    const float x = SanitizeParameter(value);
-    if (index == 1)
-    {
-        FormatBalance(x, text);
-        return true;
-    }
-    if (index == FxSlotAmount(kSweepRateSlot))
-    {
-        m_formatSlotRate(SignedLfoFrequencyCurve(Denormalize(x, -kSlotRange, kSlotRange)), text);
-        return true;
-    }
+    constexpr int32_t kDryWet = 1;
+    if (!text)
+        return;
+    if (index == kDryWet)
+        FormatBalance(SanitizeParameter(value), text);
+    else if (index == FxSlotAmount(kSweepRateSlot))
+        FormatLfoRateAmount(SanitizeParameter(value), m_formatSlotRate, text);
+    else
+        CZ7163FxTableDsp::GetParameterDisplay(index, text, value);
+}
+
+void CFxSweepDsp::GetOwnDisplay(int32_t index, float x, float v, char* text)
+{
     const int32_t k = index - m_firstLfo;
-    if (k < 0 || k >= kNumModLfoParams)
-        return false;
-    const float v = Table().Real(index, x);
-    switch (k)
-    {
-    case kModLfoWaveform:
+    if (k == kModLfoWaveform)
         CopyText(text, IsOn(x) ? "Sine" : "Triangle");
-        break;
-    case kModLfoShape:
-    case kModLfoPhase:
-        FormatSigned1Wide(v, text);
-        break;
-    case kModLfoFreq:
-        FormatUnsigned3(LfoFrequencyCurve(v), text);
-        break;
-    case kModLfoSync:
-        FormatOnOff(x, text);
-        break;
-    case kModLfoTempo:
-        FormatTempo(v, text);
-        break;
-    case kModLfoNote:
-        FormatNoteLength(x, text);
-        break;
-    default:
-        FormatInteger(QuantizeFloor(x, 16, 0) + 1, text);
-        break;
-    }
-    return true;
+    else if (k >= kModLfoFreq && k < kNumModLfoParams)
+        FormatLfoRateParameter(k, x, text);
+    else
+        CZ7163FxTableDsp::GetOwnDisplay(index, x, v, text);
 }
 
 void CFxSweepDsp::UpdateLfoRate(int32_t sampleOffset)
 {
     if (!m_lfo)
         return;
-    const float hz =
-        LfoRateHz(m_rate, HostTempo(), KinetraAmount(kSweepRateSlot), KinetraModulation(kSweepRateSlot));
+    const float hz = LfoRateHz(m_rate, HostTempo(), SlotAmount(kSweepRateSlot), KinetraModulation(kSweepRateSlot));
     PushEventInt(sampleOffset, &m_lfo->increment, LfoIncrement(hz, SampleRate()));
 }
 

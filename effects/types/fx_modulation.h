@@ -1,16 +1,16 @@
 // Pieces the modulation types share: the 32-bit phase LFO and its waves, the
-// LFO rate law (free with a Kinetra offset, or locked to the tempo), the
-// bipolar dry/wet law, the depth curve and the one-pole damping
-// coefficient; and CFxSweepDsp, the part the Flanger and the Phaser have in
-// common: eight LFO parameters, Kinetra slot 0 on the LFO rate and the
-// bipolar dry/wet law.
+// LFO rate law (free with a Kinetra offset, or locked to the tempo) with its
+// parameters and rate slot, the bipolar dry/wet law, the depth curve and the
+// one-pole damping coefficient; and CFxSweepDsp, the part the Flanger and the
+// Phaser have in common: eight LFO parameters, Kinetra slot 0 on the LFO
+// rate and the bipolar dry/wet law.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "effects/fx_dsp.h"
-#include "effects/types/fx_table_dsp.h"
+#include "effects/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
@@ -54,11 +54,23 @@ struct FxLfoRate
     float lfoFreq = 25.0f;   // the free rate parameter, 1..230
 };
 
+// A Kinetra slot that adds to a free LFO rate: its amount spans -115..115
+// on the signed rate curve; valueName names its target.
+constexpr float kLfoRateSlotRange = 115.0f;
+constexpr FxSlotRow LfoRateSlot(const char* valueName)
+{
+    return {-kLfoRateSlotRange, kLfoRateSlotRange, "Hz", valueName};
+}
+
+// The display of a rate slot's amount (normalised): the rate offset in Hz
+// it stands for at full modulation, written by `format`.
+void FormatLfoRateAmount(float amount, void (*format)(float, char*), char* text);
+
 // Hz of the LFO. Locked to the tempo it is the note rate of the tempo
 // parameter, or of the host tempo while that parameter is below 20, and is
 // not limited. Free, it is LfoFrequencyCurve(lfoFreq) plus the signed curve of
-// the Kinetra slot's amount (normalised, -115..115) times its modulation,
-// limited to 0.02..20 Hz.
+// the rate slot's amount (real, -115..115) times its modulation, limited to
+// 0.02..20 Hz.
 float LfoRateHz(const FxLfoRate& rate, float hostTempo, float slotAmount, float slotModulation);
 
 // The depth curve of the Flanger and (doubled) of the Phaser: 0..1 to 0..1,
@@ -82,9 +94,11 @@ FxBipolarGains BipolarDryWet(float dryWet, float amount, float modulation);
 // s = x + (s - x) c; 0 (no damping) above 20000 Hz.
 float DampCoefficient(float hz, float rate);
 
-// ---- the LFO sweep of the Flanger and the Phaser -----------------------------------
+// ---- the LFO parameters --------------------------------------------------------------
 
-// The eight LFO parameters, in this order from the type's first LFO index.
+// The eight LFO parameters of a sweep, in this order from the type's first
+// LFO index; the five from kModLfoFreq on choose the rate, and the Talking
+// Modulator lists those five in the same order.
 constexpr int32_t kModLfoWaveform = 0;
 constexpr int32_t kModLfoShape = 1;
 constexpr int32_t kModLfoPhase = 2;
@@ -95,23 +109,41 @@ constexpr int32_t kModLfoNote = 6;
 constexpr int32_t kModLfoTimes = 7;
 constexpr int32_t kNumModLfoParams = 8;
 
-// Row k of the LFO parameters with the type's default (real value).
-constexpr FxOwnParamRow ModLfoRow(int32_t k, float def)
+// The display of the free LFO rate parameter (1..230): Hz on the curve.
+void FormatLfoFreq(float real, char* text);
+
+// Row k of the LFO parameters with the type's default (real value). The
+// waveform, tempo sync, base note and times rows have no formatter: the
+// sweep shows the waveform, FormatLfoRateParameter the others.
+constexpr FxParamRow ModLfoRow(int32_t k, float def)
 {
-    constexpr FxOwnParamRow kRows[kNumModLfoParams] = {
-        {"LFO Waveform", "", 0.0f, 1.0f, 0.0f},
-        {"LFO Shape", "", -100.0f, 100.0f, 0.0f},
-        {"LFO L-R Phase", "", -180.0f, 180.0f, 0.0f},
-        {"LFO Freq", "Hz", 1.0f, 230.0f, 0.0f},
-        {"Tempo Sync", "", 0.0f, 1.0f, 0.0f},
-        {"", "", 19.0f, 400.0f, 0.0f},  // the tempo has no name
-        {"Base Note", "", 2.0f, 9.0f, 0.0f},
-        {"LFO Times", "", 1.0f, 16.0f, 0.0f},
+    constexpr FxParamRow kRows[kNumModLfoParams] = {
+        {"LFO Waveform", "", 0.0f, 1.0f, 0.0f, nullptr},
+        {"LFO Shape", "", -100.0f, 100.0f, 0.0f, &CZ7163FxDsp::FormatSigned1Wide},
+        {"LFO L-R Phase", "", -180.0f, 180.0f, 0.0f, &CZ7163FxDsp::FormatSigned1Wide},
+        {"LFO Freq", "Hz", 1.0f, 230.0f, 0.0f, &FormatLfoFreq},
+        {"Tempo Sync", "", 0.0f, 1.0f, 0.0f, nullptr},
+        {"", "", 19.0f, 400.0f, 0.0f, &CZ7163FxDsp::FormatTempo},  // the tempo has no name
+        {"Base Note", "", 2.0f, 9.0f, 0.0f, nullptr},
+        {"LFO Times", "", 1.0f, 16.0f, 0.0f, nullptr},
     };
-    FxOwnParamRow row = kRows[k];
+    FxParamRow row = kRows[k];
     row.def = def;
     return row;
 }
+
+// The display of rate parameter k (kModLfoSync, kModLfoNote or
+// kModLfoTimes) for its normalised value x.
+void FormatLfoRateParameter(int32_t k, float x, char* text);
+
+// The rate settings of the table's defaults; the five rate parameters
+// stand in the order of kModLfoFreq to kModLfoTimes from index `freq` on.
+FxLfoRate LfoRateDefaults(const FxParamTable& table, int32_t freq);
+// Applies rate parameter k (kModLfoFreq to kModLfoTimes) to `rate`: x is the
+// sanitised value, v its real value. Returns the value the host keeps.
+float SetLfoRateParameter(FxLfoRate& rate, int32_t k, float x, float v);
+
+// ---- the LFO sweep of the Flanger and the Phaser -----------------------------------
 
 // The LFO words of a sweep in its type's working memory.
 struct FxModLfoWords
@@ -137,7 +169,7 @@ int32_t ModLfoPhaseOffset(float degrees);
 // Kinetra slot 0 adds to the free LFO rate of a sweep.
 constexpr int32_t kSweepRateSlot = 0;
 
-class CFxSweepDsp : public CFxTableDsp
+class CFxSweepDsp : public CZ7163FxTableDsp
 {
 public:
     void SetTempo(float bpm, int32_t sampleOffset) override;
@@ -146,29 +178,27 @@ public:
     // The bipolar law: the wet gain into the mix smoother, the dry gain
     // into the type's dry lane.
     void UpdateDryWet(int32_t sampleOffset) override;
+    // The dry/wet mix on the bipolar scale and the rate slot's amount in Hz;
+    // the rest from the tables.
+    void GetParameterDisplay(int32_t index, char* text, float value) override;
 
 protected:
-    // firstLfo: index of the first LFO parameter; dryLane: the lane of the
-    // second bank that carries the dry gain; formatSlotRate: the display of
-    // the rate slot's amount, in Hz.
-    template <size_t N>
-    CFxSweepDsp(FxDspState* state, int32_t capacity, const FxOwnParamTable& table,
-                const FxCommonOverride (&overrides)[N], int32_t firstLfo, int32_t dryLane,
-                void (*formatSlotRate)(float, char*))
-        : CFxTableDsp(state, capacity, table, overrides), m_firstLfo(firstLfo), m_dryLane(dryLane),
-          m_formatSlotRate(formatSlotRate)
-    {
-        LoadSweepDefaults();
-    }
+    // slots: kFxNumSlots rows, slot 0 the rate slot; common: the type's
+    // dry/wet default and any other changed common parameter; firstLfo:
+    // index of the first LFO parameter; dryLane: the lane of the second bank
+    // that carries the dry gain; formatSlotRate: the display of the rate
+    // slot's amount, in Hz.
+    CFxSweepDsp(FxDspState* state, int32_t capacity, FxParamTable table, const FxSlotRow* slots,
+                FxCommonTable common, int32_t firstLfo, int32_t dryLane, void (*formatSlotRate)(float, char*));
+
+    // The LFO parameters without a row formatter.
+    void GetOwnDisplay(int32_t index, float x, float v, char* text) override;
 
     // The LFO words in the bound block (null: none yet).
     void SetLfoWords(FxModLfoWords* words) { m_lfo = words; }
     // Applies a common parameter or an LFO parameter; false for the type's
     // other parameters, which it handles itself.
     bool SetSweepParameter(int32_t index, float value, int32_t sampleOffset, float& result);
-    // The display of the dry/wet mix, the rate slot's amount and the LFO
-    // parameters; false for the others.
-    bool FormatSweepParameter(int32_t index, float value, char* text);
     void UpdateLfoRate(int32_t sampleOffset);
     // The stored values and the rate settings back to their defaults.
     void LoadSweepDefaults();
