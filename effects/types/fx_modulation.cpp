@@ -30,13 +30,16 @@ int32_t LfoIncrement(float hz, float rate)
 
 float LfoRateHz(const FxLfoRate& rate, float hostTempo, float slotAmount, float slotModulation)
 {
-    if (rate.tempoSync)
+    // The rate fields are written by parameter changes from the GUI thread
+    // and read here on the processing thread (tempo changes).
+    if (FxLoad(rate.tempoSync))
     {
-        const float bpm = rate.bpm < 20.0f ? hostTempo : rate.bpm;
-        return TempoToFrequency(bpm, rate.note, static_cast<float>(rate.times));
+        const float own = FxLoad(rate.bpm);
+        const float bpm = own < 20.0f ? hostTempo : own;
+        return TempoToFrequency(bpm, FxLoad(rate.note), static_cast<float>(FxLoad(rate.times)));
     }
     const float offset = SignedLfoFrequencyCurve(slotModulation * slotAmount);
-    const float hz = offset + LfoFrequencyCurve(rate.lfoFreq);
+    const float hz = offset + LfoFrequencyCurve(FxLoad(rate.lfoFreq));
     if (!(hz > kMinFreeRate))
         return kMinFreeRate;
     return hz < kMaxFreeRate ? hz : kMaxFreeRate;
@@ -97,20 +100,26 @@ float SetLfoRateParameter(FxLfoRate& rate, int32_t k, float x, float v)
     switch (k)
     {
     case kModLfoFreq:
-        rate.lfoFreq = v;
+        FxStore(rate.lfoFreq, v);
         return x;
     case kModLfoSync:
-        rate.tempoSync = IsOn(x);
+        FxStore(rate.tempoSync, IsOn(x));
         return IsOn(x) ? 1.0f : 0.0f;
     case kModLfoTempo:
-        rate.bpm = v;
+        FxStore(rate.bpm, v);
         return x;
     case kModLfoNote:
-        rate.note = QuantizeFloor(x, 8, kFirstNoteLengthIndex);
-        return Normalize(static_cast<float>(rate.note), 2.0f, 9.0f);
+    {
+        const int32_t note = QuantizeFloor(x, 8, kFirstNoteLengthIndex);
+        FxStore(rate.note, note);
+        return Normalize(static_cast<float>(note), 2.0f, 9.0f);
+    }
     default:
-        rate.times = QuantizeFloor(x, 16, 1);
-        return Normalize(static_cast<float>(rate.times), 1.0f, 16.0f);
+    {
+        const int32_t times = QuantizeFloor(x, 16, 1);
+        FxStore(rate.times, times);
+        return Normalize(static_cast<float>(times), 1.0f, 16.0f);
+    }
     }
 }
 

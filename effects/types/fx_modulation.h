@@ -45,6 +45,8 @@ inline float LfoParabola(uint32_t phase)
 int32_t LfoIncrement(float hz, float rate);
 
 // How an LFO rate is chosen.
+// Written by parameter changes (GUI thread), read by tempo changes (processing
+// thread): every field goes through FxLoad / FxStore.
 struct FxLfoRate
 {
     bool tempoSync = false;
