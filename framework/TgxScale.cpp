@@ -105,7 +105,9 @@ float TgxGetDpiScale()
 
 void TgxSetDpiQuery(TgxDpiQuery query)
 {
+    // A new source of the screen's DPI: the factor is read from it next time.
     g_dpiQuery.store(query);
+    g_dpiScale.store(-1.0f);
 }
 
 float GetScale()

@@ -32,7 +32,7 @@ float TgxGetDpiScale();
 int32_t TgxRefreshDpiScale();
 // Where the DPI comes from (null restores the default, which answers 96).
 using TgxDpiQuery = int32_t (*)();
-void TgxSetDpiQuery(TgxDpiQuery query);
+void TgxSetDpiQuery(TgxDpiQuery query);  // also drops the cached factor
 
 // The framework's drawing scale: 1.0.
 float GetScale();
