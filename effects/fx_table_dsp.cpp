@@ -29,6 +29,31 @@ float CZ7163FxTableDsp::SlotAmount(int32_t slot) const
     return row ? Denormalize(KinetraAmount(slot), row->min, row->max) : 0.0f;
 }
 
+float CZ7163FxTableDsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+{
+    if (index < kFxNumCommonParameters)
+    {
+        const float stored = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
+        const int32_t slot = FxKinetraSlotOf(index);
+        if (BoundSlot(slot))
+            UpdateSlotTarget(slot, sampleOffset);
+        return stored;
+    }
+    if (!m_table.Row(index))
+        return value;
+    const float x = SanitizeParameter(value);
+    const float kept = SetOwnParameter(index, x, m_table.Real(index, x), sampleOffset);
+    StoreOwn(index, kept);
+    return kept;
+}
+
+float CZ7163FxTableDsp::SetOwnParameter(int32_t, float x, float, int32_t)
+{
+    return x;
+}
+
+void CZ7163FxTableDsp::UpdateSlotTarget(int32_t, int32_t) {}
+
 float CZ7163FxTableDsp::GetParameter(int32_t index)
 {
     if (index < kFxNumCommonParameters)

@@ -1,9 +1,11 @@
 // A DSP base for effect types whose own parameters (index 32 on), Kinetra
 // bindings and changed common parameters are described by tables: it keeps
 // the own parameters' values and answers the parameter value, default, name,
-// label and display operations from the tables. A type formats the own
-// parameters its rows leave without a formatter (GetOwnDisplay), overrides
-// what its tables cannot say (special displays) and passes the rest on.
+// label and display operations from the tables. A type applies its own
+// parameters (SetOwnParameter), follows its bound Kinetra slots
+// (UpdateSlotTarget), formats the own parameters its rows leave without a
+// formatter (GetOwnDisplay), overrides what its tables cannot say (special
+// displays) and passes the rest on.
 #pragma once
 
 #include <cstddef>
@@ -152,6 +154,12 @@ private:
 class CZ7163FxTableDsp : public CZ7163FxDsp
 {
 public:
+    // A common parameter goes to the base; a change of a bound slot's
+    // source, amount or value then reaches UpdateSlotTarget. An own
+    // parameter is sanitised and handed to SetOwnParameter with its real
+    // value; what that returns is stored and returned. Beyond the table:
+    // nothing, and the value comes back.
+    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     // Common parameters: the base's, with the texts and defaults of the
     // type's common rows. Own parameters: the stored value, the table's
     // default, name and unit, and its formatter's display (GetOwnDisplay's
@@ -171,6 +179,11 @@ protected:
     CZ7163FxTableDsp(FxDspState* state, int32_t capacity, FxParamTable table, const FxSlotRow* slots,
                      FxCommonTable common = {});
 
+    // Applies own parameter `index`: x is the sanitised value, v its real
+    // value. Returns the value to keep (a stepped parameter's step): x here.
+    virtual float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset);
+    // The source, amount or value of bound slot `slot` changed: nothing here.
+    virtual void UpdateSlotTarget(int32_t slot, int32_t sampleOffset);
     // The display of own parameter `index` when its row has no formatter,
     // for the sanitised value x and its real value v: an empty text here.
     virtual void GetOwnDisplay(int32_t index, float x, float v, char* text);
