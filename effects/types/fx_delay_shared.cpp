@@ -14,6 +14,10 @@ constexpr float kThruHz = 20000.0f;
 // still decays.
 constexpr float kMaxFeedback = 0.999969482421875f;  // 1 - 2^-15
 
+constexpr FxCommonRow kDelayCommon[] = {
+    {1, nullptr, nullptr, 0.5f},  // dry/wet 50
+};
+
 }  // namespace
 
 float HighDampCoefficient(float hz, float rate)
@@ -43,7 +47,7 @@ int32_t TempoDelaySamples(float bpm, float hostTempo, int32_t noteIndex, int32_t
 // ---- CFxDelayDspBase ---------------------------------------------------------
 
 CFxDelayDspBase::CFxDelayDspBase(FxDspState* state, int32_t capacity, FxParamTable table, const FxSlotRow* slots)
-    : CZ7163FxTableDsp(state, capacity, table, slots)
+    : CZ7163FxTableDsp(state, capacity, table, slots, kDelayCommon)
 {
 }
 
@@ -66,34 +70,10 @@ void CFxDelayDspBase::QueueInputLevel(int32_t lane, float level, int32_t slot, i
 float CFxDelayDspBase::SetParameter(int32_t index, float value, int32_t sampleOffset)
 {
     if (!Table().Row(index))
-    {
-        const float result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        const int32_t slot = FxKinetraSlotOf(index);
-        if (BoundSlot(slot))
-            UpdateSlotTarget(slot, sampleOffset);
-        return result;
-    }
+        return CZ7163FxTableDsp::SetParameter(index, value, sampleOffset);
     const float x = SanitizeParameter(value);
     StoreOwn(index, x);
     return SetOwnParameter(index, x, Table().Real(index, x), sampleOffset);
-}
-
-float CFxDelayDspBase::GetDefaultParameter(int32_t index)
-{
-    constexpr int32_t kDryWet = 1;
-    return index == kDryWet ? 0.5f : CZ7163FxTableDsp::GetDefaultParameter(index);
-}
-
-void CFxDelayDspBase::GetParameterDisplay(int32_t index, char* text, float value)
-{
-    const FxParamRow* row = Table().Row(index);
-    if (text && row && !row->format)
-    {
-        const float x = SanitizeParameter(value);
-        GetOwnDisplay(index, x, Table().Real(index, x), text);
-        return;
-    }
-    CZ7163FxTableDsp::GetParameterDisplay(index, text, value);
 }
 
 void CFxDelayDspBase::UpdateDryWet(int32_t sampleOffset)

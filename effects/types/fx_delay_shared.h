@@ -43,17 +43,16 @@ int32_t TempoDelaySamples(float bpm, float hostTempo, int32_t noteIndex, int32_t
                           int32_t maxDelay, bool& clamped);
 
 // The common ground of the delay types, on top of the table-driven base:
-// the setter that stores an own parameter and hands it to the type,
+// the setter that stores an own parameter as set and hands it to the type,
 // "Dry/Wet" at 50 by default and mixed by the shaped law with its dry gain
-// in lane 1 of the second smoother bank, displays the type formats itself,
-// and the Kinetra slots each type binds to a target of its own (amounts from
-// -100 to +100 percent).
+// in lane 1 of the second smoother bank, and the Kinetra slots each type
+// binds to a target of its own (amounts from -100 to +100 percent).
 class CFxDelayDspBase : public CZ7163FxTableDsp
 {
 public:
+    // As the base's, except that an own parameter keeps its sanitised value
+    // as set, whatever SetOwnParameter returns to the host.
     float SetParameter(int32_t index, float value, int32_t sampleOffset) final;
-    float GetDefaultParameter(int32_t index) final;
-    void GetParameterDisplay(int32_t index, char* text, float value) final;
     void UpdateDryWet(int32_t sampleOffset) final;
 
     // A slot bound to the target `valueName` names.
@@ -77,12 +76,7 @@ protected:
 
     // An own parameter: x is the sanitised normalised value (already
     // stored), v the real value; returns the value the host should keep.
-    virtual float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) = 0;
-    // The display of an own parameter whose row has no formatter, for x
-    // (sanitised) and v.
-    virtual void GetOwnDisplay(int32_t index, float x, float v, char* text) = 0;
-    // The source, amount or value of a bound slot changed.
-    virtual void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) = 0;
+    float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) override = 0;
 
 private:
     // What a bound slot adds to its target: its amount in percent times its
