@@ -21,6 +21,10 @@ constexpr float kCombSign[4] = {1.0f, -1.0f, 1.0f, -1.0f};
 
 constexpr int32_t kLaneDry = 0;  // dry gain of the shaped law
 
+constexpr FxCommonRow kReverbCommon[] = {
+    {1, nullptr, nullptr, CFxReverbDsp::kDefaultDryWet},
+};
+
 // The denormal guard of the pre-EQ and of the damping: values too small to
 // matter become 0. The 0.01 rounding of the diffuser would not do here: with
 // a pole as near to 1 as a 100 Hz peak's or a 20 Hz damping's, rounding to
@@ -48,7 +52,7 @@ int32_t Scaled(int32_t length, float fs, uint32_t mask)
 
 CFxReverbDsp::CFxReverbDsp(FxDspState* state, int32_t capacity, const FxParamTable& table,
                            const ReverbVoicing& voicing)
-    : CZ7163FxTableDsp(state, capacity, table, nullptr), m_voicing(voicing)
+    : CZ7163FxTableDsp(state, capacity, table, nullptr, kReverbCommon), m_voicing(voicing)
 {
     m_work = GetState() ? WorkArea<Work>() : nullptr;
     LoadDefaults();
@@ -218,14 +222,8 @@ void CFxReverbDsp::UpdateDryWet(int32_t sampleOffset)
 
 // ---- parameters --------------------------------------------------------------
 
-float CFxReverbDsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+float CFxReverbDsp::SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-    if (index >= Table().End())
-        return value;
-    value = SanitizeParameter(value);
-    const float v = Table().Real(index, value);
     switch (index)
     {
     case kTime:
@@ -255,13 +253,7 @@ float CFxReverbDsp::SetParameter(int32_t index, float value, int32_t sampleOffse
         UpdateShelf(1, sampleOffset);
         break;
     }
-    StoreOwn(index, value);
-    return value;
-}
-
-float CFxReverbDsp::GetDefaultParameter(int32_t index)
-{
-    return index == 1 ? kDefaultDryWet : CZ7163FxTableDsp::GetDefaultParameter(index);
+    return x;
 }
 
 // ---- life cycle ----------------------------------------------------------------

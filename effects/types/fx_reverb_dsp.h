@@ -107,8 +107,6 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
-    float GetDefaultParameter(int32_t index) override;
     void UpdateDryWet(int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
@@ -136,6 +134,8 @@ public:
 
 protected:
     CFxReverbDsp(FxDspState* state, int32_t capacity, const FxParamTable& table, const ReverbVoicing& voicing);
+
+    float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) override;
 
 private:
     // High Damp as the combs run it: "Thru " above 20 kHz, never below 20 Hz.
