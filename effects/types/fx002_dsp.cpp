@@ -19,9 +19,7 @@ enum
     kLowGain = 36,
     kHighGain = 37,
     kOutputLevel = 38,
-    kKinetraSource = 16,
     kKinetraAmount = 17,
-    kKinetraValue = 18,
 };
 
 const FxParamRow kRows[] = {
@@ -196,31 +194,24 @@ void CFx002Dsp::UpdateOutputLevel(int32_t sampleOffset)
 
 // ---- parameters --------------------------------------------------------------
 
-float CFx002Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+void CFx002Dsp::UpdateSlotTarget(int32_t, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters)
-    {
-        const float stored = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        if (index >= kKinetraSource && index <= kKinetraValue)
-            UpdateOutputLevel(sampleOffset);
-        return stored;
-    }
-    if (index >= kTable.End())
-        return value;
-    value = SanitizeParameter(value);
-    const float real = kTable.Real(index, value);
+    UpdateOutputLevel(sampleOffset);
+}
+
+float CFx002Dsp::SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset)
+{
     Work& w = *m_pWork;
     switch (index)
     {
     case kLink:
     {
-        const bool linked = IsOn(value);
+        const bool linked = IsOn(x);
         const float own = linked ? 0.5f : 1.0f;
         const float other = linked ? 0.5f : 0.0f;
         const float weights[4] = {own, own, other, other};
         PushEvent4(sampleOffset, w.weights, weights);
-        value = linked ? 1.0f : 0.0f;
-        break;
+        return linked ? 1.0f : 0.0f;
     }
     case kSensitivity:
     {
@@ -254,8 +245,7 @@ float CFx002Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     default:
         break;
     }
-    StoreOwn(index, value);
-    return value;
+    return x;
 }
 
 void CFx002Dsp::GetParameterDisplay(int32_t index, char* text, float value)

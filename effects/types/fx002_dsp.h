@@ -46,7 +46,6 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     // 0 and 1: the smallest gain of the left or right channel since the
     // meter was last read (1.0 = no reduction); a read meter starts again
@@ -59,6 +58,10 @@ public:
 
     // True for the words of the working memory that hold integers.
     static bool IsIntegerWord(size_t word);
+
+protected:
+    float SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset) override;
+    void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
     template <bool Adding>

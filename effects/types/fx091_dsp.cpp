@@ -19,8 +19,6 @@ enum
     kRelease = 35,
     kLowOffset = 36,  // 36 + j: offset of band j
     kGainAdjust = 39,
-    kKinetraSource = 16,
-    kKinetraValue = 18,
 };
 
 constexpr float kGainAdjustMin = -39.0f;  // silence
@@ -220,19 +218,13 @@ void CFx091Dsp::UpdateGainAdjust(int32_t sampleOffset)
 
 // ---- parameters --------------------------------------------------------------
 
-float CFx091Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+void CFx091Dsp::UpdateSlotTarget(int32_t, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters)
-    {
-        const float stored = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        if (index >= kKinetraSource && index <= kKinetraValue)
-            UpdateGainAdjust(sampleOffset);
-        return stored;
-    }
-    if (index >= kTable.End())
-        return value;
-    value = SanitizeParameter(value);
-    const float real = kTable.Real(index, value);
+    UpdateGainAdjust(sampleOffset);
+}
+
+float CFx091Dsp::SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset)
+{
     Work& w = *m_pWork;
     switch (index)
     {
@@ -261,8 +253,7 @@ float CFx091Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         PushEvent(sampleOffset, &w.offset[index - kLowOffset], DecibelsToGain(real));
         break;
     }
-    StoreOwn(index, value);
-    return value;
+    return x;
 }
 
 void CFx091Dsp::GetParameterDisplay(int32_t index, char* text, float value)

@@ -56,7 +56,6 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     // One of the 18 meters above; a read meter starts again (gains from 1.0,
     // levels from 0.0) at the next block.
@@ -65,6 +64,10 @@ public:
     void Reset() override;
     void Reinitialize() override;
     void BindState(FxDspState* state) override;
+
+protected:
+    float SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset) override;
+    void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
     template <bool Adding>

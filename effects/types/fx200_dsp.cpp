@@ -28,8 +28,6 @@ enum
     kSidechainFreq = 43,
     kSidechainQ = 44,
     kOutputGain = 45,
-    kKinetraSource = 16,
-    kKinetraValue = 18,
 };
 
 constexpr float kOutputGainMin = -39.0f;  // silence
@@ -416,40 +414,32 @@ void CFx200Dsp::UpdateOutputGain(int32_t sampleOffset)
 
 // ---- parameters --------------------------------------------------------------
 
-float CFx200Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+void CFx200Dsp::UpdateSlotTarget(int32_t, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters)
-    {
-        const float stored = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        if (index >= kKinetraSource && index <= kKinetraValue)
-            UpdateOutputGain(sampleOffset);
-        return stored;
-    }
-    if (index >= kTable.End())
-        return value;
-    value = SanitizeParameter(value);
-    const float real = kTable.Real(index, value);
+    UpdateOutputGain(sampleOffset);
+}
+
+float CFx200Dsp::SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset)
+{
     Work& w = *m_pWork;
     switch (index)
     {
     case kSource:
     {
-        const int32_t step = QuantizeFloor(value, 4, 0);
+        const int32_t step = QuantizeFloor(x, 4, 0);
         // L+R, L, R: one combined envelope; L R: each channel its own.
         static constexpr float kWeights[4][2] = {{0.5f, 0.5f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {0.0f, 0.0f}};
         PushEvent(sampleOffset, &w.weights[0], kWeights[step][0]);
         PushEvent(sampleOffset, &w.weights[1], kWeights[step][1]);
         PushEventInt(sampleOffset, &w.separate, step == 3 ? 1 : 0);
-        value = static_cast<float>(step) / 3.0f;
-        break;
+        return static_cast<float>(step) / 3.0f;
     }
     case kDetect:
     {
-        const int32_t step = QuantizeFloor(value, 2, 0);
+        const int32_t step = QuantizeFloor(x, 2, 0);
         PushEvent(sampleOffset, &w.levelScale, step == 0 ? 1.0f : 2.0f);
         PushEventInt(sampleOffset, &w.peakMode, step);
-        value = static_cast<float>(step);
-        break;
+        return static_cast<float>(step);
     }
     case kRatio:
         m_fOneMinusSlope = 1.0f - RatioToSlope(real);
@@ -475,24 +465,20 @@ float CFx200Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         UpdateRelease(sampleOffset);
         break;
     case kLookahead:
-        m_bLookahead = IsOn(value);
+        m_bLookahead = IsOn(x);
         UpdateLookahead(sampleOffset);
-        value = m_bLookahead ? 1.0f : 0.0f;
-        break;
+        return m_bLookahead ? 1.0f : 0.0f;
     case kSidechain:
-        m_bSidechain = IsOn(value);
+        m_bSidechain = IsOn(x);
         UpdateSidechainFilter(sampleOffset);
-        value = m_bSidechain ? 1.0f : 0.0f;
-        break;
+        return m_bSidechain ? 1.0f : 0.0f;
     case kMonitor:
-        PushEventInt(sampleOffset, &w.monitor, IsOn(value) ? 1 : 0);
-        value = IsOn(value) ? 1.0f : 0.0f;
-        break;
+        PushEventInt(sampleOffset, &w.monitor, IsOn(x) ? 1 : 0);
+        return IsOn(x) ? 1.0f : 0.0f;
     case kSidechainType:
-        m_iSidechainType = QuantizeFloor(value, 4, 0);
+        m_iSidechainType = QuantizeFloor(x, 4, 0);
         UpdateSidechainFilter(sampleOffset);
-        value = static_cast<float>(m_iSidechainType) / 3.0f;
-        break;
+        return static_cast<float>(m_iSidechainType) / 3.0f;
     case kSidechainFreq:
         m_fSidechainHz = real;
         UpdateSidechainFilter(sampleOffset);
@@ -506,8 +492,7 @@ float CFx200Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         UpdateOutputGain(sampleOffset);
         break;
     }
-    StoreOwn(index, value);
-    return value;
+    return x;
 }
 
 void CFx200Dsp::GetParameterDisplay(int32_t index, char* text, float value)

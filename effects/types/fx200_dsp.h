@@ -55,7 +55,6 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     // 0 and 1: the largest gain reduction in dB of the left or right channel
     // since the meter was last read; a read meter starts again from 0 at the
@@ -72,6 +71,10 @@ public:
     static bool IsIntegerWord(size_t word);
 
     struct Tables;
+
+protected:
+    float SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset) override;
+    void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
     template <bool Adding>

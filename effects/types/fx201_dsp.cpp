@@ -181,14 +181,8 @@ float CFx201Dsp::ReleaseCoefficient() const
     return FxNinetyPercentPole(SampleRate(), m_fReleaseMs);
 }
 
-float CFx201Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+float CFx201Dsp::SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters)
-        return CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-    if (index >= kTable.End())
-        return value;
-    value = SanitizeParameter(value);
-    const float real = kTable.Real(index, value);
     switch (index)
     {
     case kThreshold:
@@ -202,8 +196,7 @@ float CFx201Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         PushEvent(sampleOffset, &m_pWork->release, ReleaseCoefficient());
         break;
     }
-    StoreOwn(index, value);
-    return value;
+    return x;
 }
 
 // ---- rate and life cycle -----------------------------------------------------

@@ -41,7 +41,6 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     // 0: the smallest smoothed gain since the meter was last read; it starts
     // again from 1.0 at the next block.
     float GetMeter(int32_t index) override;
@@ -52,6 +51,9 @@ public:
 
     // True for the words of the working memory that hold integers.
     static bool IsIntegerWord(size_t word);
+
+protected:
+    float SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset) override;
 
 private:
     template <bool Adding>
