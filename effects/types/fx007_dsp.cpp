@@ -166,30 +166,24 @@ BiquadCoefficients CFx007Dsp::GetBandCoefficients(int32_t band) const
 
 // ---- parameters --------------------------------------------------------------
 
-float CFx007Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+void CFx007Dsp::UpdateSlotTarget(int32_t, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters)
-    {
-        const float stored = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        if (FxKinetraSlotOf(index) == 0)
-            UpdateBand2Gain(sampleOffset);
-        return stored;
-    }
-    if (index >= kTable.End())
-        return value;
-    value = SanitizeParameter(value);
-    const float d = kTable.Real(index, value);
+    UpdateBand2Gain(sampleOffset);
+}
+
+float CFx007Dsp::SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset)
+{
     if (index == kTrim)
     {
-        PushEvent(sampleOffset, &m_work->trim, DecibelsToGain(d));
+        PushEvent(sampleOffset, &m_work->trim, DecibelsToGain(real));
     }
     else if (index == kBand1Type || index == kBand4Type)
     {
         const int32_t b = index == kBand1Type ? 0 : kNumBands - 1;
-        m_bands[b].type = QuantizeFloor(value, 2, 0);
-        value = static_cast<float>(m_bands[b].type);
+        m_bands[b].type = QuantizeFloor(x, 2, 0);
         UpdatePrewarp(b);
         UpdateCoefficients(b, sampleOffset);
+        return static_cast<float>(m_bands[b].type);
     }
     else
     {
@@ -197,32 +191,31 @@ float CFx007Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
         switch ((index - kFirstBandParam) % 3)
         {
         case 0:
-            m_bands[b].freq = d;
+            m_bands[b].freq = real;
             UpdatePrewarp(b);
             UpdateCoefficients(b, sampleOffset);
             break;
         case 1:
-            m_bands[b].q = d;
+            m_bands[b].q = real;
             UpdatePrewarp(b);
             UpdateCoefficients(b, sampleOffset);
             break;
         default:
             if (index == kBand2Gain)
             {
-                m_band2GainDb = d;
+                m_band2GainDb = real;
                 UpdateBand2Gain(sampleOffset);
             }
             else
             {
-                m_bands[b].gainDb = d;
-                m_bands[b].gain = DecibelsToGain(d);
+                m_bands[b].gainDb = real;
+                m_bands[b].gain = DecibelsToGain(real);
                 UpdateCoefficients(b, sampleOffset);
             }
             break;
         }
     }
-    StoreOwn(index, value);
-    return value;
+    return x;
 }
 
 float CFx007Dsp::GetDefaultParameter(int32_t index)

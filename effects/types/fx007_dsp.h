@@ -43,7 +43,6 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     float GetDefaultParameter(int32_t index) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     void SetSampleRate(float rate) override;
@@ -54,6 +53,10 @@ public:
     // The coefficients band 0..3 runs on (the panel's graph reads them at any
     // time); the identity for other bands.
     BiquadCoefficients GetBandCoefficients(int32_t band) const;
+
+protected:
+    float SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset) override;
+    void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
     struct Band

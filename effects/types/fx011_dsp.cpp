@@ -148,7 +148,7 @@ void CFx011Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 // ---- targets and coefficients ------------------------------------------------
 
-void CFx011Dsp::UpdateTarget(int32_t slot, int32_t sampleOffset)
+void CFx011Dsp::UpdateSlotTarget(int32_t slot, int32_t sampleOffset)
 {
     const float amount = SlotAmount(slot);
     const float mod = KinetraModulation(slot);
@@ -194,49 +194,36 @@ void CFx011Dsp::UpdateShelf(int32_t shelf, int32_t sampleOffset)
 
 // ---- parameters --------------------------------------------------------------
 
-float CFx011Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+float CFx011Dsp::SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters)
-    {
-        const float stored = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        const int32_t slot = FxKinetraSlotOf(index);
-        if (slot >= 0 && slot < 3)
-            UpdateTarget(slot, sampleOffset);
-        return stored;
-    }
-    if (index >= kTable.End())
-        return value;
-    value = SanitizeParameter(value);
-    const float d = kTable.Real(index, value);
     switch (index)
     {
     case kBlend:
-        m_blend = d / 100.0f;
-        UpdateTarget(0, sampleOffset);
+        m_blend = real / 100.0f;
+        UpdateSlotTarget(0, sampleOffset);
         break;
     case kEmphatic:
-        m_emphatic = d / 10.0f;
-        UpdateTarget(1, sampleOffset);
+        m_emphatic = real / 10.0f;
+        UpdateSlotTarget(1, sampleOffset);
         break;
     case kDelayL:
     case kDelayR:
-        m_delayMs[index - kDelayL] = DelayTimeCurve(d);
+        m_delayMs[index - kDelayL] = DelayTimeCurve(real);
         UpdateDelay(index - kDelayL, sampleOffset);
         break;
     case kDepth:
-        m_depth = d / 100.0f;
-        UpdateTarget(2, sampleOffset);
+        m_depth = real / 100.0f;
+        UpdateSlotTarget(2, sampleOffset);
         break;
     case kTrim:
-        PushEvent(sampleOffset, &m_work->trim, DecibelsToGain(d));
+        PushEvent(sampleOffset, &m_work->trim, DecibelsToGain(real));
         break;
     default:
-        m_shelfDb[index - kLowGain] = d;
+        m_shelfDb[index - kLowGain] = real;
         UpdateShelf(index - kLowGain, sampleOffset);
         break;
     }
-    StoreOwn(index, value);
-    return value;
+    return x;
 }
 
 void CFx011Dsp::GetParameterDisplay(int32_t index, char* text, float value)
@@ -263,7 +250,7 @@ void CFx011Dsp::SetSampleRate(float rate)
         UpdateDelay(i, 0);
     }
     for (int32_t slot = 0; slot < 3; ++slot)
-        UpdateTarget(slot, 0);
+        UpdateSlotTarget(slot, 0);
 }
 
 void CFx011Dsp::Reset()

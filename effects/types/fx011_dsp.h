@@ -52,18 +52,20 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
     void Reinitialize() override;
     void BindState(FxDspState* state) override;
 
+protected:
+    float SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset) override;
+    void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
+
 private:
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void LoadDefaults();
-    void UpdateTarget(int32_t slot, int32_t sampleOffset);
     void UpdateDelay(int32_t channel, int32_t sampleOffset);
     void UpdateShelf(int32_t shelf, int32_t sampleOffset);
 

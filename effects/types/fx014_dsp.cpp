@@ -227,71 +227,61 @@ void CFx014Dsp::UpdateDryWet(int32_t sampleOffset)
 
 // ---- parameters --------------------------------------------------------------
 
-float CFx014Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+void CFx014Dsp::UpdateSlotTarget(int32_t slot, int32_t sampleOffset)
 {
-    if (index < kFxNumCommonParameters)
+    switch (slot)
     {
-        const float stored = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        switch (FxKinetraSlotOf(index))
-        {
-        case kSlotSampling:
-            UpdateClock(sampleOffset);
-            break;
-        case kSlotLevel:
-            UpdateLevel(sampleOffset);
-            break;
-        case kSlotLfoFreq:
-            UpdateLfo(sampleOffset);
-            break;
-        case kSlotLfoDepth:
-            UpdateDepth(sampleOffset);
-            break;
-        default:
-            break;
-        }
-        return stored;
+    case kSlotSampling:
+        UpdateClock(sampleOffset);
+        break;
+    case kSlotLevel:
+        UpdateLevel(sampleOffset);
+        break;
+    case kSlotLfoFreq:
+        UpdateLfo(sampleOffset);
+        break;
+    default:  // kSlotLfoDepth
+        UpdateDepth(sampleOffset);
+        break;
     }
-    if (index >= kTable.End())
-        return value;
-    value = SanitizeParameter(value);
-    const float d = kTable.Real(index, value);
+}
+
+float CFx014Dsp::SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset)
+{
     switch (index)
     {
     case kPreFilter:
-        m_preFilter = IsOn(value);
-        value = m_preFilter ? 1.0f : 0.0f;
+        m_preFilter = IsOn(x);
         UpdateClock(sampleOffset);
-        break;
+        return m_preFilter ? 1.0f : 0.0f;
     case kSampling:
-        m_samplingHz = d;
+        m_samplingHz = real;
         UpdateClock(sampleOffset);
         break;
     case kDamp:
-        m_dampHz = d;
+        m_dampHz = real;
         UpdateDamp(sampleOffset);
         break;
     case kResolution:
     {
-        const int32_t bits = QuantizeFloor(value, kResolutionSteps, kMinBits);
+        const int32_t bits = QuantizeFloor(x, kResolutionSteps, kMinBits);
         PushEventInt(sampleOffset, &m_work->mask, static_cast<int32_t>(ResolutionMask(bits)));
-        value = Normalize(static_cast<float>(bits), 4.0f, 24.0f);
-        break;
+        return Normalize(static_cast<float>(bits), 4.0f, 24.0f);
     }
     case kLevel:
-        m_level = d / 100.0f;
+        m_level = real / 100.0f;
         UpdateLevel(sampleOffset);
         break;
     case kLfoFreq:
-        m_lfoHz = LfoFrequencyCurve(d);
+        m_lfoHz = LfoFrequencyCurve(real);
         UpdateLfo(sampleOffset);
         break;
     default:
-        m_lfoDepth = d / 100.0f;
+        m_lfoDepth = real / 100.0f;
         UpdateDepth(sampleOffset);
         break;
     }
-    StoreOwn(index, value);
-    return value;
+    return x;
 }
 
 void CFx014Dsp::GetParameterDisplay(int32_t index, char* text, float value)

@@ -48,7 +48,6 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     void UpdateDryWet(int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
@@ -61,6 +60,10 @@ public:
     // The held value of a pre-filtered sample: x * 2^31 saturated to a 32-bit
     // integer, masked, and scaled back.
     static float Quantise(float x, uint32_t mask);
+
+protected:
+    float SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset) override;
+    void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
     template <bool Adding>

@@ -171,21 +171,16 @@ void CFx999Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 // ---- parameters --------------------------------------------------------------
 
-float CFx999Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+void CFx999Dsp::UpdateSlotTarget(int32_t slot, int32_t sampleOffset)
 {
-    if (!kTable.Row(index))
-    {
-        const float result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        const int32_t slot = FxKinetraSlotOf(index);
-        if (slot == kDampSlot)
-            UpdateDamping(sampleOffset);
-        else if (slot == kIntensitySlot)
-            UpdateDepth(sampleOffset);
-        return result;
-    }
-    const float x = SanitizeParameter(value);
-    StoreOwn(index, x);
-    const float v = kTable.Real(index, x);
+    if (slot == kDampSlot)
+        UpdateDamping(sampleOffset);
+    else  // kIntensitySlot
+        UpdateDepth(sampleOffset);
+}
+
+float CFx999Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset)
+{
     switch (index)
     {
     case kHighDamp:
