@@ -172,14 +172,10 @@ void CFx020Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 // ---- parameters --------------------------------------------------------------
 
-float CFx020Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+float CFx020Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset)
 {
-    float result = value;
-    if (SetSweepParameter(index, value, sampleOffset, result) || !m_layout)
-        return result;
-    const float x = SanitizeParameter(value);
-    StoreOwn(index, x);
-    const float v = kTable.Real(index, x);
+    if (!m_layout)
+        return x;
     Work& w = m_layout->work;
     switch (index)
     {

@@ -43,7 +43,6 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
     void Reinitialize() override;
@@ -51,6 +50,9 @@ public:
 
     // Words of the working memory that hold integers.
     static bool IsIntWord(size_t word);
+
+protected:
+    float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) override;
 
 private:
     template <bool Adding>

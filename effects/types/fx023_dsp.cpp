@@ -185,20 +185,18 @@ void CFx023Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 
 // ---- parameters --------------------------------------------------------------
 
-float CFx023Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
+void CFx023Dsp::UpdateSlotTarget(int32_t slot, int32_t sampleOffset)
 {
-    float result = value;
-    if (SetSweepParameter(index, value, sampleOffset, result))
-    {
-        if (FxKinetraSlotOf(index) == kDepthSlot)
-            UpdateDepth(sampleOffset);
-        return result;
-    }
+    if (slot == kDepthSlot)
+        UpdateDepth(sampleOffset);
+    else
+        CFxSweepDsp::UpdateSlotTarget(slot, sampleOffset);
+}
+
+float CFx023Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset)
+{
     if (!m_work)
-        return result;
-    const float x = SanitizeParameter(value);
-    StoreOwn(index, x);
-    const float v = kTable.Real(index, x);
+        return x;
     Work& w = *m_work;
     switch (index)
     {

@@ -45,7 +45,6 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
     void Reinitialize() override;
@@ -55,6 +54,11 @@ public:
     static bool IsIntWord(size_t word);
     // The stages' unit delay in samples at a sample rate.
     static int32_t StepForRate(float rate);
+
+protected:
+    float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) override;
+    // Slot 1 moves the depth; the rate slot as the sweep's.
+    void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
     template <bool Adding>

@@ -139,23 +139,15 @@ void CFxSweepDsp::LoadSweepDefaults()
     m_rate = LfoRateDefaults(Table(), m_firstLfo + kModLfoFreq);
 }
 
-bool CFxSweepDsp::SetSweepParameter(int32_t index, float value, int32_t sampleOffset, float& result)
+float CFxSweepDsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
 {
-    if (!Table().Row(index))
-    {
-        result = CZ7163FxDsp::SetParameter(index, value, sampleOffset);
-        if (FxKinetraSlotOf(index) == kSweepRateSlot)
-            UpdateLfoRate(sampleOffset);
-        return true;
-    }
     const int32_t k = index - m_firstLfo;
-    if (k < 0 || k >= kNumModLfoParams)
-        return false;
+    if (!Table().Row(index) || k < 0 || k >= kNumModLfoParams)
+        return CZ7163FxTableDsp::SetParameter(index, value, sampleOffset);
     const float x = SanitizeParameter(value);
     StoreOwn(index, x);
-    result = x;
     if (!m_lfo)
-        return true;
+        return x;
     const float v = Table().Real(index, x);
     switch (k)
     {
@@ -164,21 +156,28 @@ bool CFxSweepDsp::SetSweepParameter(int32_t index, float value, int32_t sampleOf
         const int32_t triangle = IsOn(x) ? 0 : 1;
         PushEventInt(sampleOffset, &m_lfo->triangle[0], triangle);
         PushEventInt(sampleOffset, &m_lfo->triangle[1], triangle);
-        result = IsOn(x) ? 1.0f : 0.0f;
-        return true;
+        return IsOn(x) ? 1.0f : 0.0f;
     }
     case kModLfoShape:
         PushEvent(sampleOffset, &m_lfo->shape[0], v / 100.0f);
         PushEvent(sampleOffset, &m_lfo->shape[1], v / 100.0f);
-        return true;
+        return x;
     case kModLfoPhase:
         PushEventInt(sampleOffset, &m_lfo->phaseOffset, ModLfoPhaseOffset(v));
-        return true;
+        return x;
     default:
-        result = SetLfoRateParameter(m_rate, k, x, v);
+    {
+        const float result = SetLfoRateParameter(m_rate, k, x, v);
         UpdateLfoRate(sampleOffset);
-        return true;
+        return result;
     }
+    }
+}
+
+void CFxSweepDsp::UpdateSlotTarget(int32_t slot, int32_t sampleOffset)
+{
+    if (slot == kSweepRateSlot)
+        UpdateLfoRate(sampleOffset);
 }
 
 void CFxSweepDsp::GetParameterDisplay(int32_t index, char* text, float value)

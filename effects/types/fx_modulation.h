@@ -174,6 +174,10 @@ constexpr int32_t kSweepRateSlot = 0;
 class CFxSweepDsp : public CZ7163FxTableDsp
 {
 public:
+    // The LFO parameters here: each keeps its sanitised value as set and
+    // gives the host its step. The rest as the base's: the type's other own
+    // parameters through SetOwnParameter.
+    float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     void SetTempo(float bpm, int32_t sampleOffset) override;
     // The base's, then the LFO rate and the dry/wet gains for the new rate.
     void SetSampleRate(float rate) override;
@@ -195,12 +199,11 @@ protected:
 
     // The LFO parameters without a row formatter.
     void GetOwnDisplay(int32_t index, float x, float v, char* text) override;
+    // The rate slot moves the LFO rate.
+    void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
     // The LFO words in the bound block (null: none yet).
     void SetLfoWords(FxModLfoWords* words) { m_lfo = words; }
-    // Applies a common parameter or an LFO parameter; false for the type's
-    // other parameters, which it handles itself.
-    bool SetSweepParameter(int32_t index, float value, int32_t sampleOffset, float& result);
     void UpdateLfoRate(int32_t sampleOffset);
     // The stored values and the rate settings back to their defaults.
     void LoadSweepDefaults();
