@@ -125,6 +125,13 @@ enum
     kLevelValue = 26,
 };
 constexpr float kDefaultPedalSource = 10.0f;  // "CC2"
+// The values of the wah's slots are named after what they move; the pedal
+// follows "CC2" by default.
+constexpr FxCommonRow kCommon[] = {
+    {kEngageValue, "Kinetra:Wah", nullptr, -1.0f},
+    {kPedalSource, nullptr, nullptr, kDefaultPedalSource / (kFxNumSources - 1)},
+    {kPedalValue, "Kinetra:Wah Sweep Range", nullptr, -1.0f},
+};
 
 // Lanes of the second smoother bank: wah engagement, wah position, output level.
 enum
@@ -203,7 +210,7 @@ float OnOffValue(bool on)
 }  // namespace
 
 CFx006Dsp::CFx006Dsp(FxDspState* state, int32_t capacity)
-    : CZ7163FxTableDsp(state, capacity, kTable, kSlots)
+    : CZ7163FxTableDsp(state, capacity, kTable, kSlots, kCommon)
 {
     if (GetState())
         m_pWork = WorkArea<Fx006Work>();
@@ -445,23 +452,6 @@ float CFx006Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
     default:
         return x;
     }
-}
-
-float CFx006Dsp::GetDefaultParameter(int32_t index)
-{
-    if (index == kPedalSource)
-        return Normalize(kDefaultPedalSource, 0.0f, static_cast<float>(kFxNumSources - 1));
-    return CZ7163FxTableDsp::GetDefaultParameter(index);
-}
-
-void CFx006Dsp::GetParameterName(int32_t index, char* text)
-{
-    if (index == kEngageValue)
-        CopyText(text, "Kinetra:Wah");
-    else if (index == kPedalValue)
-        CopyText(text, "Kinetra:Wah Sweep Range");
-    else
-        CZ7163FxTableDsp::GetParameterName(index, text);
 }
 
 void CFx006Dsp::GetParameterDisplay(int32_t index, char* text, float value)
