@@ -12,7 +12,6 @@ namespace trov::z7163 {
 namespace {
 
 constexpr int32_t kBand2Gain = CFx007Dsp::kFirstBandParam + 5;
-constexpr int32_t kKinetraSource = 16;
 constexpr int32_t kKinetraAmount = 17;
 
 constexpr float kGainRange = 18.0f;
@@ -37,6 +36,10 @@ const FxParamRow kRows[] = {
 };
 constexpr FxParamTable kTable(kRows);
 const FxSlotRow kSlots[kFxNumSlots] = {{-kGainRange, kGainRange, "dB", nullptr}, {}, {}, {}};
+// Slot 0 follows the velocity by default.
+constexpr FxCommonRow kCommon[] = {
+    {FxSlotSource(0), nullptr, nullptr, static_cast<float>(kVelocitySource) / (kFxNumSources - 1)},
+};
 
 // The working memory after Reinitialize: unity trim, every band the identity.
 CFx007Dsp::Work InitialWork()
@@ -51,7 +54,7 @@ CFx007Dsp::Work InitialWork()
 }  // namespace
 
 CFx007Dsp::CFx007Dsp(FxDspState* state, int32_t capacity)
-    : CZ7163FxTableDsp(state, capacity, kTable, kSlots)
+    : CZ7163FxTableDsp(state, capacity, kTable, kSlots, kCommon)
 {
     m_work = GetState() ? WorkArea<Work>() : nullptr;
     LoadDefaults();
@@ -216,13 +219,6 @@ float CFx007Dsp::SetOwnParameter(int32_t index, float x, float real, int32_t sam
         }
     }
     return x;
-}
-
-float CFx007Dsp::GetDefaultParameter(int32_t index)
-{
-    if (index == kKinetraSource)
-        return StepToNormalized(kVelocitySource, kFxNumSources, 0);
-    return CZ7163FxTableDsp::GetDefaultParameter(index);
 }
 
 void CFx007Dsp::GetParameterDisplay(int32_t index, char* text, float value)

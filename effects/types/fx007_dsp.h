@@ -43,7 +43,6 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    float GetDefaultParameter(int32_t index) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
