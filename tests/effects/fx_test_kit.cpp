@@ -128,6 +128,11 @@ double Db(double ratio)
     return ratio > 0.0 ? 20.0 * std::log10(ratio) : -std::numeric_limits<double>::infinity();
 }
 
+double FromDb(double db)
+{
+    return std::pow(10.0, db / 20.0);
+}
+
 namespace {
 
 // Least-squares fit of x[begin, begin + count) on DC and on the cosine and

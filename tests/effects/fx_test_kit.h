@@ -75,6 +75,8 @@ Stereo Impulse(size_t frames, float amplitude, size_t at = 0, Side side = Side::
 
 // 20 log10(ratio); -inf for 0.
 double Db(double ratio);
+// The ratio of a level in dB: 10^(db / 20).
+double FromDb(double db);
 
 // Amplitude of the component at `freq` in x[begin, begin + count), fitted by
 // least squares together with a DC term (exact for a steady sinusoid, however

@@ -34,11 +34,6 @@ constexpr double kDefaultAdjustDb = 5.0;
 // the top band, set for 8960 Hz, peaks lower.
 constexpr double kPeakHz[CFx091Dsp::kNumBands] = {140.0, 1118.0, 8103.6};
 
-double DbOf(float linear)
-{
-    return test::Db(linear);
-}
-
 // A tone that fades in over 50 ms: a sudden start would reach every band.
 Stereo FadedTone(size_t frames, double freq, float amplitude)
 {
@@ -100,7 +95,7 @@ TEST(Fx091MultiBandLimiter, OnlyTheBandATonePeaksInIsLimited)
     // the threshold there (10 dB of reduction; -20 dB out with the default
     // +5 dB adjustment), while its neighbours see it 12 dB lower, under the
     // threshold. A detection offset of -40 dB lets the band through.
-    const auto level = static_cast<float>(std::pow(10.0, -15.0 / 20.0));
+    const auto level = static_cast<float>(test::FromDb(-15.0));
     for (int32_t band = 0; band < CFx091Dsp::kNumBands; ++band)
     {
         for (const bool offset : {false, true})
@@ -129,9 +124,9 @@ TEST(Fx091MultiBandLimiter, OnlyTheBandATonePeaksInIsLimited)
                 EXPECT_EQ(gainL, gainR);
                 if (j == band && !offset)
                 {
-                    EXPECT_NEAR(DbOf(gainL), -10.0, 0.5);
-                    EXPECT_NEAR(DbOf(dsp.GetMeter(CFx091Dsp::kMeterOutputL + j)), -20.0, 0.5);
-                    EXPECT_NEAR(DbOf(dsp.GetMeter(CFx091Dsp::kMeterDetectR + j)), -15.0, 0.1);
+                    EXPECT_NEAR(test::Db(gainL), -10.0, 0.5);
+                    EXPECT_NEAR(test::Db(dsp.GetMeter(CFx091Dsp::kMeterOutputL + j)), -20.0, 0.5);
+                    EXPECT_NEAR(test::Db(dsp.GetMeter(CFx091Dsp::kMeterDetectR + j)), -15.0, 0.1);
                 }
                 else
                 {
@@ -140,7 +135,7 @@ TEST(Fx091MultiBandLimiter, OnlyTheBandATonePeaksInIsLimited)
             }
             if (offset)
             {
-                EXPECT_NEAR(DbOf(dsp.GetMeter(CFx091Dsp::kMeterDetectL + band)), -55.0, 0.1);
+                EXPECT_NEAR(test::Db(dsp.GetMeter(CFx091Dsp::kMeterDetectL + band)), -55.0, 0.1);
             }
         }
     }

@@ -54,11 +54,6 @@ void SetCurve(FxRig& rig, Detect detect, float ratio, float thresholdDb, float k
     rig.SetReal(kKnee, kneeDb, 0.0f, 30.0f);
 }
 
-Stereo Constant(size_t frames, float left, float right)
-{
-    return Stereo(frames, left, right);
-}
-
 // Both reduction meters over one more block, after they were read.
 std::pair<float, float> FreshMeters(FxRig& rig, const Stereo& block)
 {
@@ -99,11 +94,11 @@ TEST(Fx200Compressor, ConstantInputFollowsTheStaticCurveWithItsKnee)
         FxRig rig("cp1 ", kRate);
         ASSERT_TRUE(rig.Ok());
         SetCurve(rig, c.detect, c.ratio, c.thresholdDb, c.kneeDb);
-        const auto level = static_cast<float>(std::pow(10.0, c.inputDb / 20.0));
-        const Stereo out = rig.Run(Constant(rig.Frames(0.5), level, level));
+        const auto level = static_cast<float>(test::FromDb(c.inputDb));
+        const Stereo out = rig.Run(Stereo(rig.Frames(0.5), level, level));
         EXPECT_NEAR(test::Db(out.left.back() / level), -c.reductionDb + kResamplerDcDb, 0.02);
         EXPECT_NEAR(test::Db(out.right.back() / level), -c.reductionDb + kResamplerDcDb, 0.02);
-        const auto [left, right] = FreshMeters(rig, Constant(rig.Frames(0.01), level, level));
+        const auto [left, right] = FreshMeters(rig, Stereo(rig.Frames(0.01), level, level));
         EXPECT_NEAR(left, c.reductionDb, 0.01);
         EXPECT_NEAR(right, c.reductionDb, 0.01);
     }
@@ -207,8 +202,8 @@ TEST(Fx200Compressor, EnvelopeSourceDecidesWhichChannelsAreReduced)
         rig.SetReal(kAttack, 20.0f, 0.1f, 500.0f);
         rig.SetReal(kRelease, 20.0f, 1.0f, 5000.0f);
         rig.Set(kSource, c.source);
-        rig.Run(Constant(rig.Frames(0.5), 0.0f, 1.0f));
-        const auto [left, right] = FreshMeters(rig, Constant(rig.Frames(0.01), 0.0f, 1.0f));
+        rig.Run(Stereo(rig.Frames(0.5), 0.0f, 1.0f));
+        const auto [left, right] = FreshMeters(rig, Stereo(rig.Frames(0.01), 0.0f, 1.0f));
         EXPECT_NEAR(left, c.left, 0.01);
         EXPECT_NEAR(right, c.right, 0.01);
     }

@@ -29,11 +29,6 @@ constexpr double kWindowSum = 0.998027;
 // A ceiling of 0 dB is the largest float below 1.
 constexpr double kBelowOne = 0.99999988;
 
-double Linear(double db)
-{
-    return std::pow(10.0, db / 20.0);
-}
-
 TEST(Fx201MasteringLimiter, OutputStaysUnderTheCeilingForAnyBlockLength)
 {
     // Every gain in the window that meets a delayed sample was computed with
@@ -48,7 +43,7 @@ TEST(Fx201MasteringLimiter, OutputStaysUnderTheCeilingForAnyBlockLength)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "threshold " << c.thresholdDb << ", ceiling " << c.ceilingDb);
-        const double ceiling = Linear(c.ceilingDb) * kBelowOne;
+        const double ceiling = test::FromDb(c.ceilingDb) * kBelowOne;
         Stereo reference;
         for (const int32_t block : {256, 1, 16384, 16385, 65536})
         {
@@ -87,7 +82,7 @@ TEST(Fx201MasteringLimiter, WetSignalIsSixtyFourSamplesLateAtEveryRate)
 TEST(Fx201MasteringLimiter, ThresholdRaisesQuietSignalsAndCeilingScalesThem)
 {
     ToneOptions quiet;
-    quiet.amplitude = static_cast<float>(Linear(-30.0));
+    quiet.amplitude = static_cast<float>(test::FromDb(-30.0));
     struct Case
     {
         float thresholdDb, ceilingDb;

@@ -48,11 +48,6 @@ struct NoFx : ::testing::Test
     CFx000Dsp dsp;
 };
 
-float DbOf(float ratio)
-{
-    return 20.0f * std::log10(ratio);
-}
-
 TEST(FxDspState, BlockIsAlignedAndStartsFromTheDefaults)
 {
     FxDspState* state = CreateFxDspState();
@@ -136,8 +131,8 @@ TEST_F(NoFx, GainLawAtZeroDecibelsSilenceAndPlusSix)
         }
         else
         {
-            EXPECT_NEAR(DbOf(out.left[255] / 0.25f), c.expectedDb, 1e-3f) << "index " << c.index;
-            EXPECT_NEAR(DbOf(out.right[255] / -0.125f), c.expectedDb, 1e-3f) << "index " << c.index;
+            EXPECT_NEAR(test::Db(out.left[255] / 0.25f), c.expectedDb, 1e-3f) << "index " << c.index;
+            EXPECT_NEAR(test::Db(out.right[255] / -0.125f), c.expectedDb, 1e-3f) << "index " << c.index;
         }
         EXPECT_EQ(Display(c.index, c.value), c.display);
     }
@@ -202,7 +197,7 @@ TEST_F(NoFx, ResetGlidesFromTheDryInputToTheProcessedSignal)
     dsp.Reset();
     const Stereo out = test::Run(dsp, Stereo(4 * kGlide, 0.25f, 0.25f));
     EXPECT_NEAR(out.left[0], 0.25f, 0.01f);
-    EXPECT_NEAR(DbOf(out.left.back() / 0.25f), 6.0f, 1e-3f);
+    EXPECT_NEAR(test::Db(out.left.back() / 0.25f), 6.0f, 1e-3f);
 }
 
 TEST_F(NoFx, ParameterEventLandsAtItsSample)

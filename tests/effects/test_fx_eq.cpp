@@ -50,7 +50,7 @@ ToneOptions Quiet()
 // power: at the edges of a peaking band and at a shelf's corner.
 double EdgeDb(double gainDb)
 {
-    const double g = std::pow(10.0, std::abs(gainDb) / 20.0);
+    const double g = test::FromDb(std::abs(gainDb));
     const double db = 10.0 * std::log10((1.0 + g * g) / 2.0);
     return gainDb < 0.0 ? -db : db;
 }
