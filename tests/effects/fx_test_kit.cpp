@@ -492,6 +492,13 @@ float FxRig::SetReal(int32_t index, float real, float min, float max)
     return Set(index, Normalize(real, min, max));
 }
 
+void FxRig::SetKinetra(int32_t slot, float source, float amount, float value)
+{
+    Set(16 + 4 * slot, source);
+    Set(17 + 4 * slot, amount);
+    Set(18 + 4 * slot, value);
+}
+
 void FxRig::Heavy()
 {
     if (m_profile->heavy)

@@ -225,6 +225,9 @@ public:
     float Set(int32_t index, float value);
     // The same for a real value of the parameter's range min..max.
     float SetReal(int32_t index, float real, float min, float max);
+    // Kinetra slot `slot` (0..3): its source, amount and value (parameters
+    // 16 + 4 slot, 17 + 4 slot and 18 + 4 slot), set in that order.
+    void SetKinetra(int32_t slot, float source, float amount, float value);
     // The profile's heavy setting, then Settle.
     void Heavy();
     // `seconds` of silence: the smoothers reach their targets.

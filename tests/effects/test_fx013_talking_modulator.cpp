@@ -174,11 +174,7 @@ TEST(TalkingModulator, LfoRateFreeOrLockedToTheTempo)
         rig.Set(kSweepMode, 1.0f);
         rig.SetReal(kLfoFreq, c.lfoFreq, 1.0f, 230.0f);
         if (c.slot)
-        {
-            rig.Set(20, 1.0f);
-            rig.Set(21, 0.0f);
-            rig.Set(22, 0.0f);
-        }
+            rig.SetKinetra(1, 1.0f, 0.0f, 0.0f);
         rig.Dsp().SetTempo(c.host, 0);
         rig.SetReal(kTempo, c.tempo, 19.0f, 400.0f);
         rig.SetReal(kBaseNote, static_cast<float>(c.note), 2.0f, 9.0f);

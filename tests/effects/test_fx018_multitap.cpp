@@ -132,11 +132,7 @@ TEST(FxMultiTap, Tap1RepeatsEveryDelayPlusOneAndDecaysByItsFeedback)
         rig.Set(kLevel, 1.0f);
         rig.Set(kFeedback, c.feedback);
         if (c.kinetra)
-        {
-            rig.Set(16, 1.0f);  // a source
-            rig.Set(17, 1.0f);  // amount +100
-            rig.Set(18, 1.0f);  // value at the top: modulation +1
-        }
+            rig.SetKinetra(0, 1.0f, 1.0f, 1.0f);  // a source, amount +100, value at the top: modulation +1
         rig.Settle();
         const Stereo r = rig.ImpulseResponse(60000, 0.5f);
         const std::vector<test::Echo> echoes = test::Echoes(r.left, 1e-4f);

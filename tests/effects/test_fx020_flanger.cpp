@@ -295,11 +295,7 @@ TEST(Flanger, LfoRateFreeOrLockedToTheTempo)
         FxRig rig("fl1 ");
         SweepSetting(rig, 50.0f, c.lfoFreq);
         if (c.slotAmount != 0.5f)
-        {
-            rig.Set(16, 1.0f);
-            rig.Set(17, c.slotAmount);
-            rig.Set(18, c.slotValue);
-        }
+            rig.SetKinetra(0, 1.0f, c.slotAmount, c.slotValue);
         rig.Dsp().SetTempo(c.host, 0);
         rig.SetReal(kTempo, c.tempo, 19.0f, 400.0f);
         rig.SetReal(kBaseNote, static_cast<float>(c.note), 2.0f, 9.0f);

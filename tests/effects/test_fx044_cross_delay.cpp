@@ -256,15 +256,11 @@ TEST(FxCrossDelay, KinetraSlotsMoveTheFeedbackAndTheInputLevel)
     FxRig rig("cd1 ");
     ASSERT_TRUE(rig.Ok());
     WetOnly(rig, kStereo);
-    rig.Set(24, 1.0f);
-    rig.Set(25, 0.0f);
-    rig.Set(26, 1.0f);
+    rig.SetKinetra(2, 1.0f, 0.0f, 1.0f);
     rig.Settle();
     EXPECT_LT(test::PeakAbs(rig.ImpulseResponse(15000, 0.5f, Side::Left)), 1e-6f);
     rig.Set(26, 0.5f);  // no modulation
-    rig.Set(16, 1.0f);
-    rig.Set(17, 1.0f);
-    rig.Set(18, 0.75f);
+    rig.SetKinetra(0, 1.0f, 1.0f, 0.75f);
     rig.Settle();
     const std::vector<test::Echo> echoes = test::Echoes(rig.ImpulseResponse(30000, 0.5f, Side::Left).left, 1e-3f);
     ASSERT_EQ(echoes.size(), 2u);

@@ -105,11 +105,7 @@ TEST(Ensemble, MeanDelayFollowsIntensityAndRate)
         FxRig rig("dren", c.rate);
         rig.SetReal(kIntensity, c.intensity, 0.0f, 10.0f);
         if (c.slot)
-        {
-            rig.Set(20, 1.0f);
-            rig.Set(21, 1.0f);
-            rig.Set(22, 0.25f);
-        }
+            rig.SetKinetra(1, 1.0f, 1.0f, 0.25f);
         const Tracks t = SumOfDelays(rig, 3.9);
         const double expected = 0.5 * (kFastWeight + kSlowWeight) * Depth(c.intensityReal, c.rate);
         const size_t cycle = rig.Frames(1.0 / kSlowHz);
@@ -199,11 +195,7 @@ TEST(Ensemble, HighDampSmoothsTheTapsAndSlotZeroMovesIt)
         rig.Set(kDryWet, 1.0f);
         rig.SetReal(kHighDamp, c.highDamp, 20.0f, 20001.0f);
         if (c.slot)
-        {
-            rig.Set(16, 1.0f);
-            rig.Set(17, 1.0f);
-            rig.Set(18, 1.0f);
-        }
+            rig.SetKinetra(0, 1.0f, 1.0f, 1.0f);
         const Stereo h = rig.ImpulseResponse(rig.Frames(0.1), 0.5f);
         double area = 0.0;
         for (float v : h.left)

@@ -91,9 +91,7 @@ TEST(Fx014Decimator, TakesAsManySamplesASecondAsItsClock)
         SCOPED_TRACE(testing::Message() << c.samplingHz << " Hz at " << c.rate << ", value " << c.kinetraValue);
         FxRig rig("dm1 ", c.rate);
         ASSERT_TRUE(rig.Ok());
-        rig.Set(16, StepToNormalized(9, kFxNumSources, 0));  // CC1
-        rig.Set(17, c.kinetraAmount);
-        rig.Set(18, c.kinetraValue);
+        rig.SetKinetra(0, StepToNormalized(9, kFxNumSources, 0), c.kinetraAmount, c.kinetraValue);  // on CC1
         Plain(rig, c.samplingHz);
         const Stereo out = rig.Run(test::Noise(rig.Frames(1.0), 0.8f, 7));
         EXPECT_NEAR(static_cast<double>(Changes(out.right).size()), c.perSecond, 1.0);

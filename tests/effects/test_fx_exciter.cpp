@@ -155,9 +155,7 @@ TEST(Fx011Exciter, KinetraMovesBlendAndEmphaticPointWithinTheirRanges)
     test::ToneOptions small;
     small.amplitude = 0.05f;  // nine times that stays clear of the clamp
     // Slot 0 at -1 with an amount of -100: 1 + 1 is held at 1.
-    rig.Set(16, cc1);
-    rig.Set(17, 0.0f);
-    rig.Set(18, 0.0f);
+    rig.SetKinetra(0, cc1, 0.0f, 0.0f);
     EXPECT_NEAR(rig.GainDb(8000.0, small).left, test::Db(9.0), 0.02);
     // Amount +100 at -1 takes the blend to 0.
     rig.Set(17, 1.0f);
@@ -166,9 +164,7 @@ TEST(Fx011Exciter, KinetraMovesBlendAndEmphaticPointWithinTheirRanges)
     // Slot 1: point 20 moved by +70 is held at 8 samples.
     rig.Set(16, 0.0f);
     rig.SetReal(kBlend, 0.0f, -100.0f, 100.0f);
-    rig.Set(20, cc1);
-    rig.Set(21, 1.0f);
-    rig.Set(22, 1.0f);
+    rig.SetKinetra(1, cc1, 1.0f, 1.0f);
     rig.Settle(0.2);
     EXPECT_EQ(rig.Latency(), 9u);
 }

@@ -67,9 +67,7 @@ inline void ExpectKinetraGainLimits(const char (&code)[5], int32_t gainIndex, do
         FxRig rig(code, 48000.0f);
         ASSERT_TRUE(rig.Ok());
         prepare(rig);
-        rig.Set(16, 0.5f);  // a Kinetra source
-        rig.Set(17, c.amount);
-        rig.Set(18, c.value);
+        rig.SetKinetra(0, 0.5f, c.amount, c.value);  // a source
         rig.SetReal(gainIndex, c.gainDb, -39.0f, 24.0f);
         rig.Settle();
         if (c.expectedDb == silent)
