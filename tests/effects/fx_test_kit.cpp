@@ -565,6 +565,17 @@ double FxRig::DecayTime(double seconds, Side input, Side output, double fromDb, 
     return test::DecayTime(output == Side::Right ? r.right : r.left, m_rate, fromDb, toDb);
 }
 
+std::vector<float> FxRig::FreshMeters(const Stereo& block, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        m_dsp->GetMeter(i);
+    Run(block);
+    std::vector<float> meters(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        meters[static_cast<size_t>(i)] = m_dsp->GetMeter(i);
+    return meters;
+}
+
 size_t FxRig::Subnormals() const
 {
     return CountSubnormals(*m_bound, m_profile->isIntWord);

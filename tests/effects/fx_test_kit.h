@@ -261,6 +261,9 @@ public:
     // DecayTime of the impulse response of `seconds` on one output channel.
     double DecayTime(double seconds, Side input = Side::Both, Side output = Side::Left, double fromDb = -5.0,
                      double toDb = -35.0);
+    // Meters 0..count-1 over one block: reads them (so that they start
+    // again), runs `block` and returns what they hold then.
+    std::vector<float> FreshMeters(const Stereo& block, int32_t count);
     // Scans of the bound block with the profile's integer words skipped.
     size_t Subnormals() const;
     size_t NonFinite() const;

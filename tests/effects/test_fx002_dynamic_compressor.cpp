@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "effects/param_value.h"
 #include "tests/effects/fx_test_kit.h"
@@ -99,11 +100,10 @@ TEST(Fx002DynamicCompressor, LinkDecidesWhichChannelsALeftSignalTurnsDown)
         ASSERT_TRUE(rig.Ok());
         rig.Set(kLink, linked ? 1.0f : 0.0f);
         SteadyOutput(rig, 0.5f, Side::Left);
-        rig.Dsp().GetMeter(0);
-        rig.Dsp().GetMeter(1);
-        SteadyOutput(rig, 0.5f, Side::Left, 0.01);  // the meters start again
-        const float left = rig.Dsp().GetMeter(0);
-        const float right = rig.Dsp().GetMeter(1);
+        // The meters start again for one more block.
+        const std::vector<float> meters = rig.FreshMeters(Stereo(rig.Frames(0.01), 0.5f, 0.0f), 2);
+        const float left = meters[0];
+        const float right = meters[1];
         if (linked)
         {
             // Both channels follow half the left level.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <vector>
 
 #include "effects/param_value.h"
 #include "effects/types/fx091_dsp.h"
@@ -112,21 +113,18 @@ TEST(Fx091MultiBandLimiter, OnlyTheBandATonePeaksInIsLimited)
             const Stereo tone = FadedTone(rig.Frames(0.6), kPeakHz[band], level);
             const size_t half = tone.size() / 2;
             rig.Run(Slice(tone, 0, half));
-            for (int32_t i = 0; i < CFx091Dsp::kNumMeters; ++i)
-                rig.Dsp().GetMeter(i);
-            rig.Run(Slice(tone, half, tone.size()));
+            const std::vector<float> meters = rig.FreshMeters(Slice(tone, half, tone.size()), CFx091Dsp::kNumMeters);
 
-            CZ7163FxDsp& dsp = rig.Dsp();
             for (int32_t j = 0; j < CFx091Dsp::kNumBands; ++j)
             {
-                const float gainL = dsp.GetMeter(CFx091Dsp::kMeterGainL + j);
-                const float gainR = dsp.GetMeter(CFx091Dsp::kMeterGainR + j);
+                const float gainL = meters[CFx091Dsp::kMeterGainL + j];
+                const float gainR = meters[CFx091Dsp::kMeterGainR + j];
                 EXPECT_EQ(gainL, gainR);
                 if (j == band && !offset)
                 {
                     EXPECT_NEAR(test::Db(gainL), -10.0, 0.5);
-                    EXPECT_NEAR(test::Db(dsp.GetMeter(CFx091Dsp::kMeterOutputL + j)), -20.0, 0.5);
-                    EXPECT_NEAR(test::Db(dsp.GetMeter(CFx091Dsp::kMeterDetectR + j)), -15.0, 0.1);
+                    EXPECT_NEAR(test::Db(meters[CFx091Dsp::kMeterOutputL + j]), -20.0, 0.5);
+                    EXPECT_NEAR(test::Db(meters[CFx091Dsp::kMeterDetectR + j]), -15.0, 0.1);
                 }
                 else
                 {
@@ -135,7 +133,7 @@ TEST(Fx091MultiBandLimiter, OnlyTheBandATonePeaksInIsLimited)
             }
             if (offset)
             {
-                EXPECT_NEAR(test::Db(dsp.GetMeter(CFx091Dsp::kMeterDetectL + band)), -55.0, 0.1);
+                EXPECT_NEAR(test::Db(meters[CFx091Dsp::kMeterDetectL + band]), -55.0, 0.1);
             }
         }
     }

@@ -54,15 +54,6 @@ void SetCurve(FxRig& rig, Detect detect, float ratio, float thresholdDb, float k
     rig.SetReal(kKnee, kneeDb, 0.0f, 30.0f);
 }
 
-// Both reduction meters over one more block, after they were read.
-std::pair<float, float> FreshMeters(FxRig& rig, const Stereo& block)
-{
-    rig.Dsp().GetMeter(0);
-    rig.Dsp().GetMeter(1);
-    rig.Run(block);
-    return {rig.Dsp().GetMeter(0), rig.Dsp().GetMeter(1)};
-}
-
 TEST(Fx200Compressor, ConstantInputFollowsTheStaticCurveWithItsKnee)
 {
     struct Case
@@ -98,9 +89,10 @@ TEST(Fx200Compressor, ConstantInputFollowsTheStaticCurveWithItsKnee)
         const Stereo out = rig.Run(Stereo(rig.Frames(0.5), level, level));
         EXPECT_NEAR(test::Db(out.left.back() / level), -c.reductionDb + kResamplerDcDb, 0.02);
         EXPECT_NEAR(test::Db(out.right.back() / level), -c.reductionDb + kResamplerDcDb, 0.02);
-        const auto [left, right] = FreshMeters(rig, Stereo(rig.Frames(0.01), level, level));
-        EXPECT_NEAR(left, c.reductionDb, 0.01);
-        EXPECT_NEAR(right, c.reductionDb, 0.01);
+        // Both reduction meters over one more block.
+        const std::vector<float> meters = rig.FreshMeters(Stereo(rig.Frames(0.01), level, level), 2);
+        EXPECT_NEAR(meters[0], c.reductionDb, 0.01);
+        EXPECT_NEAR(meters[1], c.reductionDb, 0.01);
     }
 }
 
@@ -203,9 +195,9 @@ TEST(Fx200Compressor, EnvelopeSourceDecidesWhichChannelsAreReduced)
         rig.SetReal(kRelease, 20.0f, 1.0f, 5000.0f);
         rig.Set(kSource, c.source);
         rig.Run(Stereo(rig.Frames(0.5), 0.0f, 1.0f));
-        const auto [left, right] = FreshMeters(rig, Stereo(rig.Frames(0.01), 0.0f, 1.0f));
-        EXPECT_NEAR(left, c.left, 0.01);
-        EXPECT_NEAR(right, c.right, 0.01);
+        const std::vector<float> meters = rig.FreshMeters(Stereo(rig.Frames(0.01), 0.0f, 1.0f), 2);
+        EXPECT_NEAR(meters[0], c.left, 0.01);
+        EXPECT_NEAR(meters[1], c.right, 0.01);
     }
 }
 
