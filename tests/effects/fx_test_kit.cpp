@@ -352,6 +352,11 @@ std::string DisplayOf(CZ7163FxDsp& dsp, int32_t index, float value)
     return text;
 }
 
+std::string DefaultDisplayOf(CZ7163FxDsp& dsp, int32_t index)
+{
+    return DisplayOf(dsp, index, dsp.GetDefaultParameter(index));
+}
+
 std::string NameOf(CZ7163FxDsp& dsp, int32_t index)
 {
     char text[kFxTextSize] = "unchanged";

@@ -119,6 +119,8 @@ bool SameBits(const Stereo& a, const Stereo& b);
 
 // GetParameterDisplay, GetParameterName and GetParameterLabel as strings.
 std::string DisplayOf(CZ7163FxDsp& dsp, int32_t index, float value);
+// The display of a parameter at its default value.
+std::string DefaultDisplayOf(CZ7163FxDsp& dsp, int32_t index);
 std::string NameOf(CZ7163FxDsp& dsp, int32_t index);
 std::string LabelOf(CZ7163FxDsp& dsp, int32_t index);
 

@@ -279,7 +279,6 @@ TEST(TalkingModulator, Defaults)
 {
     FxRig rig("tm1 ");
     ASSERT_TRUE(rig.Ok());
-    char text[kFxTextSize];
     const std::string mismatches = test::DisplayMismatches(rig.Dsp(), {
         {kSweepMode, "Manual"}, {kManual, "Center"}, {kLfoFreq, " 0.500"}, {kTempoSync, "Off"},
         {kTempo, "MIDI"},       {kBaseNote, "1/4"},  {kTimes, "      1"},  {kTop, "I"},
@@ -289,20 +288,12 @@ TEST(TalkingModulator, Defaults)
     EXPECT_EQ(mismatches, "");
     const std::pair<float, const char*> manual[] = {{0.0f, "Bottom"}, {1.0f, "Top"}, {0.257f, " 25.7"}};
     for (const auto& [x, expected] : manual)
-    {
-        rig.Dsp().GetParameterDisplay(kManual, text, x);
-        EXPECT_STREQ(text, expected);
-    }
-    rig.Dsp().GetParameterDisplay(kSweepMode, text, 0.5f);
-    EXPECT_STREQ(text, "LFO");
-    rig.Dsp().GetParameterDisplay(kBaseNote, text, 1.0f);
-    EXPECT_STREQ(text, "1/1");
-    rig.Dsp().GetParameterName(18, text);
-    EXPECT_STREQ(text, "Kinetra:Sweep Mode");
-    rig.Dsp().GetParameterName(22, text);
-    EXPECT_STREQ(text, "Kinetra:LFO Frequency");
-    rig.Dsp().GetParameterLabel(21, text);
-    EXPECT_STREQ(text, "Hz");
+        EXPECT_EQ(test::DisplayOf(rig.Dsp(), kManual, x), expected);
+    EXPECT_EQ(test::DisplayOf(rig.Dsp(), kSweepMode, 0.5f), "LFO");
+    EXPECT_EQ(test::DisplayOf(rig.Dsp(), kBaseNote, 1.0f), "1/1");
+    EXPECT_EQ(test::NameOf(rig.Dsp(), 18), "Kinetra:Sweep Mode");
+    EXPECT_EQ(test::NameOf(rig.Dsp(), 22), "Kinetra:LFO Frequency");
+    EXPECT_EQ(test::LabelOf(rig.Dsp(), 21), "Hz");
     EXPECT_EQ(rig.Dsp().GetDefaultParameter(16), 11.0f / 12.0f);
     EXPECT_EQ(rig.Set(kTop, 0.6f), 0.75f);  // "E"
     EXPECT_EQ(rig.Set(kSweepMode, 0.5f), 1.0f);

@@ -349,7 +349,6 @@ TEST(Flanger, DefaultsMixInvertedWetWithFeedback)
 {
     FxRig rig("fl1 ");
     ASSERT_TRUE(rig.Ok());
-    char text[kFxTextSize];
     const std::string mismatches = test::DisplayMismatches(rig.Dsp(), {
         {kDryWet, "050:-050"}, {kDelayTime, "0.000"}, {kWaveform, "Triangle"}, {kShape, "- 50.0"},
         {kLrPhase, "+180.0"},  {kLfoFreq, " 0.500"},  {kTempoSync, "Off"},     {kTempo, "MIDI"},
@@ -357,12 +356,9 @@ TEST(Flanger, DefaultsMixInvertedWetWithFeedback)
         {kHighDamp, "Thru "},
     });
     EXPECT_EQ(mismatches, "");
-    rig.Dsp().GetParameterName(18, text);
-    EXPECT_STREQ(text, "Kinetra:LFO Freq");
-    rig.Dsp().GetParameterLabel(17, text);
-    EXPECT_STREQ(text, "Hz");
-    rig.Dsp().GetParameterDisplay(17, text, 0.0f);
-    EXPECT_STREQ(text, "- 20.0");
+    EXPECT_EQ(test::NameOf(rig.Dsp(), 18), "Kinetra:LFO Freq");
+    EXPECT_EQ(test::LabelOf(rig.Dsp(), 17), "Hz");
+    EXPECT_EQ(test::DisplayOf(rig.Dsp(), 17, 0.0f), "- 20.0");
     EXPECT_EQ(rig.Set(kBaseNote, 0.6f), Normalize(6.0f, 2.0f, 9.0f));
     EXPECT_EQ(rig.Set(kTimes, 1.0f), 1.0f);
     EXPECT_EQ(rig.Set(kWaveform, 0.7f), 1.0f);

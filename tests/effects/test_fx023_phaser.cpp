@@ -254,7 +254,6 @@ TEST(Phaser, Defaults)
 {
     FxRig rig("ps1 ");
     ASSERT_TRUE(rig.Ok());
-    char text[kFxTextSize];
     const std::string mismatches = test::DisplayMismatches(rig.Dsp(), {
         {kDryWet, "050:+050"}, {kWaveform, "Triangle"}, {kShape, "- 50.0"},   {kLrPhase, "+ 90.0"},
         {kLfoFreq, " 0.700"},  {kTempoSync, "Off"},     {kTempo, "MIDI"},     {kBaseNote, "1/4"},
@@ -262,16 +261,11 @@ TEST(Phaser, Defaults)
         {kHighDamp, "Thru "},  {17, "0.000"},           {21, "0.000"},
     });
     EXPECT_EQ(mismatches, "");
-    rig.Dsp().GetParameterDisplay(kWaveform, text, 1.0f);
-    EXPECT_STREQ(text, "Sine");
-    rig.Dsp().GetParameterName(18, text);
-    EXPECT_STREQ(text, "Kinetra:LFO Freq");
-    rig.Dsp().GetParameterName(22, text);
-    EXPECT_STREQ(text, "Kinetra:Depth");
-    rig.Dsp().GetParameterLabel(17, text);
-    EXPECT_STREQ(text, "Hz");
-    rig.Dsp().GetParameterLabel(21, text);
-    EXPECT_STREQ(text, "");
+    EXPECT_EQ(test::DisplayOf(rig.Dsp(), kWaveform, 1.0f), "Sine");
+    EXPECT_EQ(test::NameOf(rig.Dsp(), 18), "Kinetra:LFO Freq");
+    EXPECT_EQ(test::NameOf(rig.Dsp(), 22), "Kinetra:Depth");
+    EXPECT_EQ(test::LabelOf(rig.Dsp(), 17), "Hz");
+    EXPECT_EQ(test::LabelOf(rig.Dsp(), 21), "");
     EXPECT_EQ(rig.Dsp().GetDefaultParameter(kDryWet), 0.75f);
     EXPECT_EQ(rig.Dsp().GetParameter(44), 0.0f);
 }

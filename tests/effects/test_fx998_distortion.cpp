@@ -358,7 +358,6 @@ TEST(Fx998Distortion, ParameterTexts)
     FxRig rig("wzds");
     ASSERT_TRUE(rig.Ok());
     CZ7163FxDsp& dsp = rig.Dsp();
-    char text[64];
     const std::pair<float, const char*> types[] = {
         {0.388f, "Thermiotron"}, {0.389f, "Soft Clip"}, {0.722f, "Soft Clip"}, {0.723f, "Hard Clip"}, {0.0f, "Thermiotron"},
     };
@@ -366,8 +365,7 @@ TEST(Fx998Distortion, ParameterTexts)
     {
         EXPECT_EQ(dsp.SetParameter(32, value, 0), value);
         // The text is that of the value set, whatever value is passed.
-        dsp.GetParameterDisplay(32, text, 1.0f - value);
-        EXPECT_STREQ(text, name) << value;
+        EXPECT_EQ(test::DisplayOf(dsp, 32, 1.0f - value), name) << value;
     }
     const std::pair<float, const char*> amounts[] = {{0.5f, "0.500"}, {1.0f, "1.000"}, {0.0f, "0.000"}, {0.1234f, "0.123"}};
     for (int32_t index = 33; index <= 35; ++index)
@@ -375,8 +373,7 @@ TEST(Fx998Distortion, ParameterTexts)
         for (const auto& [value, shown] : amounts)
         {
             dsp.SetParameter(index, value, 0);
-            dsp.GetParameterDisplay(index, text, 0.77f);
-            EXPECT_STREQ(text, shown) << index << " at " << value;
+            EXPECT_EQ(test::DisplayOf(dsp, index, 0.77f), shown) << index << " at " << value;
         }
     }
     // The defaults, as the unit sets them.

@@ -256,25 +256,17 @@ TEST(Ensemble, Defaults)
 {
     FxRig rig("dren");
     ASSERT_TRUE(rig.Ok());
-    char text[kFxTextSize];
     const std::string mismatches = test::DisplayMismatches(rig.Dsp(), {
         {kDryWet, "000:100"}, {kHighDamp, "Thru "}, {kStereo, " 5.00"}, {kIntensity, " 5.00"}, {17, "0.000"},
     });
     EXPECT_EQ(mismatches, "");
-    rig.Dsp().GetParameterDisplay(17, text, 1.0f);
-    EXPECT_STREQ(text, "19980.000");
-    rig.Dsp().GetParameterDisplay(21, text, 0.0f);
-    EXPECT_STREQ(text, "-10.000");
-    rig.Dsp().GetParameterLabel(17, text);
-    EXPECT_STREQ(text, "Hz");
-    rig.Dsp().GetParameterLabel(21, text);
-    EXPECT_STREQ(text, "");
-    rig.Dsp().GetParameterName(18, text);
-    EXPECT_STREQ(text, "Kinetra:High Damp");
-    rig.Dsp().GetParameterName(22, text);
-    EXPECT_STREQ(text, "Kinetra:Intensity");
-    rig.Dsp().GetParameterName(35, text);
-    EXPECT_STREQ(text, "");
+    EXPECT_EQ(test::DisplayOf(rig.Dsp(), 17, 1.0f), "19980.000");
+    EXPECT_EQ(test::DisplayOf(rig.Dsp(), 21, 0.0f), "-10.000");
+    EXPECT_EQ(test::LabelOf(rig.Dsp(), 17), "Hz");
+    EXPECT_EQ(test::LabelOf(rig.Dsp(), 21), "");
+    EXPECT_EQ(test::NameOf(rig.Dsp(), 18), "Kinetra:High Damp");
+    EXPECT_EQ(test::NameOf(rig.Dsp(), 22), "Kinetra:Intensity");
+    EXPECT_EQ(test::NameOf(rig.Dsp(), 35), "");
     EXPECT_EQ(rig.Set(kStereo, 0.3f), 0.3f);
     EXPECT_EQ(rig.Dsp().GetParameter(kStereo), 0.3f);
     EXPECT_EQ(rig.Dsp().GetParameter(35), 0.0f);

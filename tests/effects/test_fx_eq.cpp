@@ -211,30 +211,27 @@ TEST(Fx007Eq, ParameterTextsAndValues)
     FxRig rig("eq1 ", kRate);
     ASSERT_TRUE(rig.Ok());
     CZ7163FxDsp& dsp = rig.Dsp();
-    auto display = [&dsp](int32_t index, float value) { return test::DisplayOf(dsp, index, value); };
-    auto name = [&dsp](int32_t index) { return test::NameOf(dsp, index); };
-    auto label = [&dsp](int32_t index) { return test::LabelOf(dsp, index); };
 
     // The type switches step at 0.5, return the type and name it.
     EXPECT_EQ(dsp.SetParameter(33, 0.5f, 0), 1.0f);
     EXPECT_EQ(dsp.GetParameter(33), 1.0f);
-    EXPECT_EQ(display(33, 0.5f), "LowShelv");
+    EXPECT_EQ(test::DisplayOf(dsp, 33, 0.5f), "LowShelv");
     EXPECT_EQ(dsp.SetParameter(34, 0.49f, 0), 0.0f);
-    EXPECT_EQ(display(34, 0.49f), "Peaking");
-    EXPECT_EQ(display(34, 1.0f), "HighShelv");
+    EXPECT_EQ(test::DisplayOf(dsp, 34, 0.49f), "Peaking");
+    EXPECT_EQ(test::DisplayOf(dsp, 34, 1.0f), "HighShelv");
 
-    EXPECT_EQ(display(35, 1.0f), "20.00k");
-    EXPECT_EQ(display(38, dsp.GetDefaultParameter(38)), " 1.00k");
-    EXPECT_EQ(display(36, 1.0f), "10.000");
-    EXPECT_EQ(display(32, 0.0f), "-24.00");
-    EXPECT_EQ(display(46, 1.0f), "+18.00");
-    EXPECT_EQ(display(17, 1.0f), "+ 18.0");
-    EXPECT_EQ(label(17), "dB");
-    EXPECT_EQ(label(35), "Hz");
-    EXPECT_EQ(name(45), "Band 4 Q");
-    EXPECT_EQ(name(18), "Kinetra0:Value");
-    EXPECT_EQ(name(47), "");
-    EXPECT_EQ(display(47, 0.5f), "");
+    EXPECT_EQ(test::DisplayOf(dsp, 35, 1.0f), "20.00k");
+    EXPECT_EQ(test::DefaultDisplayOf(dsp, 38), " 1.00k");
+    EXPECT_EQ(test::DisplayOf(dsp, 36, 1.0f), "10.000");
+    EXPECT_EQ(test::DisplayOf(dsp, 32, 0.0f), "-24.00");
+    EXPECT_EQ(test::DisplayOf(dsp, 46, 1.0f), "+18.00");
+    EXPECT_EQ(test::DisplayOf(dsp, 17, 1.0f), "+ 18.0");
+    EXPECT_EQ(test::LabelOf(dsp, 17), "dB");
+    EXPECT_EQ(test::LabelOf(dsp, 35), "Hz");
+    EXPECT_EQ(test::NameOf(dsp, 45), "Band 4 Q");
+    EXPECT_EQ(test::NameOf(dsp, 18), "Kinetra0:Value");
+    EXPECT_EQ(test::NameOf(dsp, 47), "");
+    EXPECT_EQ(test::DisplayOf(dsp, 47, 0.5f), "");
     EXPECT_FLOAT_EQ(dsp.GetDefaultParameter(44), Normalize(16000.0f, 20.0f, 20000.0f));
     EXPECT_EQ(dsp.GetDefaultParameter(50), 0.0f);
     EXPECT_EQ(dsp.GetParameter(50), 0.0f);
