@@ -1,6 +1,7 @@
 // Measurements for the modulation types' tests: delays read from a ramp,
 // periods of a slowly varying track, tone envelopes, the complex response of
-// an impulse response and the peak of its magnitude.
+// an impulse response and the peak of its magnitude; and the tempo lock of
+// the types' LFO.
 #pragma once
 
 #include <algorithm>
@@ -99,6 +100,18 @@ inline DelayTracks RampDelays(FxRig& rig, double seconds, float from, int32_t dr
     t.left.erase(t.left.begin(), t.left.begin() + cut);
     t.right.erase(t.right.begin(), t.right.begin() + cut);
     return t;
+}
+
+// The tempo lock of a sweep's LFO, on the four parameters that follow one
+// another from `tempoSync` on: the type's tempo (19..400 BPM; 19 follows the
+// host's), the base note (2..9) and the times (1..16), then tempo sync on or
+// off.
+inline void LockLfo(FxRig& rig, int32_t tempoSync, bool sync, float tempo, int note, int times)
+{
+    rig.SetReal(tempoSync + 1, tempo, 19.0f, 400.0f);
+    rig.SetReal(tempoSync + 2, static_cast<float>(note), 2.0f, 9.0f);
+    rig.SetReal(tempoSync + 3, static_cast<float>(times), 1.0f, 16.0f);
+    rig.Set(tempoSync, sync ? 1.0f : 0.0f);
 }
 
 inline double Mean(const std::vector<double>& x, size_t begin = 0, size_t end = SIZE_MAX)

@@ -176,10 +176,7 @@ TEST(TalkingModulator, LfoRateFreeOrLockedToTheTempo)
         if (c.slot)
             rig.SetKinetra(1, 1.0f, 0.0f, 0.0f);
         rig.Dsp().SetTempo(c.host, 0);
-        rig.SetReal(kTempo, c.tempo, 19.0f, 400.0f);
-        rig.SetReal(kBaseNote, static_cast<float>(c.note), 2.0f, 9.0f);
-        rig.SetReal(kTimes, static_cast<float>(c.times), 1.0f, 16.0f);
-        rig.Set(kTempoSync, c.sync ? 1.0f : 0.0f);
+        test::LockLfo(rig, kTempoSync, c.sync, c.tempo, c.note, c.times);
         const Stereo out = rig.Run(test::Tone(rig.Frames(2.3 / c.hz + 0.1), kProbeHz, rig.Rate(), 0.05f));
         const auto hop = static_cast<size_t>(std::max(48.0, rig.Rate() / c.hz / 40.0));
         const std::vector<double> env = test::Envelope(out.left, kProbeHz, rig.Rate(), hop);
@@ -196,9 +193,7 @@ TEST(TalkingModulator, MorphIsSmoothWhereThePhasePassesItsMostNegativeValue)
     FxRig rig("tm1 ", kRate);
     SetVowels(rig, kA, kA, kI);
     rig.Set(kSweepMode, 1.0f);
-    rig.SetReal(kTempo, 60.0f, 19.0f, 400.0f);
-    rig.SetReal(kBaseNote, 6.0f, 2.0f, 9.0f);
-    rig.Set(kTempoSync, 1.0f);
+    test::LockLfo(rig, kTempoSync, true, 60.0f, 6, 1);
     rig.Dsp().Reset();
     const Stereo out = rig.Run(test::Tone(40000, 1000.0, kRate, 0.1f));
     auto roughness = [&out](size_t from, size_t to) {

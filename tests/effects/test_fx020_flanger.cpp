@@ -297,10 +297,7 @@ TEST(Flanger, LfoRateFreeOrLockedToTheTempo)
         if (c.slotAmount != 0.5f)
             rig.SetKinetra(0, 1.0f, c.slotAmount, c.slotValue);
         rig.Dsp().SetTempo(c.host, 0);
-        rig.SetReal(kTempo, c.tempo, 19.0f, 400.0f);
-        rig.SetReal(kBaseNote, static_cast<float>(c.note), 2.0f, 9.0f);
-        rig.SetReal(kTimes, static_cast<float>(c.times), 1.0f, 16.0f);
-        rig.Set(kTempoSync, c.sync ? 1.0f : 0.0f);
+        test::LockLfo(rig, kTempoSync, c.sync, c.tempo, c.note, c.times);
         const Tracks t = SweepTracks(rig, 2.3 / c.hz + 0.1);
         EXPECT_NEAR(test::Period(t.left, rig.Rate()), 1.0 / c.hz, 0.002 / c.hz);
     }
@@ -312,9 +309,7 @@ TEST(Flanger, SweepIsSmoothWhereThePhasePassesItsMostNegativeValue)
     // so the phase lands exactly on 0x80000000 half a second after Reset.
     FxRig rig("fl1 ", 65536.0f);
     SweepSetting(rig, 50.0f, 25.0f);
-    rig.SetReal(kTempo, 60.0f, 19.0f, 400.0f);
-    rig.SetReal(kBaseNote, 6.0f, 2.0f, 9.0f);
-    rig.Set(kTempoSync, 1.0f);
+    test::LockLfo(rig, kTempoSync, true, 60.0f, 6, 1);
     for (float phase : {0.0f, 180.0f})
     {
         rig.SetReal(kLrPhase, phase, -180.0f, 180.0f);
