@@ -1,7 +1,7 @@
-// Measurements for the modulation types' tests: delays read from a ramp,
-// periods of a slowly varying track, tone envelopes, the complex response of
-// an impulse response and the peak of its magnitude; and the tempo lock of
-// the types' LFO.
+// Measurements for the modulation types' tests (and any other that needs
+// them): delays read from a ramp, periods of a slowly varying track, tone
+// envelopes, the complex response of an impulse response and the peak of its
+// magnitude; and the tempo lock of the sweeps' LFO.
 #pragma once
 
 #include <algorithm>

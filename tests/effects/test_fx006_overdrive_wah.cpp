@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <vector>
 
 #include "effects/param_value.h"
+#include "tests/effects/fx_mod_measure.h"
 #include "tests/effects/fx_test_kit.h"
 #include "tests/effects/test_fx_type_checks.h"
 
@@ -59,19 +59,6 @@ void MakeClean(FxRig& rig)
     rig.Settle();
 }
 
-// |DFT| of x at freq.
-double Magnitude(const std::vector<float>& x, double freq, double rate)
-{
-    const std::complex<double> step = std::polar(1.0, -2.0 * std::numbers::pi * freq / rate);
-    std::complex<double> phase = 1.0, sum = 0.0;
-    for (float v : x)
-    {
-        sum += static_cast<double>(v) * phase;
-        phase *= step;
-    }
-    return std::abs(sum);
-}
-
 // Where the rig's left output peaks between lo and hi: the impulse
 // response's spectrum on a 10 Hz grid finds the neighbourhood, steady tones
 // (a golden-section search) the peak itself. Tones, because after ringing
@@ -84,7 +71,7 @@ double PeakFrequency(FxRig& rig, double lo, double hi, const test::ToneOptions& 
     double bestMag = -1.0;
     for (double f = lo; f <= hi; f += 10.0)
     {
-        const double m = Magnitude(ir.left, f, rig.Rate());
+        const double m = std::abs(test::Response(ir.left, f, rig.Rate(), 0.1));
         if (m > bestMag)
         {
             bestMag = m;
