@@ -440,6 +440,13 @@ std::map<int32_t, FxTestProfile>& Profiles()
 
 }  // namespace
 
+void SetKinetra(CZ7163FxDsp& dsp, int32_t slot, float source, float amount, float value)
+{
+    dsp.SetParameter(16 + 4 * slot, source, 0);
+    dsp.SetParameter(17 + 4 * slot, amount, 0);
+    dsp.SetParameter(18 + 4 * slot, value, 0);
+}
+
 std::string FxCodeName(int32_t code)
 {
     std::string name;
@@ -499,9 +506,7 @@ float FxRig::SetReal(int32_t index, float real, float min, float max)
 
 void FxRig::SetKinetra(int32_t slot, float source, float amount, float value)
 {
-    Set(16 + 4 * slot, source);
-    Set(17 + 4 * slot, amount);
-    Set(18 + 4 * slot, value);
+    test::SetKinetra(*m_dsp, slot, source, amount, value);
 }
 
 void FxRig::Heavy()

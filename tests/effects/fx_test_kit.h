@@ -162,6 +162,18 @@ struct FxTestProfile
     double silentTail = 2.0;
 };
 
+// Kinetra slot `slot` (0..3) of a DSP: its source, amount and value
+// (parameters 16 + 4 slot, 17 + 4 slot and 18 + 4 slot), set in that order
+// with SetParameter(index, value, 0).
+void SetKinetra(CZ7163FxDsp& dsp, int32_t slot, float source, float amount, float value);
+
+// For a profile's integer-word test: word `word` of the working memory is
+// one of the `count` 4-byte words from byte `offset` on.
+constexpr bool WordIn(size_t word, size_t offset, size_t count = 1)
+{
+    return word >= offset / 4 && word < offset / 4 + count;
+}
+
 // A type code as an identifier for test and benchmark names: 'eq1 ' gives
 // eq1_ (every character but letters and digits becomes '_').
 std::string FxCodeName(int32_t code);

@@ -19,17 +19,13 @@ void Heavy(CZ7163FxDsp& dsp)
     dsp.SetParameter(36, 1.0f, 0);  // depth 100
     dsp.SetParameter(38, 1.0f, 0);  // +15 dB
     dsp.SetParameter(39, 1.0f, 0);
-    dsp.SetParameter(20, StepToNormalized(9, kFxNumSources, 0), 0);  // slot 1 on CC1
-    dsp.SetParameter(21, 0.25f, 0);
-    dsp.SetParameter(22, 0.9f, 0);
+    test::SetKinetra(dsp, 1, StepToNormalized(9, kFxNumSources, 0), 0.25f, 0.9f);  // on CC1
 }
 
 bool IsIntWord(size_t word)
 {
     using Work = CFx011Dsp::Work;
-    const size_t byte = word * sizeof(float);
-    return byte == offsetof(Work, delay) || byte == offsetof(Work, delay) + sizeof(int32_t) ||
-           byte == offsetof(Work, writeIndex);
+    return test::WordIn(word, offsetof(Work, delay), 2) || test::WordIn(word, offsetof(Work, writeIndex));
 }
 
 }  // namespace

@@ -8,9 +8,7 @@ BREVILON_FX_TEST_PROFILE("tm1 ", {
     .heavy =
         [](trov::z7163::CZ7163FxDsp& dsp) {
             dsp.SetParameter(1, 0.7f, 0);
-            dsp.SetParameter(20, 1.0f, 0);  // slot 1 source "CC4"
-            dsp.SetParameter(21, 0.8f, 0);
-            dsp.SetParameter(22, 0.7f, 0);
+            trov::z7163::test::SetKinetra(dsp, 1, 1.0f, 0.8f, 0.7f);  // source "CC4"
             dsp.SetParameter(32, 1.0f, 0);  // LFO sweep
             dsp.SetParameter(34, 0.7f, 0);  // LFO frequency
             dsp.SetParameter(39, 0.0f, 0);  // Top "A"

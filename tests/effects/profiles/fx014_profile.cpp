@@ -20,17 +20,14 @@ void Heavy(CZ7163FxDsp& dsp)
     dsp.SetParameter(35, Normalize(8.0f, 4.0f, 24.0f), 0);            // 8 bits
     dsp.SetParameter(37, Normalize(100.0f, 1.0f, 230.0f), 0);         // LFO 2 Hz
     dsp.SetParameter(38, 1.0f, 0);                                    // full depth
-    dsp.SetParameter(16, StepToNormalized(9, kFxNumSources, 0), 0);   // slot 0 on CC1
-    dsp.SetParameter(17, 0.55f, 0);
-    dsp.SetParameter(18, 0.8f, 0);
+    test::SetKinetra(dsp, 0, StepToNormalized(9, kFxNumSources, 0), 0.55f, 0.8f);  // on CC1
 }
 
 bool IsIntWord(size_t word)
 {
     using Work = CFx014Dsp::Work;
-    const size_t byte = word * sizeof(float);
-    return byte == offsetof(Work, mask) || byte == offsetof(Work, lfoInc) || byte == offsetof(Work, lfoPhase) ||
-           byte == offsetof(Work, clockPhase);
+    return test::WordIn(word, offsetof(Work, mask)) || test::WordIn(word, offsetof(Work, lfoInc)) ||
+           test::WordIn(word, offsetof(Work, lfoPhase)) || test::WordIn(word, offsetof(Work, clockPhase));
 }
 
 }  // namespace

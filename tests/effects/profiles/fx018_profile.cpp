@@ -9,15 +9,13 @@
 namespace {
 
 using trov::z7163::CFx018Dsp;
+using trov::z7163::test::WordIn;
 using Work = CFx018Dsp::MultiTapWork;
 
 bool IsIntWord(size_t word)
 {
-    auto in = [word](size_t offset, size_t count) {
-        return word >= offset / 4 && word < offset / 4 + count;
-    };
-    return in(offsetof(Work, mask), 4) || in(offsetof(Work, increment), 4) || in(offsetof(Work, phase), 4) ||
-           in(offsetof(Work, writeIndex), 1);
+    return WordIn(word, offsetof(Work, mask), 4) || WordIn(word, offsetof(Work, increment), 4) ||
+           WordIn(word, offsetof(Work, phase), 4) || WordIn(word, offsetof(Work, writeIndex));
 }
 
 }  // namespace
@@ -33,9 +31,7 @@ BREVILON_FX_TEST_PROFILE("mtd1", {
                 dsp.SetParameter(35 + 4 * tap, 1.0f, 0);
             }
             dsp.SetParameter(49, 1.0f, 0);  // feedback 100
-            dsp.SetParameter(16, 1.0f, 0);  // slot 0 on CC4, amount +100, value high
-            dsp.SetParameter(17, 1.0f, 0);
-            dsp.SetParameter(18, 0.9f, 0);
+            trov::z7163::test::SetKinetra(dsp, 0, 1.0f, 1.0f, 0.9f);  // on CC4, amount +100, value high
         },
     .isIntWord = IsIntWord,
 });

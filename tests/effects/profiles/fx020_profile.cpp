@@ -8,9 +8,7 @@ BREVILON_FX_TEST_PROFILE("fl1 ", {
     .heavy =
         [](trov::z7163::CZ7163FxDsp& dsp) {
             dsp.SetParameter(1, 0.2f, 0);   // dry/wet -60
-            dsp.SetParameter(16, 1.0f, 0);  // slot 0 source "CC4"
-            dsp.SetParameter(17, 0.8f, 0);
-            dsp.SetParameter(18, 0.9f, 0);
+            trov::z7163::test::SetKinetra(dsp, 0, 1.0f, 0.8f, 0.9f);  // source "CC4"
             dsp.SetParameter(32, 1.0f, 0);  // delay 50 ms
             dsp.SetParameter(33, 1.0f, 0);  // sine
             dsp.SetParameter(36, 0.6f, 0);  // LFO frequency

@@ -8,12 +8,8 @@ BREVILON_FX_TEST_PROFILE("ps1 ", {
     .heavy =
         [](trov::z7163::CZ7163FxDsp& dsp) {
             dsp.SetParameter(1, 0.85f, 0);  // dry/wet +70
-            dsp.SetParameter(16, 1.0f, 0);  // slot 0 source "CC4"
-            dsp.SetParameter(17, 0.8f, 0);
-            dsp.SetParameter(18, 0.9f, 0);
-            dsp.SetParameter(20, 1.0f, 0);  // slot 1 source "CC4"
-            dsp.SetParameter(21, 0.7f, 0);
-            dsp.SetParameter(22, 0.2f, 0);
+            trov::z7163::test::SetKinetra(dsp, 0, 1.0f, 0.8f, 0.9f);  // source "CC4"
+            trov::z7163::test::SetKinetra(dsp, 1, 1.0f, 0.7f, 0.2f);  // source "CC4"
             dsp.SetParameter(32, 1.0f, 0);  // sine
             dsp.SetParameter(35, 0.6f, 0);  // LFO frequency
             dsp.SetParameter(40, 0.5f, 0);  // manual 50

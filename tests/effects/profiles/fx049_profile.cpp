@@ -8,15 +8,13 @@
 namespace {
 
 using trov::z7163::CFx049Dsp;
+using trov::z7163::test::WordIn;
 using Work = CFx049Dsp::LcrDelayWork;
 
 bool IsIntWord(size_t word)
 {
-    auto in = [word](size_t offset, size_t count) {
-        return word >= offset / 4 && word < offset / 4 + count;
-    };
-    return in(offsetof(Work, writeMask), 1) || in(offsetof(Work, readMask), 3) || in(offsetof(Work, delay), 3) ||
-           in(offsetof(Work, writeIndex), 1);
+    return WordIn(word, offsetof(Work, writeMask)) || WordIn(word, offsetof(Work, readMask), 3) ||
+           WordIn(word, offsetof(Work, delay), 3) || WordIn(word, offsetof(Work, writeIndex));
 }
 
 }  // namespace
@@ -30,11 +28,7 @@ BREVILON_FX_TEST_PROFILE("bd1 ", {
             dsp.SetParameter(45, 0.02f, 0);  // low damp about 100 Hz
             dsp.SetParameter(47, 0.4f, 0);   // spread 20
             for (int32_t slot = 0; slot < 2; ++slot)
-            {
-                dsp.SetParameter(16 + 4 * slot, 1.0f, 0);
-                dsp.SetParameter(17 + 4 * slot, 0.8f, 0);
-                dsp.SetParameter(18 + 4 * slot, 0.7f, 0);
-            }
+                trov::z7163::test::SetKinetra(dsp, slot, 1.0f, 0.8f, 0.7f);
         },
     .isIntWord = IsIntWord,
 });

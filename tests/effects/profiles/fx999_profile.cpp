@@ -8,12 +8,8 @@ BREVILON_FX_TEST_PROFILE("dren", {
     .heavy =
         [](trov::z7163::CZ7163FxDsp& dsp) {
             dsp.SetParameter(1, 0.7f, 0);
-            dsp.SetParameter(16, 1.0f, 0);  // slot 0 source "CC4"
-            dsp.SetParameter(17, 0.6f, 0);
-            dsp.SetParameter(18, 0.3f, 0);
-            dsp.SetParameter(20, 1.0f, 0);  // slot 1 source "CC4"
-            dsp.SetParameter(21, 0.8f, 0);
-            dsp.SetParameter(22, 0.7f, 0);
+            trov::z7163::test::SetKinetra(dsp, 0, 1.0f, 0.6f, 0.3f);  // source "CC4"
+            trov::z7163::test::SetKinetra(dsp, 1, 1.0f, 0.8f, 0.7f);  // source "CC4"
             dsp.SetParameter(32, 0.2f, 0);  // High Damp about 4 kHz
             dsp.SetParameter(33, 1.0f, 0);  // stereo 10
             dsp.SetParameter(34, 1.0f, 0);  // intensity 10
