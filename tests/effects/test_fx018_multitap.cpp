@@ -69,14 +69,11 @@ TEST(FxMultiTap, EachTapEchoesOnceAtItsDelayOnItsSide)
         const Stereo r = rig.ImpulseResponse(16000, 0.5f);
         for (int32_t ch = 0; ch < 2; ++ch)
         {
-            const float expected = ch == 0 ? c.left : c.right;
-            const std::vector<test::Echo> echoes = test::Echoes(r.channel(ch), 1e-6f);
-            ASSERT_EQ(echoes.size(), expected > 0.0f ? 1u : 0u) << "channel " << ch;
-            if (!echoes.empty())
-            {
-                EXPECT_EQ(echoes[0].at, c.at) << "channel " << ch;
-                EXPECT_NEAR(echoes[0].value, expected, 1e-5f) << "channel " << ch;
-            }
+            const float level = ch == 0 ? c.left : c.right;
+            std::vector<test::Echo> expected;
+            if (level > 0.0f)
+                expected.push_back({c.at, level});
+            test::ExpectEchoes(r.channel(ch), expected, 1e-6f, 1e-5f, ch == 0 ? "left" : "right");
         }
     }
 }

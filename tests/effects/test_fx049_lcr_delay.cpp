@@ -63,17 +63,6 @@ std::string Status(FxRig& rig)
     return test::DisplayOf(rig.Dsp(), kStatus, 0.0f);
 }
 
-void ExpectEchoes(const std::vector<float>& x, const std::vector<test::Echo>& expected, const char* side)
-{
-    const std::vector<test::Echo> echoes = test::Echoes(x, 1e-3f);
-    ASSERT_EQ(echoes.size(), expected.size()) << side;
-    for (size_t k = 0; k < echoes.size(); ++k)
-    {
-        EXPECT_EQ(echoes[k].at, expected[k].at) << side << " echo " << k;
-        EXPECT_NEAR(echoes[k].value, expected[k].value, 1e-4f) << side << " echo " << k;
-    }
-}
-
 TEST(FxLcrDelay, DefaultTapsLandAtTheirNoteLengthsOnTheirSides)
 {
     // Host at 120 BPM, 48 kHz: R "1/8" 12000 samples, L "1/16" x 3 18000,
@@ -84,8 +73,9 @@ TEST(FxLcrDelay, DefaultTapsLandAtTheirNoteLengthsOnTheirSides)
     ASSERT_TRUE(rig.Ok());
     WetOnly(rig);
     const Stereo r = rig.ImpulseResponse(100000, 0.25f);
-    ExpectEchoes(r.left, {{18000, 0.2f}, {48000, 0.2f}, {66001, 0.02f}, {96001, 0.02f}}, "left");
-    ExpectEchoes(r.right, {{12000, 0.2f}, {48000, 0.2f}, {60001, 0.02f}, {96001, 0.02f}}, "right");
+    test::ExpectEchoes(r.left, {{18000, 0.2f}, {48000, 0.2f}, {66001, 0.02f}, {96001, 0.02f}}, 1e-3f, 1e-4f, "left");
+    test::ExpectEchoes(r.right, {{12000, 0.2f}, {48000, 0.2f}, {60001, 0.02f}, {96001, 0.02f}}, 1e-3f, 1e-4f,
+                       "right");
 }
 
 TEST(FxLcrDelay, SpreadNarrowsTheImage)

@@ -1,6 +1,6 @@
 // Checks that several effect types' tests share: the texts of a table of
-// parameters, and a gain of -39..+24 dB that Kinetra slot 0 moves by up to
-// +-63 dB.
+// parameters, the echoes of an impulse response, and a gain of -39..+24 dB
+// that Kinetra slot 0 moves by up to +-63 dB.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +9,10 @@
 #include <functional>
 #include <initializer_list>
 #include <limits>
+#include <vector>
 
 #include "effects/fx_dsp.h"
+#include "tests/effects/fx_echoes.h"
 #include "tests/effects/fx_test_kit.h"
 
 namespace trov::z7163::test {
@@ -37,6 +39,21 @@ inline void ExpectParameterTexts(CZ7163FxDsp& dsp, std::initializer_list<FxTextC
         EXPECT_STREQ(text, c.label);
         dsp.GetParameterDisplay(c.index, text, std::isnan(c.value) ? dsp.GetDefaultParameter(c.index) : c.value);
         EXPECT_STREQ(text, c.display);
+    }
+}
+
+// The echoes of x above `threshold` (see Echoes) are the expected ones, in
+// order: each on its sample and within `tolerance` of its value. `what`
+// names x in the failure messages.
+inline void ExpectEchoes(const std::vector<float>& x, const std::vector<Echo>& expected, float threshold,
+                         float tolerance, const char* what)
+{
+    const std::vector<Echo> echoes = Echoes(x, threshold);
+    ASSERT_EQ(echoes.size(), expected.size()) << what;
+    for (size_t k = 0; k < echoes.size(); ++k)
+    {
+        EXPECT_EQ(echoes[k].at, expected[k].at) << what << " echo " << k;
+        EXPECT_NEAR(echoes[k].value, expected[k].value, tolerance) << what << " echo " << k;
     }
 }
 

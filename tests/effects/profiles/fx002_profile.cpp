@@ -9,7 +9,6 @@
 using trov::z7163::CFx002Dsp;
 using trov::z7163::CZ7163FxDsp;
 using trov::z7163::Normalize;
-using trov::z7163::test::SetKinetra;
 
 BREVILON_FX_TEST_PROFILE("dc1 ", {
     .heavy =
@@ -21,7 +20,7 @@ BREVILON_FX_TEST_PROFILE("dc1 ", {
             dsp.SetParameter(36, Normalize(12.0f, -15.0f, 15.0f), 0);    // low shelf
             dsp.SetParameter(37, Normalize(-12.0f, -15.0f, 15.0f), 0);   // high shelf
             dsp.SetParameter(38, 0.8f, 0);                               // output level 80
-            SetKinetra(dsp, 0, 0.5f, 0.75f, 0.9f);  // source: velocity
+            trov::z7163::test::SetKinetra(dsp, 0, 0.5f, 0.75f, 0.9f);  // source: velocity
         },
     .isIntWord = &CFx002Dsp::IsIntegerWord,
     .silentTail = 10.0,

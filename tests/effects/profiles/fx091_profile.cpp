@@ -6,7 +6,6 @@
 
 using trov::z7163::CZ7163FxDsp;
 using trov::z7163::Normalize;
-using trov::z7163::test::SetKinetra;
 
 BREVILON_FX_TEST_PROFILE("mlt1", {
     .heavy = [](CZ7163FxDsp& dsp) {
@@ -17,5 +16,5 @@ BREVILON_FX_TEST_PROFILE("mlt1", {
         dsp.SetParameter(36, Normalize(-6.0f, -40.0f, 0.0f), 0);
         dsp.SetParameter(38, Normalize(-12.0f, -40.0f, 0.0f), 0);
         dsp.SetParameter(39, Normalize(12.0f, -39.0f, 24.0f), 0);
-        SetKinetra(dsp, 0, 0.5f, 0.6f, 0.8f);  // source: velocity
+        trov::z7163::test::SetKinetra(dsp, 0, 0.5f, 0.6f, 0.8f);  // source: velocity
     }})

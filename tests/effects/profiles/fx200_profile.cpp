@@ -8,7 +8,6 @@
 using trov::z7163::CFx200Dsp;
 using trov::z7163::CZ7163FxDsp;
 using trov::z7163::Normalize;
-using trov::z7163::test::SetKinetra;
 
 BREVILON_FX_TEST_PROFILE("cp1 ", {
     .heavy =
@@ -26,7 +25,7 @@ BREVILON_FX_TEST_PROFILE("cp1 ", {
             dsp.SetParameter(43, Normalize(1000.0f, 20.0f, 12000.0f), 0);
             dsp.SetParameter(44, Normalize(2.0f, 0.5f, 10.0f), 0);
             dsp.SetParameter(45, Normalize(6.0f, -39.0f, 24.0f), 0);
-            SetKinetra(dsp, 0, 0.5f, 0.6f, 0.8f);  // source: velocity
+            trov::z7163::test::SetKinetra(dsp, 0, 0.5f, 0.6f, 0.8f);  // source: velocity
         },
     .isIntWord = &CFx200Dsp::IsIntegerWord,
 })
