@@ -303,6 +303,15 @@ double DecayTime(const std::vector<float>& x, double rate, double fromDb, double
     return slope < 0.0 ? -60.0 / slope : -1.0;
 }
 
+double Rms(const std::vector<float>& x, size_t begin, size_t count)
+{
+    const size_t end = begin + std::min(count, x.size() - std::min(begin, x.size()));
+    double sum = 0.0;
+    for (size_t i = begin; i < end; ++i)
+        sum += static_cast<double>(x[i]) * x[i];
+    return end > begin ? std::sqrt(sum / static_cast<double>(end - begin)) : 0.0;
+}
+
 float PeakAbs(const std::vector<float>& x)
 {
     float peak = 0.0f;

@@ -107,6 +107,10 @@ size_t Onset(const std::vector<float>& x, double fraction = 0.5);
 // the response never falls to toDb.
 double DecayTime(const std::vector<float>& x, double rate, double fromDb = -5.0, double toDb = -35.0);
 
+// Root mean square of x[begin, begin + count), of the part that lies in x;
+// 0 when that part is empty.
+double Rms(const std::vector<float>& x, size_t begin = 0, size_t count = SIZE_MAX);
+
 float PeakAbs(const std::vector<float>& x);
 float PeakAbs(const Stereo& s);
 bool AllFinite(const Stereo& s);

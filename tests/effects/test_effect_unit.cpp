@@ -53,14 +53,6 @@ struct RecordedUnit : ::testing::Test
     UnitInHost fx;
 };
 
-double RmsDb(const std::vector<float>& x, size_t from, size_t to)
-{
-    double sum = 0.0;
-    for (size_t i = from; i < to; ++i)
-        sum += double(x[i]) * x[i];
-    return 10.0 * std::log10(sum / double(to - from));
-}
-
 Stereo Sine(size_t frames, float amplitude, float rate)
 {
     Stereo s(frames);
@@ -506,7 +498,8 @@ TEST(TypeChangeAudio, TheEffectIsHeldOffThenRestored)
     fx.Unit().DoSetParameter(3, StepToNormalized(30, kFxGainSteps, 0), 0);  // -6 dB
     const size_t frames = 12000;
     Stereo out = fx.Run(int32_t(frames), 64, Sine(frames, 0.5f, kRate));
-    EXPECT_NEAR(RmsDb(out.left, 9600, 12000) - RmsDb(Sine(frames, 0.5f, kRate).left, 9600, 12000), -6.0, 0.05);
+    EXPECT_NEAR(test::Db(test::Rms(out.left, 9600, 2400) / test::Rms(Sine(frames, 0.5f, kRate).left, 9600, 2400)),
+                -6.0, 0.05);
 
     fx.Unit().SetEffectType(kNoFx, false);
     out = fx.Run(int32_t(frames), 64, Sine(frames, 0.5f, kRate));
@@ -514,7 +507,7 @@ TEST(TypeChangeAudio, TheEffectIsHeldOffThenRestored)
     // Held off: the input itself, from the new DSP's first block on.
     for (size_t i = 1024; i < 1920; ++i)
         ASSERT_NEAR(out.left[i], dry.left[i], 1e-6f) << i;
-    EXPECT_NEAR(RmsDb(out.left, 9600, 12000) - RmsDb(dry.left, 9600, 12000), -6.0, 0.05);
+    EXPECT_NEAR(test::Db(test::Rms(out.left, 9600, 2400) / test::Rms(dry.left, 9600, 2400)), -6.0, 0.05);
     for (float s : out.right)
         ASSERT_TRUE(std::isfinite(s));
 }

@@ -47,6 +47,21 @@ TEST(FxTestKit, ToneAndHarmonicFitsRecoverKnownComponents)
     EXPECT_EQ(test::PeakAbs(nyquist.right), 0.0f);
 }
 
+TEST(FxTestKit, RmsOfKnownSignals)
+{
+    // A whole number of periods of a sine: amplitude / sqrt(2); a constant:
+    // its magnitude; a window running past the end: the part inside.
+    const std::vector<float> sine = Sum(4800, 0.0, {{100.0, 0.5}});
+    EXPECT_NEAR(test::Rms(sine), 0.5 / std::numbers::sqrt2, 1e-6);
+    EXPECT_NEAR(test::Rms(sine, 480, 960), 0.5 / std::numbers::sqrt2, 1e-6);
+    std::vector<float> steps(100, -0.25f);
+    steps.resize(200, 0.75f);
+    EXPECT_NEAR(test::Rms(steps, 0, 100), 0.25, 1e-9);
+    EXPECT_NEAR(test::Rms(steps, 150, 1000), 0.75, 1e-9);
+    EXPECT_EQ(test::Rms(steps, 300, 10), 0.0);
+    EXPECT_EQ(test::Rms({}), 0.0);
+}
+
 TEST(FxTestKit, OnsetPeakAndDecayTime)
 {
     std::vector<float> x(100, 0.0f);

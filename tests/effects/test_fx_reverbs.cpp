@@ -48,14 +48,6 @@ std::vector<float> BandPass(const std::vector<float>& x, float freq, float q, fl
     return y;
 }
 
-double Rms(const std::vector<float>& x, size_t begin, size_t count)
-{
-    double sum = 0.0;
-    for (size_t i = begin; i < begin + count && i < x.size(); ++i)
-        sum += static_cast<double>(x[i]) * x[i];
-    return std::sqrt(sum / static_cast<double>(count));
-}
-
 // Index of the first sample above -120 dB; x.size() when there is none. (The
 // frame's smoothers settle within about 3e-8 of their targets, so a fully
 // wet mix still lets that much of the input through.)
@@ -213,8 +205,8 @@ TEST(FxReverb, HighDampTakesTheHighsOutOfTheTail)
         const size_t count = rig.Frames(1.0);
         auto bands = [&rig, begin, count] {
             const Stereo r = rig.ImpulseResponse(begin + count);
-            return std::pair{Rms(BandPass(r.left, 200.0f, 1.0f, rig.Rate()), begin, count),
-                             Rms(BandPass(r.left, 8000.0f, 1.0f, rig.Rate()), begin, count)};
+            return std::pair{test::Rms(BandPass(r.left, 200.0f, 1.0f, rig.Rate()), begin, count),
+                             test::Rms(BandPass(r.left, 8000.0f, 1.0f, rig.Rate()), begin, count)};
         };
         const auto [lowThru, highThru] = bands();
         rig.SetReal(R::kHighDamp, 1000.0f, 0.0f, 20001.0f);
@@ -244,8 +236,8 @@ TEST(FxReverb, LowestHighDampNeverHoldsTheTail)
         rig.RunSeconds(0.1, 0.8f, 4);
         const Stereo tail = rig.Run(Stereo(rig.Frames(5.0)));
         const size_t last = rig.Frames(0.5);
-        EXPECT_LT(Rms(tail.left, tail.size() - last, last), 1e-8);
-        EXPECT_LT(Rms(tail.right, tail.size() - last, last), 1e-8);
+        EXPECT_LT(test::Rms(tail.left, tail.size() - last, last), 1e-8);
+        EXPECT_LT(test::Rms(tail.right, tail.size() - last, last), 1e-8);
         EXPECT_EQ(rig.Subnormals(), 0u);
     }
 }
@@ -477,8 +469,8 @@ TEST(FxFeedbackReverb, RiserTailsClimbAndSubmarineTailsFall)
         const Stereo out = rig.Run(in);
         const size_t begin = rig.Frames(1.0);
         const size_t count = out.size() - begin;
-        return Band{Rms(BandPass(out.left, 600.0f, 4.0f, rate), begin, count),
-                    Rms(BandPass(out.left, 150.0f, 4.0f, rate), begin, count)};
+        return Band{test::Rms(BandPass(out.left, 600.0f, 4.0f, rate), begin, count),
+                    test::Rms(BandPass(out.left, 150.0f, 4.0f, rate), begin, count)};
     };
     const Band space = tail(JolvetFeedbackReverb::kSpace);
     const Band riser = tail(JolvetFeedbackReverb::kRiser);
@@ -541,7 +533,7 @@ TEST(FxFeedbackReverb, StateFallsSilentAfterTheTail)
         const Stereo tail = rig.Run(Stereo(rig.Frames(6.0)));
         EXPECT_EQ(rig.Subnormals(), 0u);
         const size_t last = rig.Frames(0.5);
-        EXPECT_EQ(Rms(tail.left, tail.size() - last, last), 0.0);
+        EXPECT_EQ(test::Rms(tail.left, tail.size() - last, last), 0.0);
     }
 }
 
