@@ -31,33 +31,24 @@ TgxPoint CTgxControl::ScreenToControl(int32_t x, int32_t y) const
     return p;
 }
 
-bool CTgxControl::ScreenButton(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+bool CTgxControl::OnScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis,
+                                int32_t delta, int32_t modifiers)
 {
-    if (!m_bEnabled && event != TgxMouseEvent::Move)
+    switch (event)
+    {
+    case TgxMouseEvent::LButtonDown:
+    case TgxMouseEvent::LButtonDblClk:
+    case TgxMouseEvent::LButtonUp:
+        if (!m_bEnabled)
+            return false;
+        break;
+    case TgxMouseEvent::Move:  // also while disabled
+        break;
+    default:
         return false;
+    }
     const TgxPoint p = ScreenToControl(x, y);
-    return TgxCallLocalMouse(this, event, mouse, p.x, p.y, 0, 0, modifiers);
-}
-
-bool CTgxControl::OnScreenLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
-{
-    return ScreenButton(TgxMouseEvent::LButtonDown, mouse, x, y, modifiers);
-}
-
-bool CTgxControl::OnScreenLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
-{
-    return ScreenButton(TgxMouseEvent::LButtonDblClk, mouse, x, y, modifiers);
-}
-
-bool CTgxControl::OnScreenLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
-{
-    return ScreenButton(TgxMouseEvent::LButtonUp, mouse, x, y, modifiers);
-}
-
-// Also while disabled.
-bool CTgxControl::OnScreenMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
-{
-    return ScreenButton(TgxMouseEvent::Move, mouse, x, y, modifiers);
+    return TgxCallLocalMouse(this, event, mouse, p.x, p.y, axis, delta, modifiers);
 }
 
 bool CTgxControl::Create(int32_t x, int32_t y, int32_t w, int32_t h, int32_t kind)

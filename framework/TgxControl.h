@@ -80,7 +80,7 @@ public:
     virtual bool OnNotify(CTgxControl*, int32_t /*code*/, int32_t /*index*/, void* /*data*/) { return false; }
 };
 
-class CTgxControl : public CTgxMouseListener, public CTgxKeyListener, public CTgxKeyFocusListener, public CTgxDragListener
+class CTgxControl : public CTgxMouseRouter, public CTgxKeyListener, public CTgxKeyFocusListener, public CTgxDragListener
 {
 public:
     CTgxControl();
@@ -89,14 +89,6 @@ public:
 
     CTgxControl(const CTgxControl&) = delete;
     CTgxControl& operator=(const CTgxControl&) = delete;
-
-    // Screen forms of the left button (only while enabled) and of the move
-    // (always): made control-local and passed to the local form. The other
-    // screen forms answer false.
-    bool OnScreenLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
 
     virtual void Reset() {}
     // rect = outer rect = (x, y, x + w, y + h); created, still invisible.
@@ -213,11 +205,16 @@ public:
     int32_t m_iMargin = 0;
     uint8_t m_bFlatFocusFrame = 0;
 
+protected:
+    // Screen forms of the left button (only while enabled) and of the move
+    // (always): made control-local and passed to the local form. The other
+    // screen forms answer false.
+    bool OnScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
+                       int32_t modifiers) override;
+
 private:
     // The screen point made control-local.
     TgxPoint ScreenToControl(int32_t x, int32_t y) const;
-    // A screen form passed on to its local form (buttons only while enabled).
-    bool ScreenButton(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
     void TakeDown();
     void SetEnabled(bool enabled, bool redraw);
     bool SetRect(const TgxRect& rect, bool redraw);

@@ -91,6 +91,98 @@ bool TgxCallScreenMouse(CTgxMouseListener* l, TgxMouseEvent event, CTgxMouse* mo
     return false;
 }
 
+// ---------------------------------------------------------------- mouse router
+
+bool CTgxMouseRouter::OnLButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnLocalMouse(TgxMouseEvent::LButtonDown, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnLButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnLocalMouse(TgxMouseEvent::LButtonDblClk, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnLButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnLocalMouse(TgxMouseEvent::LButtonUp, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnRButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnLocalMouse(TgxMouseEvent::RButtonDown, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnRButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnLocalMouse(TgxMouseEvent::RButtonDblClk, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnRButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnLocalMouse(TgxMouseEvent::RButtonUp, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnMButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnLocalMouse(TgxMouseEvent::MButtonDown, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnMButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnLocalMouse(TgxMouseEvent::MButtonDblClk, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnMButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnLocalMouse(TgxMouseEvent::MButtonUp, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnMouseMove(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnLocalMouse(TgxMouseEvent::Move, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnMouseWheel(CTgxMouse* m, int32_t x, int32_t y, int32_t axis, int32_t delta, int32_t k)
+{
+    return OnLocalMouse(TgxMouseEvent::Wheel, m, x, y, axis, delta, k);
+}
+
+bool CTgxMouseRouter::OnScreenLButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnScreenMouse(TgxMouseEvent::LButtonDown, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnScreenLButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnScreenMouse(TgxMouseEvent::LButtonDblClk, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnScreenLButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnScreenMouse(TgxMouseEvent::LButtonUp, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnScreenRButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnScreenMouse(TgxMouseEvent::RButtonDown, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnScreenRButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnScreenMouse(TgxMouseEvent::RButtonDblClk, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnScreenRButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnScreenMouse(TgxMouseEvent::RButtonUp, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnScreenMButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnScreenMouse(TgxMouseEvent::MButtonDown, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnScreenMButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnScreenMouse(TgxMouseEvent::MButtonDblClk, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnScreenMButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnScreenMouse(TgxMouseEvent::MButtonUp, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnScreenMouseMove(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
+{
+    return OnScreenMouse(TgxMouseEvent::Move, m, x, y, 0, 0, k);
+}
+bool CTgxMouseRouter::OnScreenMouseWheel(CTgxMouse* m, int32_t x, int32_t y, int32_t axis, int32_t delta, int32_t k)
+{
+    return OnScreenMouse(TgxMouseEvent::Wheel, m, x, y, axis, delta, k);
+}
+
 // ---------------------------------------------------------------- keyboard focus
 
 namespace {

@@ -104,6 +104,52 @@ bool TgxCallLocalMouse(CTgxMouseListener* listener, TgxMouseEvent event, CTgxMou
 bool TgxCallScreenMouse(CTgxMouseListener* listener, TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y,
                         int32_t axis, int32_t delta, int32_t modifiers);
 
+// A mouse listener that handles each form through one operation: the eleven
+// local forms call OnLocalMouse and the eleven screen forms OnScreenMouse with
+// their event (axis and delta are 0 but for the wheel). Both answer false
+// unless a class overrides them, as the plain listener does.
+class CTgxMouseRouter : public CTgxMouseListener
+{
+public:
+    bool OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnRButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnRButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnRButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnMButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnMButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnMButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnMouseWheel(CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
+                      int32_t modifiers) override;
+
+    bool OnScreenLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnScreenLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnScreenLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnScreenRButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnScreenRButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnScreenRButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnScreenMButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnScreenMButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnScreenMButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnScreenMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnScreenMouseWheel(CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
+                            int32_t modifiers) override;
+
+protected:
+    virtual bool OnLocalMouse(TgxMouseEvent /*event*/, CTgxMouse*, int32_t /*x*/, int32_t /*y*/, int32_t /*axis*/,
+                              int32_t /*delta*/, int32_t /*modifiers*/)
+    {
+        return false;
+    }
+    virtual bool OnScreenMouse(TgxMouseEvent /*event*/, CTgxMouse*, int32_t /*x*/, int32_t /*y*/, int32_t /*axis*/,
+                               int32_t /*delta*/, int32_t /*modifiers*/)
+    {
+        return false;
+    }
+};
+
 // The global key focus's listener. code and flags are what the sender passed:
 // a virtual-key code or a character, and flags 0.
 class CTgxKeyListener

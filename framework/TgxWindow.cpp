@@ -725,8 +725,8 @@ void CTgxWindow::RecordMouseEvent(CTgxMouse* mouse, int32_t x, int32_t y, int32_
 
 // ---------------------------------------------------------------- mouse routing
 
-bool CTgxWindow::RouteMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis,
-                            int32_t delta, int32_t modifiers)
+bool CTgxWindow::OnLocalMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis,
+                              int32_t delta, int32_t modifiers)
 {
     CTgxUiLock guard;
     // From the top down. A handler may change the stack: the index is kept
@@ -745,107 +745,16 @@ bool CTgxWindow::RouteMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, in
     return false;
 }
 
-bool CTgxWindow::ScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+// The wheel is not recorded in the mouse singleton.
+bool CTgxWindow::OnScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis,
+                               int32_t delta, int32_t modifiers)
 {
     CTgxUiLock guard;
-    RecordMouseEvent(mouse, x, y, modifiers);
+    if (event != TgxMouseEvent::Wheel)
+        RecordMouseEvent(mouse, x, y, modifiers);
     TgxPoint p{x, y};
     ScreenToClient(p);
-    return TgxCallLocalMouse(this, event, mouse, p.x, p.y, 0, 0, modifiers);
-}
-
-bool CTgxWindow::OnLButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return RouteMouse(TgxMouseEvent::LButtonDown, m, x, y, 0, 0, k);
-}
-bool CTgxWindow::OnLButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return RouteMouse(TgxMouseEvent::LButtonDblClk, m, x, y, 0, 0, k);
-}
-bool CTgxWindow::OnLButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return RouteMouse(TgxMouseEvent::LButtonUp, m, x, y, 0, 0, k);
-}
-bool CTgxWindow::OnRButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return RouteMouse(TgxMouseEvent::RButtonDown, m, x, y, 0, 0, k);
-}
-bool CTgxWindow::OnRButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return RouteMouse(TgxMouseEvent::RButtonDblClk, m, x, y, 0, 0, k);
-}
-bool CTgxWindow::OnRButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return RouteMouse(TgxMouseEvent::RButtonUp, m, x, y, 0, 0, k);
-}
-bool CTgxWindow::OnMButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return RouteMouse(TgxMouseEvent::MButtonDown, m, x, y, 0, 0, k);
-}
-bool CTgxWindow::OnMButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return RouteMouse(TgxMouseEvent::MButtonDblClk, m, x, y, 0, 0, k);
-}
-bool CTgxWindow::OnMButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return RouteMouse(TgxMouseEvent::MButtonUp, m, x, y, 0, 0, k);
-}
-bool CTgxWindow::OnMouseMove(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return RouteMouse(TgxMouseEvent::Move, m, x, y, 0, 0, k);
-}
-bool CTgxWindow::OnMouseWheel(CTgxMouse* m, int32_t x, int32_t y, int32_t axis, int32_t delta, int32_t k)
-{
-    return RouteMouse(TgxMouseEvent::Wheel, m, x, y, axis, delta, k);
-}
-
-bool CTgxWindow::OnScreenLButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::LButtonDown, m, x, y, k);
-}
-bool CTgxWindow::OnScreenLButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::LButtonDblClk, m, x, y, k);
-}
-bool CTgxWindow::OnScreenLButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::LButtonUp, m, x, y, k);
-}
-bool CTgxWindow::OnScreenRButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::RButtonDown, m, x, y, k);
-}
-bool CTgxWindow::OnScreenRButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::RButtonDblClk, m, x, y, k);
-}
-bool CTgxWindow::OnScreenRButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::RButtonUp, m, x, y, k);
-}
-bool CTgxWindow::OnScreenMButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::MButtonDown, m, x, y, k);
-}
-bool CTgxWindow::OnScreenMButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::MButtonDblClk, m, x, y, k);
-}
-bool CTgxWindow::OnScreenMButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::MButtonUp, m, x, y, k);
-}
-bool CTgxWindow::OnScreenMouseMove(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::Move, m, x, y, k);
-}
-
-// The wheel is not recorded in the mouse singleton.
-bool CTgxWindow::OnScreenMouseWheel(CTgxMouse* m, int32_t x, int32_t y, int32_t axis, int32_t delta, int32_t k)
-{
-    TgxPoint p{x, y};
-    ScreenToClient(p);
-    return OnMouseWheel(m, p.x, p.y, axis, delta, k);
+    return TgxCallLocalMouse(this, event, mouse, p.x, p.y, axis, delta, modifiers);
 }
 
 // ---------------------------------------------------------------- drag routing

@@ -21,7 +21,7 @@
 class CTgxWindowLayer;
 class CTgxDrawContext;
 
-class CTgxWindow : public CTgxMouseListener, public CTgxDragListener, public brevilon::window::NativeWindowClient
+class CTgxWindow : public CTgxMouseRouter, public CTgxDragListener, public brevilon::window::NativeWindowClient
 {
 public:
     CTgxWindow();
@@ -148,35 +148,6 @@ public:
     // Stores in mouse this window, the screen point, the client point and the modifiers.
     void RecordMouseEvent(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
 
-    // ------------------------------------------------------------ mouse face
-    // Local forms (client point): offered to the visible layers that hold the
-    // point, from the top down, until one answers true.
-    bool OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnRButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnRButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnRButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnMButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnMButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnMButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnMouseWheel(CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
-                      int32_t modifiers) override;
-    // Screen forms: recorded in mouse (not the wheel), made client points, routed.
-    bool OnScreenLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenRButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenRButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenRButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenMButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenMButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenMButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenMouseWheel(CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
-                            int32_t modifiers) override;
-
     // ------------------------------------------------------------ drag face
     // Screen forms from the drop target: offered to the visible layers from the
     // bottom up; when none takes the event, the window's own local form gets it.
@@ -189,6 +160,14 @@ public:
                       int32_t* effect) override;
 
 protected:
+    // The mouse face. Local forms (client point): offered to the visible
+    // layers that hold the point, from the top down, until one answers true.
+    bool OnLocalMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
+                      int32_t modifiers) override;
+    // Screen forms: recorded in mouse (not the wheel), made client points, routed.
+    bool OnScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
+                       int32_t modifiers) override;
+
     // A root layer of w x h at the client origin (an editor's logical size);
     // false when one exists or it cannot be made.
     bool CreateRootLayerOfSize(int32_t w, int32_t h);
@@ -210,9 +189,6 @@ private:
     // Layers that take part in composing and routing: visible, not the root.
     bool IsShown(const CTgxWindowLayer* layer) const;
     void Compose(const TgxRect& rect);
-    bool RouteMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
-                    int32_t modifiers);
-    bool ScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers);
     enum class DragEvent
     {
         Enter,

@@ -247,58 +247,12 @@ TgxPoint CTgxWindowLayer::ScreenToLocal(int32_t x, int32_t y) const
     return p;
 }
 
-bool CTgxWindowLayer::ScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis,
-                                  int32_t delta, int32_t modifiers)
+bool CTgxWindowLayer::OnScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis,
+                                    int32_t delta, int32_t modifiers)
 {
     CTgxUiLock guard;
     const TgxPoint p = ScreenToLocal(x, y);
     return Dispatch(event, mouse, p.x, p.y, axis, delta, modifiers);
-}
-
-bool CTgxWindowLayer::OnScreenLButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::LButtonDown, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::OnScreenLButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::LButtonDblClk, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::OnScreenLButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::LButtonUp, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::OnScreenRButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::RButtonDown, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::OnScreenRButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::RButtonDblClk, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::OnScreenRButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::RButtonUp, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::OnScreenMButtonDown(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::MButtonDown, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::OnScreenMButtonDblClk(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::MButtonDblClk, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::OnScreenMButtonUp(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::MButtonUp, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::OnScreenMouseMove(CTgxMouse* m, int32_t x, int32_t y, int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::Move, m, x, y, 0, 0, k);
-}
-bool CTgxWindowLayer::OnScreenMouseWheel(CTgxMouse* m, int32_t x, int32_t y, int32_t axis, int32_t delta,
-                                         int32_t k)
-{
-    return ScreenMouse(TgxMouseEvent::Wheel, m, x, y, axis, delta, k);
 }
 
 // ---------------------------------------------------------------- drag routing

@@ -23,7 +23,7 @@ class CTgxControl;
 class CTgxOffscreenContext;
 class CTgxWindow;
 
-class CTgxWindowLayer : public CTgxMouseListener,
+class CTgxWindowLayer : public CTgxMouseRouter,
                         public CTgxKeyListener,
                         public CTgxDragListener,
                         public CTgxKeyFocusListener
@@ -106,21 +106,6 @@ public:
     CTgxOffscreenContext* GetImage() const { return m_pImage; }
     const std::vector<CTgxControl*>& GetControls() const { return m_controls; }
 
-    // Screen forms reach a layer that holds the mouse capture: made layer-local
-    // and dispatched.
-    bool OnScreenLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenRButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenRButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenRButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenMButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenMButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenMButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnScreenMouseWheel(CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
-                            int32_t modifiers) override;
-
     // Drag routing to the controls (screen point), marking the controls a drag is over.
     bool OnScreenDragEnter(void* token, CTgxDropData* data, int32_t x, int32_t y, int32_t modifiers,
                            int32_t* effect) override;
@@ -130,14 +115,18 @@ public:
     bool OnScreenDrop(void* token, CTgxDropData* data, int32_t x, int32_t y, int32_t modifiers,
                       int32_t* effect) override;
 
+protected:
+    // Screen forms reach a layer that holds the mouse capture: made layer-local
+    // and dispatched.
+    bool OnScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
+                       int32_t modifiers) override;
+
 private:
     friend class CTgxWindow;
 
     bool SetVisible(bool visible, bool redraw);
     // The screen point made layer-local (unchanged when not created).
     TgxPoint ScreenToLocal(int32_t x, int32_t y) const;
-    bool ScreenMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
-                     int32_t modifiers);
     // Focus and capture held by this layer are given up.
     void GiveUpInput();
     // Destroy's work after OnDestroy agreed; also what the destructor does.
