@@ -345,16 +345,15 @@ void CTgxWindow::DeleteThis()
 
 void CTgxWindow::PaintRoot(CTgxDrawContext* ctx, const TgxRect& rect)
 {
-    CTgxUiLock guard;
-    if (!m_pRootLayer || !m_pRootLayer->GetImage() || !ctx)
-        return;
-    const TgxRect& root = m_pRootLayer->GetRect();
-    const int32_t l = std::max(rect.left, root.left);
-    const int32_t t = std::max(rect.top, root.top);
-    m_pRootLayer->GetImage()->DrawTo(ctx, l, t, rect.right - l, rect.bottom - t, l - root.left, t - root.top);
+    CopyRoot(ctx, rect);
 }
 
 void CTgxWindow::DrawRootInto(CTgxDrawContext* ctx, const TgxRect& rect)
+{
+    CopyRoot(ctx, rect);
+}
+
+void CTgxWindow::CopyRoot(CTgxDrawContext* ctx, const TgxRect& rect)
 {
     CTgxUiLock guard;
     if (!m_pRootLayer || !m_pRootLayer->GetImage() || !ctx)
@@ -362,8 +361,7 @@ void CTgxWindow::DrawRootInto(CTgxDrawContext* ctx, const TgxRect& rect)
     const TgxRect& root = m_pRootLayer->GetRect();
     const int32_t l = std::max(rect.left, root.left);
     const int32_t t = std::max(rect.top, root.top);
-    ctx->DrawBitmap(l, t, rect.right - l, rect.bottom - t, m_pRootLayer->GetImage()->GetBitmap(), l - root.left,
-                    t - root.top);
+    m_pRootLayer->GetImage()->DrawTo(ctx, l, t, rect.right - l, rect.bottom - t, l - root.left, t - root.top);
 }
 
 // ---------------------------------------------------------------- message dispatch
@@ -665,20 +663,20 @@ int64_t CTgxWindow::OnCaptureChangedMessage(const Message&)
 
 bool CTgxWindow::ScreenToClient(TgxPoint& p) const
 {
-    if (!m_pNative)
-        return false;
-    Point q{p.x, p.y};
-    m_pNative->ScreenToClient(q);
-    p.Set(q.x, q.y);
-    return true;
+    return ConvertPoint(p, &NativeWindow::ScreenToClient);
 }
 
 bool CTgxWindow::ClientToScreen(TgxPoint& p) const
 {
+    return ConvertPoint(p, &NativeWindow::ClientToScreen);
+}
+
+bool CTgxWindow::ConvertPoint(TgxPoint& p, NativeConversion convert) const
+{
     if (!m_pNative)
         return false;
     Point q{p.x, p.y};
-    m_pNative->ClientToScreen(q);
+    (m_pNative->*convert)(q);
     p.Set(q.x, q.y);
     return true;
 }

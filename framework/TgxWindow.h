@@ -189,6 +189,11 @@ private:
     // Layers that take part in composing and routing: visible, not the root.
     bool IsShown(const CTgxWindowLayer* layer) const;
     void Compose(const TgxRect& rect);
+    // The root image under rect drawn into ctx at the same position.
+    void CopyRoot(CTgxDrawContext* ctx, const TgxRect& rect);
+    // p through one of the native window's conversions; false and p unchanged without one.
+    using NativeConversion = void (brevilon::window::NativeWindow::*)(brevilon::window::Point&) const;
+    bool ConvertPoint(TgxPoint& p, NativeConversion convert) const;
     enum class DragEvent
     {
         Enter,

@@ -169,13 +169,7 @@ bool CTgxWindowLayer::RemoveControl(CTgxControl* control)
     CTgxUiLock guard;
     if (std::find(m_controls.begin(), m_controls.end(), control) == m_controls.end())
         return false;
-    control->ReleaseKeyFocus();
-    control->DetachFromLayer(this);
-    control->m_pLayer = nullptr;
-    // The hooks may have changed the list.
-    const auto it = std::find(m_controls.begin(), m_controls.end(), control);
-    if (it != m_controls.end())
-        m_controls.erase(it);
+    DetachControl(control);
     return true;
 }
 
@@ -183,15 +177,18 @@ void CTgxWindowLayer::RemoveAllControls()
 {
     CTgxUiLock guard;
     while (!m_controls.empty())
-    {
-        CTgxControl* control = m_controls.back();
-        control->ReleaseKeyFocus();
-        control->DetachFromLayer(this);
-        control->m_pLayer = nullptr;
-        const auto it = std::find(m_controls.begin(), m_controls.end(), control);
-        if (it != m_controls.end())
-            m_controls.erase(it);
-    }
+        DetachControl(m_controls.back());
+}
+
+void CTgxWindowLayer::DetachControl(CTgxControl* control)
+{
+    control->ReleaseKeyFocus();
+    control->DetachFromLayer(this);
+    control->m_pLayer = nullptr;
+    // The hooks may have changed the list.
+    const auto it = std::find(m_controls.begin(), m_controls.end(), control);
+    if (it != m_controls.end())
+        m_controls.erase(it);
 }
 
 void CTgxWindowLayer::Invalidate()
@@ -206,8 +203,7 @@ void CTgxWindowLayer::InvalidateRect(const TgxRect& local)
     CTgxUiLock guard;
     if (!m_bCreated || !m_pWindow)
         return;
-    const TgxRect r{local.left + m_rect.left, local.top + m_rect.top, local.right + m_rect.left,
-                    local.bottom + m_rect.top};
+    const TgxRect r = LayerToClient(local);
     m_pWindow->InvalidateRect(&r);
 }
 
@@ -372,9 +368,13 @@ void CTgxWindowLayer::RedrawControl(const TgxRect& local, bool now)
     CTgxUiLock guard;
     if (!m_pWindow)
         return;
-    m_pWindow->Redraw(TgxRect{local.left + m_rect.left, local.top + m_rect.top, local.right + m_rect.left,
-                              local.bottom + m_rect.top},
-                      now);
+    m_pWindow->Redraw(LayerToClient(local), now);
+}
+
+TgxRect CTgxWindowLayer::LayerToClient(const TgxRect& local) const
+{
+    return TgxRect{local.left + m_rect.left, local.top + m_rect.top, local.right + m_rect.left,
+                   local.bottom + m_rect.top};
 }
 
 CTgxControl* CTgxWindowLayer::GetControlAt(int32_t x, int32_t y, bool visibleOnly) const

@@ -127,6 +127,10 @@ private:
     bool SetVisible(bool visible, bool redraw);
     // The screen point made layer-local (unchanged when not created).
     TgxPoint ScreenToLocal(int32_t x, int32_t y) const;
+    // RemoveControl's work for a control in the list.
+    void DetachControl(CTgxControl* control);
+    // A layer-local rectangle in the window's client coordinates.
+    TgxRect LayerToClient(const TgxRect& local) const;
     // Focus and capture held by this layer are given up.
     void GiveUpInput();
     // Destroy's work after OnDestroy agreed; also what the destructor does.
