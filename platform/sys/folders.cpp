@@ -28,11 +28,16 @@ std::string StripTrailingSlash(std::string path)
     return path;
 }
 
+// An absolute path without trailing slashes, or empty for anything else.
+std::string AbsolutePath(const std::string& path)
+{
+    return (!path.empty() && path[0] == '/') ? StripTrailingSlash(path) : std::string();
+}
+
 // An absolute path from an environment variable, or empty.
 std::string AbsoluteEnv(const char* name)
 {
-    std::string v = Env(name);
-    return (!v.empty() && v[0] == '/') ? StripTrailingSlash(v) : std::string();
+    return AbsolutePath(Env(name));
 }
 
 std::string UnderHome(const char* relative)
@@ -61,7 +66,7 @@ std::string DocumentsFromUserDirs()
                 return {};
             value = home + value.substr(5);
         }
-        return (!value.empty() && value[0] == '/') ? StripTrailingSlash(value) : std::string();
+        return AbsolutePath(value);
     }
     return {};
 }
