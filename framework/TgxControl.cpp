@@ -16,10 +16,7 @@ CTgxControl::~CTgxControl()
     if (m_bCreated || m_pLayer)
         TakeDown();
     // Nobody may keep pointing at a control that is gone.
-    if (CTgxMouse* mouse = CTgxMouse::Instance())
-        mouse->ForgetListener(this);
-    if (CTgxKey* key = CTgxKey::Instance())
-        key->ForgetListener(this);
+    TgxForgetInputListener(this, this);
 }
 
 TgxPoint CTgxControl::ScreenToControl(int32_t x, int32_t y) const
@@ -67,10 +64,7 @@ void CTgxControl::TakeDown()
     {
         KillKeyFocus(this);
     }
-    if (CTgxKey* key = CTgxKey::Instance(); key && key->GetFocus() == static_cast<CTgxKeyListener*>(this))
-        key->ClearFocus();
-    if (CTgxMouse::IsCaptureTarget(this))
-        CTgxMouse::Instance()->ReleaseCapture();
+    TgxGiveUpKeyAndCapture(this, this);
     if (m_pLayer)
         m_pLayer->RemoveControl(this);
     m_rect = TgxRect{};

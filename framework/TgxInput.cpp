@@ -510,6 +510,22 @@ void CTgxKey::ForgetListener(const CTgxKeyListener* listener)
         m_pFocus = nullptr;
 }
 
+void TgxGiveUpKeyAndCapture(const CTgxKeyListener* keyListener, const CTgxMouseListener* mouseListener)
+{
+    if (CTgxKey::HasFocus(keyListener))
+        g_pKey->ClearFocus();
+    if (CTgxMouse::IsCaptureTarget(mouseListener))
+        g_pMouse->ReleaseCapture();
+}
+
+void TgxForgetInputListener(const CTgxMouseListener* mouseListener, const CTgxKeyListener* keyListener)
+{
+    if (g_pMouse)
+        g_pMouse->ForgetListener(mouseListener);
+    if (g_pKey)
+        g_pKey->ForgetListener(keyListener);
+}
+
 // ---------------------------------------------------------------- a window's key focus
 
 void CTgxKeyFocus::EditSink::OnFocusGained()

@@ -353,6 +353,13 @@ private:
     CTgxKeyListener* m_pFocus = nullptr;
 };
 
+// What a listener of both singletons gives up when it is taken down: the
+// global key focus it holds (and with it the keyboard focus) and the mouse
+// capture, whose target is told it lost it.
+void TgxGiveUpKeyAndCapture(const CTgxKeyListener* keyListener, const CTgxMouseListener* mouseListener);
+// A listener of both singletons that goes away is forgotten by them, untold.
+void TgxForgetInputListener(const CTgxMouseListener* mouseListener, const CTgxKeyListener* keyListener);
+
 // A window's key focus. While a listener holds it, a focus sink of the window
 // (what a hidden edit field was on the original platform) takes the keyboard
 // focus and hands key messages on, mapped to framework key codes: the arrows

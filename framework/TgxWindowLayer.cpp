@@ -25,10 +25,7 @@ CTgxWindowLayer::~CTgxWindowLayer()
     GiveUpInput();
     TearDown();
     // Nobody may keep pointing at a layer that is gone.
-    if (CTgxMouse* mouse = CTgxMouse::Instance())
-        mouse->ForgetListener(this);
-    if (CTgxKey* key = CTgxKey::Instance())
-        key->ForgetListener(this);
+    TgxForgetInputListener(this, this);
 }
 
 bool CTgxWindowLayer::Create(int32_t x, int32_t y, int32_t w, int32_t h, CTgxWindow* window)
@@ -56,11 +53,7 @@ void CTgxWindowLayer::GiveUpInput()
 {
     if (m_pWindow)
         m_pWindow->ReleaseKeyFocus(this);
-    CTgxKey* key = CTgxKey::Instance();
-    if (key && key->GetFocus() == static_cast<CTgxKeyListener*>(this))
-        key->ClearFocus();
-    if (CTgxMouse::IsCaptureTarget(this))
-        CTgxMouse::Instance()->ReleaseCapture();
+    TgxGiveUpKeyAndCapture(this, this);
 }
 
 bool CTgxWindowLayer::Destroy()
