@@ -239,7 +239,7 @@ bool CTgxControl::HitTest(void*, int32_t x, int32_t y)
     TgxPoint p{x, y};
     if (m_pLayer)
         m_pLayer->ScreenToLayer(p);
-    return p.x >= m_rect.left && p.x < m_rect.right && p.y >= m_rect.top && p.y < m_rect.bottom;
+    return m_rect.Holds(p.x, p.y);
 }
 
 // ---------------------------------------------------------------- state

@@ -21,6 +21,8 @@ struct TgxRect
     }
     int32_t Width() const { return right - left; }
     int32_t Height() const { return bottom - top; }
+    // Whether the point lies inside (the right and bottom edges do not count).
+    bool Holds(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
     // The bounding rectangle of this one and r.
     void Union(const TgxRect& r)
     {

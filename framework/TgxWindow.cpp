@@ -735,7 +735,7 @@ bool CTgxWindow::OnLocalMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, 
         if (!IsShown(layer))
             continue;
         const TgxRect& r = layer->GetRect();
-        if (x < r.left || x >= r.right || y < r.top || y >= r.bottom)
+        if (!r.Holds(x, y))
             continue;
         if (layer->Dispatch(event, mouse, x - r.left, y - r.top, axis, delta, modifiers))
             return true;

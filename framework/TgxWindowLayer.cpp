@@ -8,15 +8,6 @@
 #include "framework/TgxLocks.h"
 #include "framework/TgxWindow.h"
 
-namespace {
-
-bool Holds(const TgxRect& r, int32_t x, int32_t y)
-{
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-}  // namespace
-
 CTgxWindowLayer::CTgxWindowLayer() = default;
 
 CTgxWindowLayer::~CTgxWindowLayer()
@@ -219,7 +210,7 @@ bool CTgxWindowLayer::Dispatch(TgxMouseEvent event, CTgxMouse* mouse, int32_t x,
         for (size_t i = 0; i < m_controls.size(); ++i)
         {
             CTgxControl* c = m_controls[i];
-            if (!c->m_bVisible || !c->m_bEnabled || !Holds(c->m_rect, x, y))
+            if (!c->m_bVisible || !c->m_bEnabled || !c->m_rect.Holds(x, y))
                 continue;
             if (TgxCallLocalMouse(c, event, mouse, x - c->m_rect.left, y - c->m_rect.top, axis, delta, modifiers))
                 return true;
@@ -254,7 +245,7 @@ bool CTgxWindowLayer::OnScreenDragEnter(void* token, CTgxDropData* data, int32_t
     for (size_t i = 0; i < m_controls.size(); ++i)
     {
         CTgxControl* c = m_controls[i];
-        if (!c->m_bVisible || !Holds(c->m_rect, p.x, p.y))
+        if (!c->m_bVisible || !c->m_rect.Holds(p.x, p.y))
             continue;
         c->m_bDraggedOver = 1;
         if (c->OnDragEnter(token, data, p.x - c->m_rect.left, p.y - c->m_rect.top, modifiers, effect))
@@ -277,7 +268,7 @@ bool CTgxWindowLayer::OnScreenDragOver(void* token, CTgxDropData* data, int32_t 
         CTgxControl* c = m_controls[i];
         if (!c->m_bVisible)
             continue;
-        const bool inside = Holds(c->m_rect, p.x, p.y);
+        const bool inside = c->m_rect.Holds(p.x, p.y);
         if (!inside)
         {
             if (c->m_bDraggedOver)
@@ -325,7 +316,7 @@ bool CTgxWindowLayer::OnScreenDrop(void* token, CTgxDropData* data, int32_t x, i
     for (size_t i = 0; i < m_controls.size() && !taken; ++i)
     {
         CTgxControl* c = m_controls[i];
-        if (!c->m_bVisible || !Holds(c->m_rect, p.x, p.y))
+        if (!c->m_bVisible || !c->m_rect.Holds(p.x, p.y))
             continue;
         taken = c->OnDrop(token, data, p.x - c->m_rect.left, p.y - c->m_rect.top, modifiers, effect);
         if (taken)
@@ -373,7 +364,7 @@ TgxRect CTgxWindowLayer::LayerToClient(const TgxRect& local) const
 CTgxControl* CTgxWindowLayer::GetControlAt(int32_t x, int32_t y, bool visibleOnly) const
 {
     for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it)
-        if (Holds((*it)->m_rect, x, y) && (!visibleOnly || (*it)->m_bVisible))
+        if ((*it)->m_rect.Holds(x, y) && (!visibleOnly || (*it)->m_bVisible))
             return *it;
     return nullptr;
 }
