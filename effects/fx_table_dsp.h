@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "effects/fx_dsp.h"
+#include "effects/fx_math.h"
 #include "effects/param_value.h"
 
 namespace trov::z7163 {
@@ -112,6 +113,32 @@ constexpr int32_t FxKinetraValueSlot(int32_t index)
 {
     const int32_t i = index - kFxFirstSlotParameter;
     return i >= 0 && i < 4 * kFxNumSlots && i % 4 == 2 ? i / 4 : -1;
+}
+
+// A tempo-locked length is set by a base note parameter ("1/16" to "1/1":
+// steps 2 to 9, indices of NotesPerBeatTable) and a times parameter (1 to
+// 16 of those notes).
+constexpr int32_t kFxNumNoteSteps = 8;
+constexpr int32_t kFxMaxTimes = 16;
+
+// Stores the step of a base note parameter at x; returns its normalised value.
+inline float StoreNoteStep(int32_t& note, float x)
+{
+    const int32_t step = QuantizeFloor(x, kFxNumNoteSteps, kFirstNoteLengthIndex);
+    FxStore(note, step);
+    return Normalize(static_cast<float>(step), 2.0f, 9.0f);
+}
+// Stores the step of a times parameter at x; returns its normalised value.
+inline float StoreTimesStep(int32_t& times, float x)
+{
+    const int32_t step = QuantizeFloor(x, kFxMaxTimes, 1);
+    FxStore(times, step);
+    return Normalize(static_cast<float>(step), 1.0f, 16.0f);
+}
+// The display of a times parameter at x: its step.
+inline void FormatTimesStep(float x, char* text)
+{
+    CZ7163FxDsp::FormatInteger(QuantizeFloor(x, kFxMaxTimes, 0) + 1, text);
 }
 
 // A common parameter (index below 32) that a type names, labels or

@@ -47,8 +47,6 @@ enum
 };
 
 constexpr int32_t kMaxDelayMs = 680;
-constexpr int32_t kNumNotes = 8;  // "1/16" .. "1/1"
-constexpr int32_t kMaxTimes = 16;
 
 // The mode, tempo sync, base note, times and status are shown by GetOwnDisplay.
 const FxParamRow kRows[] = {
@@ -222,24 +220,15 @@ float CFx044Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
         UpdateDelayTime(1, sampleOffset);
         break;
     case kBaseNote:
-    {
-        const int32_t note = QuantizeFloor(x, kNumNotes, 2);
-        FxStore(m_iNote, note);
-        result = Normalize(static_cast<float>(note), 2.0f, 9.0f);
+        result = StoreNoteStep(m_iNote, x);
         UpdateDelayTime(0, sampleOffset);
         UpdateDelayTime(1, sampleOffset);
         break;
-    }
     case kTimesL:
     case kTimesR:
-    {
-        const int32_t ch = index - kTimesL;
-        const int32_t times = QuantizeFloor(x, kMaxTimes, 1);
-        FxStore(m_iTimes[ch], times);
-        result = Normalize(static_cast<float>(times), 1.0f, 16.0f);
-        UpdateDelayTime(ch, sampleOffset);
+        result = StoreTimesStep(m_iTimes[index - kTimesL], x);
+        UpdateDelayTime(index - kTimesL, sampleOffset);
         break;
-    }
     default:  // the status display takes no value
         break;
     }
@@ -261,10 +250,10 @@ void CFx044Dsp::GetOwnDisplay(int32_t index, float x, float, char* text)
         break;
     case kTimesL:
     case kTimesR:
-        FormatInteger(QuantizeFloor(x, kMaxTimes, 0) + 1, text);
+        FormatTimesStep(x, text);
         break;
     default:  // the status
-        CopyText(text, FxLoad(m_bOver[0]) || FxLoad(m_bOver[1]) ? "OVER!!" : "----");
+        FormatOverStatus(m_bOver, 2, text);
         break;
     }
 }
@@ -286,10 +275,7 @@ void CFx044Dsp::UpdateDelayTime(int32_t channel, int32_t sampleOffset)
     int32_t delay;
     if (FxLoad(m_bTempoSync))
     {
-        bool over = false;
-        delay = TempoDelaySamples(FxLoad(m_fBpm), HostTempo(), FxLoad(m_iNote), FxLoad(m_iTimes[channel]),
-                                  SampleRate(), kMaxDelay, over);
-        FxStore(m_bOver[channel], over);
+        delay = TempoDelay(FxLoad(m_fBpm), FxLoad(m_iNote), FxLoad(m_iTimes[channel]), kMaxDelay, m_bOver[channel]);
     }
     else
     {

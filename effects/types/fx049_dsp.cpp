@@ -51,9 +51,6 @@ enum
     kSlotInput = 1,
 };
 
-constexpr int32_t kNumNotes = 8;  // "1/16" .. "1/1"
-constexpr int32_t kMaxTimes = 16;
-
 constexpr auto kLevelText = &CZ7163FxDsp::FormatUnsigned2;
 
 // The status, base notes and times are shown by GetOwnDisplay.
@@ -173,17 +170,15 @@ float CFx049Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
         {
         case kTapNote:
         {
-            const int32_t note = QuantizeFloor(x, kNumNotes, 2);
-            FxStore(m_iNote[tap], note);
+            const float step = StoreNoteStep(m_iNote[tap], x);
             UpdateTapDelay(tap);
-            return Normalize(static_cast<float>(note), 2.0f, 9.0f);
+            return step;
         }
         case kTapTimes:
         {
-            const int32_t times = QuantizeFloor(x, kMaxTimes, 1);
-            FxStore(m_iTimes[tap], times);
+            const float step = StoreTimesStep(m_iTimes[tap], x);
             UpdateTapDelay(tap);
-            return Normalize(static_cast<float>(times), 1.0f, 16.0f);
+            return step;
         }
         default:
         {
@@ -229,20 +224,11 @@ float CFx049Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
 void CFx049Dsp::GetOwnDisplay(int32_t index, float x, float, char* text)
 {
     if (index == kStatus)
-    {
-        bool over = false;
-        for (int32_t tap = 0; tap < kNumTaps; ++tap)
-            over = over || FxLoad(m_bOver[tap]);
-        CopyText(text, over ? "OVER!!" : "----");
-    }
+        FormatOverStatus(m_bOver, kNumTaps, text);
     else if ((index - kFirstTap) % 3 == kTapNote)
-    {
         FormatNoteLength(x, text);
-    }
     else
-    {
-        FormatInteger(QuantizeFloor(x, kMaxTimes, 0) + 1, text);
-    }
+        FormatTimesStep(x, text);
 }
 
 // ---- what the parameters feed ----------------------------------------------------
@@ -257,10 +243,7 @@ void CFx049Dsp::UpdateSlotTarget(int32_t slot, int32_t sampleOffset)
 
 void CFx049Dsp::UpdateTapDelay(int32_t tap)
 {
-    bool over = false;
-    const int32_t delay = TempoDelaySamples(FxLoad(m_fBpm), HostTempo(), FxLoad(m_iNote[tap]),
-                                            FxLoad(m_iTimes[tap]), SampleRate(), kMaxDelay, over);
-    FxStore(m_bOver[tap], over);
+    const int32_t delay = TempoDelay(FxLoad(m_fBpm), FxLoad(m_iNote[tap]), FxLoad(m_iTimes[tap]), kMaxDelay, m_bOver[tap]);
     FxStore(m_pWork->delay[tap], delay);
 }
 

@@ -51,6 +51,22 @@ CFxDelayDspBase::CFxDelayDspBase(FxDspState* state, int32_t capacity, FxParamTab
 {
 }
 
+int32_t CFxDelayDspBase::TempoDelay(float bpm, int32_t note, int32_t times, int32_t maxDelay, bool& over) const
+{
+    bool clamped = false;
+    const int32_t delay = TempoDelaySamples(bpm, HostTempo(), note, times, SampleRate(), maxDelay, clamped);
+    FxStore(over, clamped);
+    return delay;
+}
+
+void CFxDelayDspBase::FormatOverStatus(const bool* over, int32_t count, char* text)
+{
+    bool any = false;
+    for (int32_t i = 0; i < count; ++i)
+        any = any || FxLoad(over[i]);
+    CopyText(text, any ? "OVER!!" : "----");
+}
+
 float CFxDelayDspBase::KinetraShift(int32_t slot) const
 {
     return SlotAmount(slot) * 0.01f * KinetraModulation(slot);

@@ -68,6 +68,12 @@ protected:
 
     // The default of own parameter index in real units.
     float RealDefault(int32_t index) const { return Table().RealDefault(index); }
+    // Samples of `times` notes of the length `note` at bpm (below 20: the
+    // host's tempo), at most maxDelay; `over` is stored: whether the length
+    // was clamped.
+    int32_t TempoDelay(float bpm, int32_t note, int32_t times, int32_t maxDelay, bool& over) const;
+    // The status display: "OVER!!" while any of `count` clamp flags is set.
+    static void FormatOverStatus(const bool* over, int32_t count, char* text);
     // Queues into a lane of the second bank a feedback (-1..1) moved by a
     // Kinetra slot, kept just inside unity.
     void QueueFeedback(int32_t lane, float feedback, int32_t slot, int32_t sampleOffset);

@@ -74,7 +74,7 @@ void FormatLfoRateParameter(int32_t k, float x, char* text)
         CZ7163FxDsp::FormatNoteLength(x, text);
         break;
     case kModLfoTimes:
-        CZ7163FxDsp::FormatInteger(QuantizeFloor(x, 16, 0) + 1, text);
+        FormatTimesStep(x, text);
         break;
     default:  // the free rate and the tempo have row formatters
         if (text)
@@ -109,17 +109,9 @@ float SetLfoRateParameter(FxLfoRate& rate, int32_t k, float x, float v)
         FxStore(rate.bpm, v);
         return x;
     case kModLfoNote:
-    {
-        const int32_t note = QuantizeFloor(x, 8, kFirstNoteLengthIndex);
-        FxStore(rate.note, note);
-        return Normalize(static_cast<float>(note), 2.0f, 9.0f);
-    }
+        return StoreNoteStep(rate.note, x);
     default:
-    {
-        const int32_t times = QuantizeFloor(x, 16, 1);
-        FxStore(rate.times, times);
-        return Normalize(static_cast<float>(times), 1.0f, 16.0f);
-    }
+        return StoreTimesStep(rate.times, x);
     }
 }
 
