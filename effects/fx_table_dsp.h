@@ -223,6 +223,10 @@ protected:
     void LoadOwnDefaults();
     // The real amount of slot k: its amount parameter over the slot's range.
     float SlotAmount(int32_t slot) const;
+    // What slot k moves its target by: its real amount times its modulation.
+    float SlotMove(int32_t slot) const { return SlotAmount(slot) * KinetraModulation(slot); }
+    // The same for an amount in percent, as a fraction.
+    float SlotPercentMove(int32_t slot) const { return SlotAmount(slot) * 0.01f * KinetraModulation(slot); }
     // The row of a bound slot, or null.
     const FxSlotRow* BoundSlot(int32_t slot) const;
 

@@ -188,7 +188,7 @@ void CFx002Dsp::UpdateShelf(bool high, int32_t sampleOffset)
 
 void CFx002Dsp::UpdateOutputLevel(int32_t sampleOffset)
 {
-    const float target = Clamp(m_fOutputLevel + SlotAmount(0) * 0.01f * KinetraModulation(0), 0.0f, 1.0f);
+    const float target = Clamp(m_fOutputLevel + SlotPercentMove(0), 0.0f, 1.0f);
     QueueLane(0, target, sampleOffset, FxLaneRule::Offset);
 }
 

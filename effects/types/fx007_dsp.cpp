@@ -152,7 +152,7 @@ void CFx007Dsp::UpdateCoefficients(int32_t b, int32_t sampleOffset)
 
 void CFx007Dsp::UpdateBand2Gain(int32_t sampleOffset)
 {
-    float db = m_band2GainDb + SlotAmount(0) * KinetraModulation(0);
+    float db = m_band2GainDb + SlotMove(0);
     db = db < -kGainRange ? -kGainRange : (db > kGainRange ? kGainRange : db);
     m_bands[1].gainDb = db;
     m_bands[1].gain = DecibelsToGain(db);

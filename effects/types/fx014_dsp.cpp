@@ -177,7 +177,7 @@ void CFx014Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
 void CFx014Dsp::UpdateClock(int32_t sampleOffset)
 {
     const float rate = SampleRate();
-    const float moved = m_samplingHz + SlotAmount(kSlotSampling) * KinetraModulation(kSlotSampling);
+    const float moved = m_samplingHz + SlotMove(kSlotSampling);
     const float effective = std::min(std::clamp(moved, 1000.0f, kTopSampling), rate);
     m_effectiveHz = effective;
     PushEvent(sampleOffset, &m_work->clockInc, effective * m_phaseScale / 4.0f);

@@ -223,7 +223,7 @@ float CFx023Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
 
 void CFx023Dsp::UpdateDepth(int32_t sampleOffset)
 {
-    const float a = Clamp(m_depth + SlotAmount(kDepthSlot) * 0.01f * KinetraModulation(kDepthSlot), 0.0f, 1.0f);
+    const float a = Clamp(m_depth + SlotPercentMove(kDepthSlot), 0.0f, 1.0f);
     // The sweep spans up to 2 in the coefficient; it glides over 25 ms.
     QueueLane(kLaneDepth, 2.0f * ModDepthCurve(a), sampleOffset, FxLaneRule::Offset);
 }

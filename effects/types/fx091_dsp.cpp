@@ -211,8 +211,7 @@ void CFx091Dsp::UpdateRelease(int32_t sampleOffset)
 
 void CFx091Dsp::UpdateGainAdjust(int32_t sampleOffset)
 {
-    const float move = SlotAmount(0) * KinetraModulation(0);
-    const float gain = FxLimitedGain(m_fGainAdjustDb, move, kGainAdjustMin, kGainAdjustMax);
+    const float gain = FxLimitedGain(m_fGainAdjustDb, SlotMove(0), kGainAdjustMin, kGainAdjustMax);
     QueueLane(0, gain, sampleOffset, FxLaneRule::Offset);
 }
 

@@ -407,8 +407,7 @@ void CFx200Dsp::UpdateSidechainFilter(int32_t sampleOffset)
 
 void CFx200Dsp::UpdateOutputGain(int32_t sampleOffset)
 {
-    const float move = SlotAmount(0) * KinetraModulation(0);
-    const float gain = FxLimitedGain(m_fOutputGainDb, move, kOutputGainMin, kOutputGainMax);
+    const float gain = FxLimitedGain(m_fOutputGainDb, SlotMove(0), kOutputGainMin, kOutputGainMax);
     QueueLane(0, gain, sampleOffset, FxLaneRule::Offset);
 }
 

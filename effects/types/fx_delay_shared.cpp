@@ -67,20 +67,15 @@ void CFxDelayDspBase::FormatOverStatus(const bool* over, int32_t count, char* te
     CopyText(text, any ? "OVER!!" : "----");
 }
 
-float CFxDelayDspBase::KinetraShift(int32_t slot) const
-{
-    return SlotAmount(slot) * 0.01f * KinetraModulation(slot);
-}
-
 void CFxDelayDspBase::QueueFeedback(int32_t lane, float feedback, int32_t slot, int32_t sampleOffset)
 {
-    const float target = feedback + KinetraShift(slot);
+    const float target = feedback + SlotPercentMove(slot);
     QueueLane(lane, ClampTo(target, -1.0f, 1.0f) * kMaxFeedback, sampleOffset, kRule);
 }
 
 void CFxDelayDspBase::QueueInputLevel(int32_t lane, float level, int32_t slot, int32_t sampleOffset)
 {
-    QueueLane(lane, ClampTo(level + KinetraShift(slot), 0.0f, 1.0f), sampleOffset, kRule);
+    QueueLane(lane, ClampTo(level + SlotPercentMove(slot), 0.0f, 1.0f), sampleOffset, kRule);
 }
 
 float CFxDelayDspBase::SetParameter(int32_t index, float value, int32_t sampleOffset)

@@ -83,11 +83,6 @@ protected:
     // An own parameter: x is the sanitised normalised value (already
     // stored), v the real value; returns the value the host should keep.
     float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) override = 0;
-
-private:
-    // What a bound slot adds to its target: its amount in percent times its
-    // bipolar modulation, as a fraction.
-    float KinetraShift(int32_t slot) const;
 };
 
 }  // namespace trov::z7163
