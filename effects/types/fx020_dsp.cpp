@@ -138,8 +138,7 @@ void CFx020Dsp::Run(float** inputs, float** outputs, int32_t frames)
             const float delay = y * FxLoad(w.depth[ch]) + FxLoad(w.baseDelay[ch]);
 
             // Feedback of the previous tap through the damping low-pass.
-            const float tap = w.tapOut[ch];
-            w.dampState[ch] = AntiDenormal(tap + (w.dampState[ch] - tap) * FxLoad(w.dampCoef[ch]));
+            RunDampLowPass(w.tapOut[ch], FxLoad(w.dampCoef[ch]), w.dampState[ch]);
             // Rounded before the limit, so that the line never holds +1.
             float v = AntiDenormal(in[ch] + FxLoad(w.feedback[ch]) * w.dampState[ch]);
             v = v < w.clampHigh[ch] ? (v > -1.0f ? v : -1.0f) : w.clampHigh[ch];
@@ -224,12 +223,8 @@ void CFx020Dsp::UpdateDepth(int32_t sampleOffset)
 
 void CFx020Dsp::UpdateHighDamp(int32_t sampleOffset)
 {
-    if (!m_layout)
-        return;
-    const float c = DampCoefficient(m_highDamp, SampleRate());
-    Work& w = m_layout->work;
-    PushEvent(sampleOffset, &w.dampCoef[0], c);
-    PushEvent(sampleOffset, &w.dampCoef[1], c);
+    if (m_layout)
+        PushDampCoefficients(sampleOffset, m_layout->work.dampCoef, m_highDamp);
 }
 
 // ---- rate and life cycle ------------------------------------------------------

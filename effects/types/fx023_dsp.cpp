@@ -153,8 +153,7 @@ void CFx023Dsp::Run(float** inputs, float** outputs, int32_t frames)
             const float g =
                 Clamp(wave * (1.0f + shape - shape * wave) * depth - manual, -kMaxCoefficient, kMaxCoefficient);
 
-            const float last = prev.stage[3][ch];
-            w.dampState[ch] = AntiDenormal(last + (w.dampState[ch] - last) * FxLoad(w.dampCoef[ch]));
+            RunDampLowPass(prev.stage[3][ch], FxLoad(w.dampCoef[ch]), w.dampState[ch]);
             const float x = Clamp(AntiDenormal(in[ch] + FxLoad(w.resonance[ch]) * w.dampState[ch]), -1.0f, 1.0f);
             cur.input[ch] = x;
 
@@ -230,12 +229,8 @@ void CFx023Dsp::UpdateDepth(int32_t sampleOffset)
 
 void CFx023Dsp::UpdateHighDamp(int32_t sampleOffset)
 {
-    if (!m_work)
-        return;
-    const float hz = m_highDamp > kMinHighDamp ? m_highDamp : kMinHighDamp;
-    const float c = DampCoefficient(hz, SampleRate());
-    PushEvent(sampleOffset, &m_work->dampCoef[0], c);
-    PushEvent(sampleOffset, &m_work->dampCoef[1], c);
+    if (m_work)
+        PushDampCoefficients(sampleOffset, m_work->dampCoef, m_highDamp > kMinHighDamp ? m_highDamp : kMinHighDamp);
 }
 
 // ---- rate and life cycle ------------------------------------------------------

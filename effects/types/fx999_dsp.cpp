@@ -151,10 +151,8 @@ void CFx999Dsp::Run(float** inputs, float** outputs, int32_t frames)
         }
 
         // High-frequency damping of the sum.
-        w.dampState[0] = AntiDenormal(wetL + (w.dampState[0] - wetL) * damp);
-        w.dampState[1] = AntiDenormal(wetR + (w.dampState[1] - wetR) * damp);
-        f.wL = w.dampState[0];
-        f.wR = w.dampState[1];
+        f.wL = RunDampLowPass(wetL, damp, w.dampState[0]);
+        f.wR = RunDampLowPass(wetR, damp, w.dampState[1]);
         w.writeIndex = wi - 1;
     });
 }

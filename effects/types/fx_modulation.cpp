@@ -125,6 +125,13 @@ CFxSweepDsp::CFxSweepDsp(FxDspState* state, int32_t capacity, FxParamTable table
     LoadSweepDefaults();
 }
 
+void CFxSweepDsp::PushDampCoefficients(int32_t sampleOffset, float* words, float hz)
+{
+    const float c = DampCoefficient(hz, SampleRate());
+    PushEvent(sampleOffset, &words[0], c);
+    PushEvent(sampleOffset, &words[1], c);
+}
+
 void CFxSweepDsp::LoadSweepDefaults()
 {
     LoadOwnDefaults();

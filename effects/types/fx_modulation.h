@@ -95,6 +95,12 @@ FxBipolarGains BipolarDryWet(float dryWet, float amount, float modulation);
 // exp(-2 pi hz / rate): the coefficient of a one-pole low-pass written as
 // s = x + (s - x) c; 0 (no damping) above 20000 Hz.
 float DampCoefficient(float hz, float rate);
+// One sample x through that low-pass with its state; returns the new state.
+inline float RunDampLowPass(float x, float coef, float& state)
+{
+    state = CZ7163FxDsp::AntiDenormal(x + (state - x) * coef);
+    return state;
+}
 
 // ---- the LFO parameters --------------------------------------------------------------
 
@@ -205,6 +211,9 @@ protected:
     // The LFO words in the bound block (null: none yet).
     void SetLfoWords(FxModLfoWords* words) { m_lfo = words; }
     void UpdateLfoRate(int32_t sampleOffset);
+    // The coefficient of the damping low-pass at hz (DampCoefficient at this
+    // rate) into the two words of the left and right channel.
+    void PushDampCoefficients(int32_t sampleOffset, float* words, float hz);
     // The stored values and the rate settings back to their defaults.
     void LoadSweepDefaults();
 
