@@ -52,7 +52,9 @@ float Clamp(float x, float lo, float hi)
 
 // The working memory after Reinitialize: meters at "no reduction" and the
 // 48 kHz look-ahead; the rest follows from the rate and the parameters.
-CFx002Dsp::Work InitialWork()
+}  // namespace
+
+CFx002Dsp::Work CFx002Dsp::InitialWork()
 {
     CFx002Dsp::Work w{};
     w.meter[0] = w.meter[1] = 1.0f;
@@ -60,25 +62,20 @@ CFx002Dsp::Work InitialWork()
     return w;
 }
 
-}  // namespace
-
 CFx002Dsp::CFx002Dsp(FxDspState* state, int32_t capacity)
-    : CZ7163FxTableDsp(state, capacity, kTable, kSlots)
+    : CFxDynamicsDsp(state, capacity, kTable, kSlots)
 {
     Attach();
 }
 
-void CFx002Dsp::Attach()
+void CFx002Dsp::LoadDefaults()
 {
-    m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    LoadOwnDefaults();
     m_fOutputLevel = kDefaultOutputLevel;
     m_fLowGain = m_fHighGain = 1.0f;
     m_fAttackMs = kDefaultAttackMs;
     const float rate = GetState() ? SampleRate() : 48000.0f;
     m_fLowPrewarp = LowShelfPrewarp(kLowShelfHz, rate);
     m_fHighPrewarp = HighShelfPrewarp(kHighShelfHz, rate);
-    m_meterReads.Clear();
 }
 
 bool CFx002Dsp::IsIntegerWord(size_t word)
@@ -163,11 +160,6 @@ void CFx002Dsp::Process(float** inputs, float** outputs, int32_t frames)
 void CFx002Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
 {
     Run<false>(inputs, outputs, frames);
-}
-
-float CFx002Dsp::GetMeter(int32_t index)
-{
-    return index >= 0 && index < 2 && m_pWork ? m_meterReads.Read(index, m_pWork->meter[index]) : 0.0f;
 }
 
 // ---- coefficients ------------------------------------------------------------
@@ -289,19 +281,6 @@ void CFx002Dsp::Reset()
         // The gains rise from 0 after a reset.
         w.gain[ch] = 0.0f;
     }
-}
-
-void CFx002Dsp::Reinitialize()
-{
-    CZ7163FxDsp::Reinitialize();
-    *m_pWork = InitialWork();
-    Reset();
-}
-
-void CFx002Dsp::BindState(FxDspState* state)
-{
-    CZ7163FxDsp::BindState(state);
-    Attach();
 }
 
 }  // namespace trov::z7163

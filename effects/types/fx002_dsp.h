@@ -13,7 +13,7 @@
 
 namespace trov::z7163 {
 
-class CFx002Dsp : public CZ7163FxTableDsp
+class CFx002Dsp : public CFxDynamicsDsp<CFx002Dsp, 2>
 {
 public:
     static constexpr int32_t kRingFrames = 256;  // look-ahead ring, a power of two
@@ -47,14 +47,12 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
-    // 0 and 1: the smallest gain of the left or right channel since the
-    // meter was last read (1.0 = no reduction); a read meter starts again
-    // from 1.0 at the next block.
-    float GetMeter(int32_t index) override;
+    // Meters (GetMeter) 0 and 1: the smallest gain of the left or right
+    // channel since the meter was last read (1.0 = no reduction); a read
+    // meter starts again from 1.0 at the next block.
+
     void SetSampleRate(float rate) override;
     void Reset() override;
-    void Reinitialize() override;
-    void BindState(FxDspState* state) override;
 
     // True for the words of the working memory that hold integers.
     static bool IsIntegerWord(size_t word);
@@ -66,7 +64,9 @@ protected:
 private:
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
-    void Attach();
+    friend class CFxDynamicsDsp<CFx002Dsp, 2>;
+    static Work InitialWork();
+    void LoadDefaults();
     void UpdateAttack(int32_t sampleOffset);
     void UpdateShelf(bool high, int32_t sampleOffset);
     void UpdateOutputLevel(int32_t sampleOffset);
@@ -76,7 +76,6 @@ private:
     float m_fLowGain, m_fHighGain;
     float m_fLowPrewarp, m_fHighPrewarp;
     float m_fAttackMs;
-    FxMeterReads<2> m_meterReads;
 };
 
 }  // namespace trov::z7163

@@ -55,7 +55,9 @@ constexpr float kCeiling = 0.99999994f;
 // Peak decay per sample at 48 kHz.
 constexpr double kDecayAt48k = 0.999725341796875;
 
-CFx091Dsp::Work InitialWork()
+}  // namespace
+
+CFx091Dsp::Work CFx091Dsp::InitialWork()
 {
     CFx091Dsp::Work w{};
     for (int32_t j = 0; j < CFx091Dsp::kNumBands; ++j)
@@ -67,6 +69,8 @@ CFx091Dsp::Work InitialWork()
     return w;
 }
 
+namespace {
+
 bool IsGainMeter(int32_t i)
 {
     return i < CFx091Dsp::kMeterDetectL;
@@ -75,19 +79,16 @@ bool IsGainMeter(int32_t i)
 }  // namespace
 
 CFx091Dsp::CFx091Dsp(FxDspState* state, int32_t capacity)
-    : CZ7163FxTableDsp(state, capacity, kTable, kSlots)
+    : CFxDynamicsDsp(state, capacity, kTable, kSlots)
 {
     Attach();
 }
 
-void CFx091Dsp::Attach()
+void CFx091Dsp::LoadDefaults()
 {
-    m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    LoadOwnDefaults();
     m_fGainAdjustDb = kDefaultGainAdjustDb;
     m_fAttackMs = kDefaultAttackMs;
     m_fReleaseMs = kDefaultReleaseMs;
-    m_meterReads.Clear();
 }
 
 // ---- processing ------------------------------------------------------------
@@ -184,11 +185,6 @@ void CFx091Dsp::Process(float** inputs, float** outputs, int32_t frames)
 void CFx091Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
 {
     Run<false>(inputs, outputs, frames);
-}
-
-float CFx091Dsp::GetMeter(int32_t index)
-{
-    return index >= 0 && index < kNumMeters && m_pWork ? m_meterReads.Read(index, m_pWork->meter[index]) : 0.0f;
 }
 
 // ---- coefficients ------------------------------------------------------------
@@ -303,19 +299,6 @@ void CFx091Dsp::Reset()
             w.gain[j][ch] = 1.0f;
         }
     }
-}
-
-void CFx091Dsp::Reinitialize()
-{
-    CZ7163FxDsp::Reinitialize();
-    *m_pWork = InitialWork();
-    Reset();
-}
-
-void CFx091Dsp::BindState(FxDspState* state)
-{
-    CZ7163FxDsp::BindState(state);
-    Attach();
 }
 
 }  // namespace trov::z7163

@@ -14,7 +14,7 @@
 
 namespace trov::z7163 {
 
-class CFx091Dsp : public CZ7163FxTableDsp
+class CFx091Dsp : public CFxDynamicsDsp<CFx091Dsp, 18>  // kNumMeters
 {
 public:
     static constexpr int32_t kNumBands = 3;
@@ -57,13 +57,11 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
-    // One of the 18 meters above; a read meter starts again (gains from 1.0,
-    // levels from 0.0) at the next block.
-    float GetMeter(int32_t index) override;
+    // GetMeter reads one of the 18 meters above; a read meter starts again
+    // (gains from 1.0, levels from 0.0) at the next block.
+
     void SetSampleRate(float rate) override;
     void Reset() override;
-    void Reinitialize() override;
-    void BindState(FxDspState* state) override;
 
 protected:
     float SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset) override;
@@ -72,7 +70,9 @@ protected:
 private:
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
-    void Attach();
+    friend class CFxDynamicsDsp<CFx091Dsp, kNumMeters>;
+    static Work InitialWork();
+    void LoadDefaults();
     void ReleaseReadMeters();
     void UpdateAttack(int32_t sampleOffset);
     void UpdateRelease(int32_t sampleOffset);
@@ -83,7 +83,6 @@ private:
     Work* m_pWork = nullptr;
     float m_fGainAdjustDb;
     float m_fAttackMs, m_fReleaseMs;
-    FxMeterReads<kNumMeters> m_meterReads;
 };
 
 }  // namespace trov::z7163

@@ -141,7 +141,9 @@ const CFx200Dsp::Tables& SharedTables()
     return tables;
 }
 
-CFx200Dsp::Work InitialWork()
+}  // namespace
+
+CFx200Dsp::Work CFx200Dsp::InitialWork()
 {
     CFx200Dsp::Work w{};
     w.decay = static_cast<float>(kDecayAt48k);
@@ -152,18 +154,14 @@ CFx200Dsp::Work InitialWork()
     return w;
 }
 
-}  // namespace
-
 CFx200Dsp::CFx200Dsp(FxDspState* state, int32_t capacity)
-    : CZ7163FxTableDsp(state, capacity, kTable, kSlots), m_pTables(&SharedTables())
+    : CFxDynamicsDsp(state, capacity, kTable, kSlots), m_pTables(&SharedTables())
 {
     Attach();
 }
 
-void CFx200Dsp::Attach()
+void CFx200Dsp::LoadDefaults()
 {
-    m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    LoadOwnDefaults();
     m_fOutputGainDb = 0.0f;
     m_fAttackMs = 1.35f;
     m_fReleaseMs = 123.0f;
@@ -176,7 +174,6 @@ void CFx200Dsp::Attach()
     m_iSidechainType = kBandPass;
     m_fSidechainHz = 100.0f;
     m_fSidechainQ = 5.0f;
-    m_meterReads.Clear();
 }
 
 bool CFx200Dsp::IsIntegerWord(size_t word)
@@ -329,11 +326,6 @@ void CFx200Dsp::Process(float** inputs, float** outputs, int32_t frames)
 void CFx200Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
 {
     Run<false>(inputs, outputs, frames);
-}
-
-float CFx200Dsp::GetMeter(int32_t index)
-{
-    return index >= 0 && index < 2 && m_pWork ? m_meterReads.Read(index, m_pWork->meter[index]) : 0.0f;
 }
 
 // ---- coefficients ------------------------------------------------------------
@@ -555,19 +547,6 @@ void CFx200Dsp::Reset()
             for (auto& phase : sample)
                 phase[ch] = 0.0f;
     }
-}
-
-void CFx200Dsp::Reinitialize()
-{
-    CZ7163FxDsp::Reinitialize();
-    *m_pWork = InitialWork();
-    Reset();
-}
-
-void CFx200Dsp::BindState(FxDspState* state)
-{
-    CZ7163FxDsp::BindState(state);
-    Attach();
 }
 
 }  // namespace trov::z7163

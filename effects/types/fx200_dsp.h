@@ -15,7 +15,7 @@
 
 namespace trov::z7163 {
 
-class CFx200Dsp : public CZ7163FxTableDsp
+class CFx200Dsp : public CFxDynamicsDsp<CFx200Dsp, 2>
 {
 public:
     static constexpr int32_t kRingFrames = 2048;  // look-ahead ring, a power of two
@@ -56,14 +56,12 @@ public:
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
-    // 0 and 1: the largest gain reduction in dB of the left or right channel
-    // since the meter was last read; a read meter starts again from 0 at the
-    // next block.
-    float GetMeter(int32_t index) override;
+    // Meters (GetMeter) 0 and 1: the largest gain reduction in dB of the
+    // left or right channel since the meter was last read; a read meter
+    // starts again from 0 at the next block.
+
     void SetSampleRate(float rate) override;
     void Reset() override;
-    void Reinitialize() override;
-    void BindState(FxDspState* state) override;
 
     // The look-ahead in force, in frames.
     int32_t GetLookahead() const;
@@ -79,7 +77,9 @@ protected:
 private:
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
-    void Attach();
+    friend class CFxDynamicsDsp<CFx200Dsp, 2>;
+    static Work InitialWork();
+    void LoadDefaults();
     void UpdateKnee(int32_t sampleOffset);
     void UpdateKneeBounds(int32_t sampleOffset);
     void UpdateAttack(int32_t sampleOffset);
@@ -98,7 +98,6 @@ private:
     bool m_bLookahead, m_bSidechain;
     int32_t m_iSidechainType;
     float m_fSidechainHz, m_fSidechainQ;
-    FxMeterReads<2> m_meterReads;
 };
 
 }  // namespace trov::z7163

@@ -69,7 +69,9 @@ float Clamp(float x)
     return x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x);
 }
 
-CFx201Dsp::Work InitialWork()
+}  // namespace
+
+CFx201Dsp::Work CFx201Dsp::InitialWork()
 {
     CFx201Dsp::Work w{};
     w.threshold = 1.0f;
@@ -78,19 +80,14 @@ CFx201Dsp::Work InitialWork()
     return w;
 }
 
-}  // namespace
-
-CFx201Dsp::CFx201Dsp(FxDspState* state, int32_t capacity) : CZ7163FxTableDsp(state, capacity, kTable, nullptr)
+CFx201Dsp::CFx201Dsp(FxDspState* state, int32_t capacity) : CFxDynamicsDsp(state, capacity, kTable, nullptr)
 {
     Attach();
 }
 
-void CFx201Dsp::Attach()
+void CFx201Dsp::LoadDefaults()
 {
-    m_pWork = GetState() ? WorkArea<Work>() : nullptr;
-    LoadOwnDefaults();
     m_fReleaseMs = kDefaultReleaseMs;
-    m_meterReads.Clear();
 }
 
 bool CFx201Dsp::IsIntegerWord(size_t word)
@@ -168,11 +165,6 @@ void CFx201Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames
     Run<false>(inputs, outputs, frames);
 }
 
-float CFx201Dsp::GetMeter(int32_t index)
-{
-    return index == 0 && m_pWork ? m_meterReads.Read(0, m_pWork->meter) : 0.0f;
-}
-
 // ---- parameters --------------------------------------------------------------
 
 float CFx201Dsp::ReleaseCoefficient() const
@@ -219,19 +211,6 @@ void CFx201Dsp::Reset()
         frame[0] = frame[1] = 0.0f;
     // The gain rises from 0 with the release after a reset.
     w.gain = 0.0f;
-}
-
-void CFx201Dsp::Reinitialize()
-{
-    CZ7163FxDsp::Reinitialize();
-    *m_pWork = InitialWork();
-    Reset();
-}
-
-void CFx201Dsp::BindState(FxDspState* state)
-{
-    CZ7163FxDsp::BindState(state);
-    Attach();
 }
 
 }  // namespace trov::z7163

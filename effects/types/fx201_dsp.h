@@ -14,7 +14,7 @@
 
 namespace trov::z7163 {
 
-class CFx201Dsp : public CZ7163FxTableDsp
+class CFx201Dsp : public CFxDynamicsDsp<CFx201Dsp, 1>
 {
 public:
     static constexpr int32_t kLookahead = 64;  // frames of delay, and of peaks before the current one
@@ -41,13 +41,11 @@ public:
 
     void Process(float** inputs, float** outputs, int32_t frames) override;
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
-    // 0: the smallest smoothed gain since the meter was last read; it starts
-    // again from 1.0 at the next block.
-    float GetMeter(int32_t index) override;
+    // Meter (GetMeter) 0: the smallest smoothed gain since the meter was
+    // last read; it starts again from 1.0 at the next block.
+
     void SetSampleRate(float rate) override;
     void Reset() override;
-    void Reinitialize() override;
-    void BindState(FxDspState* state) override;
 
     // True for the words of the working memory that hold integers.
     static bool IsIntegerWord(size_t word);
@@ -58,12 +56,13 @@ protected:
 private:
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
-    void Attach();
+    friend class CFxDynamicsDsp<CFx201Dsp, 1>;
+    static Work InitialWork();
+    void LoadDefaults();
     float ReleaseCoefficient() const;
 
     Work* m_pWork = nullptr;
     float m_fReleaseMs;
-    FxMeterReads<1> m_meterReads;
 };
 
 }  // namespace trov::z7163

@@ -1,6 +1,7 @@
 // What the dynamics types (compressors and limiters) share: the read flags of
 // the meters the effect editor polls, the pole of their attack and release
-// glides, and a gain in dB that Kinetra moves within limits.
+// glides, a gain in dB that Kinetra moves within limits, and a base for their
+// life cycle and meters.
 #pragma once
 
 #include <atomic>
@@ -9,6 +10,7 @@
 
 #include "effects/fx_dsp.h"
 #include "effects/fx_math.h"
+#include "effects/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
@@ -60,6 +62,58 @@ public:
 
 private:
     std::atomic<int32_t> m_flags[N];
+};
+
+// The life cycle and meters of a dynamics type T on the table-driven base.
+// T keeps its working memory in `Work* m_pWork`, with its meter words in
+// `meter` (one word, or an array of kMeters), and provides
+// `static Work InitialWork()` (the working memory a reinitialisation writes)
+// and `void LoadDefaults()` (its settings outside the tables back to their
+// defaults); it befriends this base.
+template <class T, int32_t kMeters>
+class CFxDynamicsDsp : public CZ7163FxTableDsp
+{
+public:
+    // Meter `index` (0..kMeters - 1) for the editor; a read meter starts
+    // again at the next block. 0 outside, or without a working memory.
+    float GetMeter(int32_t index) override
+    {
+        const auto* w = Self().m_pWork;
+        return index >= 0 && index < kMeters && w ? m_meterReads.Read(index, MeterWord(w->meter, index)) : 0.0f;
+    }
+    // The initial working memory, then a reset.
+    void Reinitialize() override
+    {
+        CZ7163FxDsp::Reinitialize();
+        *Self().m_pWork = T::InitialWork();
+        Reset();
+    }
+    void BindState(FxDspState* state) override
+    {
+        CZ7163FxDsp::BindState(state);
+        Attach();
+    }
+
+protected:
+    using CZ7163FxTableDsp::CZ7163FxTableDsp;
+
+    // Finds the working memory in the bound block (none without one), loads
+    // every default and clears the read flags.
+    void Attach()
+    {
+        T& self = Self();
+        self.m_pWork = GetState() ? WorkArea<typename T::Work>() : nullptr;
+        LoadOwnDefaults();
+        self.LoadDefaults();
+        m_meterReads.Clear();
+    }
+
+    FxMeterReads<kMeters> m_meterReads;
+
+private:
+    T& Self() { return static_cast<T&>(*this); }
+    static const float& MeterWord(const float& word, int32_t) { return word; }
+    static const float& MeterWord(const float (&words)[kMeters], int32_t i) { return words[i]; }
 };
 
 }  // namespace trov::z7163
