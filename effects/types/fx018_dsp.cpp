@@ -1,7 +1,6 @@
 #include "effects/types/fx018_dsp.h"
 
 #include <cmath>
-#include <cstddef>
 #include <cstring>
 
 #include "effects/fx_registry.h"
@@ -94,11 +93,9 @@ float CFx018Dsp::MultiTapDepthCurve(float v)
 }
 
 CFx018Dsp::CFx018Dsp(FxDspState* state, int32_t capacity)
-    : CFxDelayDspBase(state, capacity, kTable, kSlots)
+    : CFxDelayDsp(state, capacity, kTable, kSlots)
 {
-    if (GetState())
-        m_pWork = WorkArea<MultiTapWork>();
-    LoadDefaults();
+    Attach();
 }
 
 void CFx018Dsp::LoadDefaults()
@@ -277,22 +274,10 @@ void CFx018Dsp::Reset()
     w.tap1Out = 0.0f;
 }
 
-void CFx018Dsp::Reinitialize()
+void CFx018Dsp::OpenMasks()
 {
-    UpdateDryWet(0);
-    // Everything but the line starts at zero, the masks excepted.
-    std::memset(m_pWork, 0, offsetof(MultiTapWork, line));
     for (uint32_t& mask : m_pWork->mask)
         mask = kLineMask;
-    Reset();
-}
-
-void CFx018Dsp::BindState(FxDspState* state)
-{
-    CFxDelayDspBase::BindState(state);
-    if (GetState())
-        m_pWork = WorkArea<MultiTapWork>();
-    LoadDefaults();
 }
 
 }  // namespace trov::z7163

@@ -12,7 +12,7 @@
 
 namespace trov::z7163 {
 
-class CFx018Dsp : public CFxDelayDspBase
+class CFx018Dsp : public CFxDelayDsp<CFx018Dsp>
 {
 public:
     static constexpr int32_t kNumTaps = 4;
@@ -43,8 +43,6 @@ public:
     void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
-    void Reinitialize() override;
-    void BindState(FxDspState* state) override;
 
     // 0..62 gives 0.02..13 Hz (41 gives 1 Hz).
     static float MultiTapRateCurve(float v);
@@ -61,7 +59,10 @@ protected:
 private:
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
+    friend class CFxDelayDsp<CFx018Dsp>;
+    using Work = MultiTapWork;
     void LoadDefaults();
+    void OpenMasks();
     void UpdateFeedback(int32_t sampleOffset);
     void UpdateTapGains(int32_t tap, int32_t sampleOffset);
     void UpdateTapDelay(int32_t tap, int32_t sampleOffset);

@@ -1,6 +1,5 @@
 #include "effects/types/fx044_dsp.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "effects/fx_registry.h"
@@ -83,11 +82,9 @@ int32_t DelayMsOf(float x)
 }  // namespace
 
 CFx044Dsp::CFx044Dsp(FxDspState* state, int32_t capacity)
-    : CFxDelayDspBase(state, capacity, kTable, kSlots)
+    : CFxDelayDsp(state, capacity, kTable, kSlots)
 {
-    if (GetState())
-        m_pWork = WorkArea<CrossDelayWork>();
-    LoadDefaults();
+    Attach();
 }
 
 void CFx044Dsp::LoadDefaults()
@@ -352,23 +349,11 @@ void CFx044Dsp::Reset()
     std::memset(w.line, 0, sizeof(w.line));
 }
 
-void CFx044Dsp::Reinitialize()
+void CFx044Dsp::OpenMasks()
 {
-    UpdateDryWet(0);
-    // Everything but the line starts at zero, the masks excepted.
-    std::memset(m_pWork, 0, offsetof(CrossDelayWork, line));
     m_pWork->writeMask = kLineMask;
     m_pWork->readMask[0] = kLineMask;
     m_pWork->readMask[1] = kLineMask;
-    Reset();
-}
-
-void CFx044Dsp::BindState(FxDspState* state)
-{
-    CFxDelayDspBase::BindState(state);
-    if (GetState())
-        m_pWork = WorkArea<CrossDelayWork>();
-    LoadDefaults();
 }
 
 }  // namespace trov::z7163

@@ -13,7 +13,7 @@
 
 namespace trov::z7163 {
 
-class CFx044Dsp : public CFxDelayDspBase
+class CFx044Dsp : public CFxDelayDsp<CFx044Dsp>
 {
 public:
     static constexpr uint32_t kLineFrames = 131072;  // stereo frames
@@ -44,8 +44,6 @@ public:
     void SetTempo(float bpm, int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
-    void Reinitialize() override;
-    void BindState(FxDspState* state) override;
 
 protected:
     float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) override;
@@ -55,7 +53,10 @@ protected:
 private:
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
+    friend class CFxDelayDsp<CFx044Dsp>;
+    using Work = CrossDelayWork;
     void LoadDefaults();
+    void OpenMasks();
     void UpdateDelayTime(int32_t channel, int32_t sampleOffset);
     void UpdateFeedbackLeft(int32_t sampleOffset);
     void UpdateFeedbackRight(int32_t sampleOffset);

@@ -1,6 +1,5 @@
 #include "effects/types/fx049_dsp.h"
 
-#include <cstddef>
 #include <cstring>
 
 #include "effects/fx_registry.h"
@@ -89,11 +88,9 @@ bool IsTapParameter(int32_t index)
 }  // namespace
 
 CFx049Dsp::CFx049Dsp(FxDspState* state, int32_t capacity)
-    : CFxDelayDspBase(state, capacity, kTable, kSlots)
+    : CFxDelayDsp(state, capacity, kTable, kSlots)
 {
-    if (GetState())
-        m_pWork = WorkArea<LcrDelayWork>();
-    LoadDefaults();
+    Attach();
 }
 
 void CFx049Dsp::LoadDefaults()
@@ -299,23 +296,11 @@ void CFx049Dsp::Reset()
     w.hpState = 0.0f;
 }
 
-void CFx049Dsp::Reinitialize()
+void CFx049Dsp::OpenMasks()
 {
-    UpdateDryWet(0);
-    // Everything but the line starts at zero, the masks excepted.
-    std::memset(m_pWork, 0, offsetof(LcrDelayWork, line));
     m_pWork->writeMask = kLineMask;
     for (uint32_t& mask : m_pWork->readMask)
         mask = kLineMask;
-    Reset();
-}
-
-void CFx049Dsp::BindState(FxDspState* state)
-{
-    CFxDelayDspBase::BindState(state);
-    if (GetState())
-        m_pWork = WorkArea<LcrDelayWork>();
-    LoadDefaults();
 }
 
 }  // namespace trov::z7163

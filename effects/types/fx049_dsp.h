@@ -13,7 +13,7 @@
 
 namespace trov::z7163 {
 
-class CFx049Dsp : public CFxDelayDspBase
+class CFx049Dsp : public CFxDelayDsp<CFx049Dsp>
 {
 public:
     static constexpr int32_t kNumTaps = 3;  // left, centre, right
@@ -44,8 +44,6 @@ public:
     void SetTempo(float bpm, int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
-    void Reinitialize() override;
-    void BindState(FxDspState* state) override;
 
 protected:
     float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) override;
@@ -55,7 +53,10 @@ protected:
 private:
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
+    friend class CFxDelayDsp<CFx049Dsp>;
+    using Work = LcrDelayWork;
     void LoadDefaults();
+    void OpenMasks();
     void UpdateTapDelay(int32_t tap);
     void UpdateFeedback(int32_t sampleOffset);
     void UpdateInputLevel(int32_t sampleOffset);

@@ -3,7 +3,9 @@
 // note length, and a common base for their parameters and Kinetra targets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "effects/fx_dsp.h"
 #include "effects/fx_table_dsp.h"
@@ -83,6 +85,46 @@ protected:
     // An own parameter: x is the sanitised normalised value (already
     // stored), v the real value; returns the value the host should keep.
     float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) override = 0;
+};
+
+// The life cycle of a delay type T: T keeps its working memory (`Work`,
+// with its line last, in `line`) in `Work* m_pWork`, and provides
+// `void LoadDefaults()` (its stored settings back to their defaults) and
+// `void OpenMasks()` (the index masks of its cleared working memory at the
+// full line); it befriends this base.
+template <class T>
+class CFxDelayDsp : public CFxDelayDspBase
+{
+public:
+    // Everything but the line starts at zero, the masks excepted; then a reset.
+    void Reinitialize() override
+    {
+        UpdateDryWet(0);
+        T& self = Self();
+        std::memset(self.m_pWork, 0, offsetof(typename T::Work, line));
+        self.OpenMasks();
+        Reset();
+    }
+    void BindState(FxDspState* state) override
+    {
+        CFxDelayDspBase::BindState(state);
+        Attach();
+    }
+
+protected:
+    using CFxDelayDspBase::CFxDelayDspBase;
+
+    // Finds the working memory in the bound block and loads the defaults.
+    void Attach()
+    {
+        T& self = Self();
+        if (GetState())
+            self.m_pWork = WorkArea<typename T::Work>();
+        self.LoadDefaults();
+    }
+
+private:
+    T& Self() { return static_cast<T&>(*this); }
 };
 
 }  // namespace trov::z7163
