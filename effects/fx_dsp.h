@@ -40,6 +40,12 @@ inline void FxStore(T& word, T value)
     std::atomic_ref<T>(word).store(value, std::memory_order_relaxed);
 }
 
+// x limited to lo..hi (lo <= hi); NaN passes through unchanged.
+inline float FxClamp(float x, float lo, float hi)
+{
+    return x < lo ? lo : (x > hi ? hi : x);
+}
+
 constexpr int32_t kFxNumParameters = 64;      // parameters of an effect unit
 constexpr int32_t kFxNumCommonParameters = 32;  // 0..31 belong to the base
 constexpr int32_t kFxTextSize = 32;           // every text buffer takes at least this

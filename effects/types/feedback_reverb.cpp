@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "effects/fx_dsp.h"
 #include "effects/fx_math.h"
 
 namespace trov::plugin::effect {
@@ -11,6 +12,7 @@ namespace trov::plugin::effect {
 namespace {
 
 using trov::z7163::BiquadCoefficients;
+using trov::z7163::FxClamp;
 
 constexpr double kPi = 3.141592653589793;
 constexpr uint32_t kPreDelayMask = JolvetFeedbackReverb::kPreDelayLength - 1;
@@ -74,11 +76,6 @@ float Sanitize(float v)
     if (!(v > 0.0f))
         return 0.0f;
     return v < 1.0f ? v : 1.0f;
-}
-
-float Clamp1(float v)
-{
-    return v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
 }
 
 // A shelf gain from a voicing entry: -24 a^2 dB below the middle, 3 a dB above.
@@ -335,11 +332,11 @@ void JolvetFeedbackReverb::ProcessFrame(float& left, float& right)
     if ((m_controlCounter & kControlMask) == 0)
     {
         const auto ti = static_cast<int32_t>(m_timeIndex);
-        const float tone = Clamp1(m_toneCoef);
+        const float tone = FxClamp(m_toneCoef, -1.0f, 1.0f);
         for (int32_t k = 0; k < 4; ++k)
         {
             m_combGain[k] = m_decay[k][ti];
-            m_dampCoef[k] = k == 0 ? tone : Clamp1(static_cast<float>(m_combLen[k]) * m_toneCoef * m_invCombLen0);
+            m_dampCoef[k] = k == 0 ? tone : FxClamp(static_cast<float>(m_combLen[k]) * m_toneCoef * m_invCombLen0, -1.0f, 1.0f);
         }
         m_inputGain = 1.0f;
         m_level = m_level + kLevelGlide * (m_levelTarget - m_level);
@@ -395,7 +392,7 @@ void JolvetFeedbackReverb::ProcessFrame(float& left, float& right)
     for (int32_t k = 0; k < 4; ++k)
     {
         frame[k] = w[k];
-        m_lineOut[k] = Clamp1(d[k] - m_apGain[k] * w[k]);
+        m_lineOut[k] = FxClamp(d[k] - m_apGain[k] * w[k], -1.0f, 1.0f);
     }
     m_lineIn[1] = m_lineOut[0];
 

@@ -45,11 +45,6 @@ constexpr float kDelayAt48k = 28.0f;
 constexpr double kDecayAt48k = 0.999755859375;
 constexpr uint32_t kRingMask = CFx002Dsp::kRingFrames - 1;
 
-float Clamp(float x, float lo, float hi)
-{
-    return x < lo ? lo : (x > hi ? hi : x);
-}
-
 // The working memory after Reinitialize: meters at "no reduction" and the
 // 48 kHz look-ahead; the rest follows from the rate and the parameters.
 }  // namespace
@@ -141,7 +136,7 @@ void CFx002Dsp::Run(float** inputs, float** outputs, int32_t frames)
             // Feedback gain computer: settles at s / (s + v - s v).
             w.gain[ch] = s + (1.0f - s) * (1.0f - w.env[ch]) * w.gain[ch];
             meter[ch] = w.gain[ch] < meter[ch] ? w.gain[ch] : meter[ch];
-            out[ch] = Clamp(x[ch] * w.gain[ch] * makeup * level, -1.0f, 1.0f);
+            out[ch] = FxClamp(x[ch] * w.gain[ch] * makeup * level, -1.0f, 1.0f);
         }
         f.wL = out[0];
         f.wR = out[1];
@@ -180,7 +175,7 @@ void CFx002Dsp::UpdateShelf(bool high, int32_t sampleOffset)
 
 void CFx002Dsp::UpdateOutputLevel(int32_t sampleOffset)
 {
-    const float target = Clamp(m_fOutputLevel + SlotPercentMove(0), 0.0f, 1.0f);
+    const float target = FxClamp(m_fOutputLevel + SlotPercentMove(0), 0.0f, 1.0f);
     QueueLane(0, target, sampleOffset, FxLaneRule::Offset);
 }
 

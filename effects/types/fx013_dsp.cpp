@@ -68,11 +68,6 @@ constexpr float kTwoPi = 6.2831855f;
 // still resonates where it is tuned.
 constexpr float kMaxFormantRatio = 0.45f;
 
-float Clamp(float x, float lo, float hi)
-{
-    return x < lo ? lo : (x > hi ? hi : x);
-}
-
 float Sqrt(float x)
 {
     return static_cast<float>(std::sqrt(static_cast<double>(x)));
@@ -147,9 +142,9 @@ void CFx013Dsp::Run(float** inputs, float** outputs, int32_t frames)
                              bottom * FxLoad(w.dampCoef[kBottom][k]);
             // A state-variable band-pass; its states are bounded, which also
             // bounds the resonance.
-            const float band = Clamp(AntiDenormal(w.band[k] + fc * (u - w.low[k] - qc * w.band[k])), -1.0f, 1.0f);
+            const float band = FxClamp(AntiDenormal(w.band[k] + fc * (u - w.low[k] - qc * w.band[k])), -1.0f, 1.0f);
             w.band[k] = band;
-            w.low[k] = Clamp(AntiDenormal(w.low[k] + fc * band), -1.0f, 1.0f);
+            w.low[k] = FxClamp(AntiDenormal(w.low[k] + fc * band), -1.0f, 1.0f);
             sum += band;
         }
         f.wL = sum;
@@ -320,8 +315,8 @@ void CFx013Dsp::UpdateVoice(int32_t voice, int32_t sampleOffset)
         const float l = Sqrt(e);
         const float f = m_shift > 0.0f ? l * (1.0f + 0.4f * m_shift) : l * (1.0f + 0.7f * m_shift);
         const float q = (b - l * l) / (b * l) * ((1.0f - m_resonance) / 0.55f);
-        freq[k] = Clamp(f, 0.0f, 2.0f);
-        damp[k] = Clamp(q, 0.0f, 2.0f);
+        freq[k] = FxClamp(f, 0.0f, 2.0f);
+        damp[k] = FxClamp(q, 0.0f, 2.0f);
     }
     // Four consecutive words per event: the voice changes at one sample.
     PushEvent4(sampleOffset, m_work->freqCoef[voice], freq);

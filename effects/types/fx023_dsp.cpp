@@ -60,11 +60,6 @@ constexpr float kMinHighDamp = 20.0f;
 // unit circle.
 constexpr float kMaxCoefficient = 0.9999f;
 
-float Clamp(float x, float lo, float hi)
-{
-    return x < lo ? lo : (x > hi ? hi : x);
-}
-
 CFx023Dsp::Work InitialWork()
 {
     CFx023Dsp::Work w{};
@@ -151,10 +146,10 @@ void CFx023Dsp::Run(float** inputs, float** outputs, int32_t frames)
             const float wave = ModLfoWave(w.lfo, ch, phases[ch]);
             const float shape = FxLoad(w.lfo.shape[ch]);
             const float g =
-                Clamp(wave * (1.0f + shape - shape * wave) * depth - manual, -kMaxCoefficient, kMaxCoefficient);
+                FxClamp(wave * (1.0f + shape - shape * wave) * depth - manual, -kMaxCoefficient, kMaxCoefficient);
 
             RunDampLowPass(prev.stage[3][ch], FxLoad(w.dampCoef[ch]), w.dampState[ch]);
-            const float x = Clamp(AntiDenormal(in[ch] + FxLoad(w.resonance[ch]) * w.dampState[ch]), -1.0f, 1.0f);
+            const float x = FxClamp(AntiDenormal(in[ch] + FxLoad(w.resonance[ch]) * w.dampState[ch]), -1.0f, 1.0f);
             cur.input[ch] = x;
 
             // y[n] = g x[n] + x[n - step] - g y[n - step], four times.
@@ -222,7 +217,7 @@ float CFx023Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
 
 void CFx023Dsp::UpdateDepth(int32_t sampleOffset)
 {
-    const float a = Clamp(m_depth + SlotPercentMove(kDepthSlot), 0.0f, 1.0f);
+    const float a = FxClamp(m_depth + SlotPercentMove(kDepthSlot), 0.0f, 1.0f);
     // The sweep spans up to 2 in the coefficient; it glides over 25 ms.
     QueueLane(kLaneDepth, 2.0f * ModDepthCurve(a), sampleOffset, FxLaneRule::Offset);
 }

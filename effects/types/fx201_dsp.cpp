@@ -64,11 +64,6 @@ struct Window
 };
 const Window kWindowWeights;
 
-float Clamp(float x)
-{
-    return x > 1.0f ? 1.0f : (x < -1.0f ? -1.0f : x);
-}
-
 }  // namespace
 
 CFx201Dsp::Work CFx201Dsp::InitialWork()
@@ -147,8 +142,8 @@ void CFx201Dsp::Run(float** inputs, float** outputs, int32_t frames)
         delayed[0] = f.cL;
         delayed[1] = f.cR;
         const float ceiling = FxLoad(w.ceiling);
-        f.wL = Clamp(yL) * ceiling;
-        f.wR = Clamp(yR) * ceiling;
+        f.wL = FxClamp(yL, -1.0f, 1.0f) * ceiling;
+        f.wR = FxClamp(yR, -1.0f, 1.0f) * ceiling;
         w.index = n + 1;
     });
 

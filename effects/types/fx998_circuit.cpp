@@ -9,6 +9,7 @@ namespace vux::effector {
 
 namespace {
 
+using trov::z7163::FxClamp;
 using trov::z7163::FxLoad;
 using trov::z7163::FxStore;
 
@@ -67,11 +68,6 @@ constexpr float kBandGain = 31.6f;
 constexpr float kBranchGain = 0.4f;
 constexpr float kDriveFilterGain = 100.0f;
 constexpr float kInputLimit = 0.5f;
-
-float Clamp(float x, float lo, float hi)
-{
-    return x > hi ? hi : (x < lo ? lo : x);
-}
 
 // NaN becomes lo.
 float Sanitize(float x, float lo, float hi)
@@ -231,12 +227,12 @@ void DistortionCircuit::ProcessSample(float& left, float& right, bool updateCont
     const float dryR = right * (1.0f - mix);
 
     // Only the left input drives the circuit.
-    const float x = Clamp(FxLoad(m_fInputGain) * left, -kInputLimit, kInputLimit);
+    const float x = FxClamp(FxLoad(m_fInputGain) * left, -kInputLimit, kInputLimit);
     const float s = kPreGain * RunCascade(kPre, m_pre, x);
     const float band = RunThird(m_toneFilter, m_toneHistory, s, true);
     const float u = (s + kBandGain * band) * kBranchGain;
     const float low = RunThird(m_driveFilter, m_driveHistory, u);
-    const float c = Clamp(s + Clamp(kDriveFilterGain * low, -1.0f, 1.0f), -1.0f, 1.0f);
+    const float c = FxClamp(s + FxClamp(kDriveFilterGain * low, -1.0f, 1.0f), -1.0f, 1.0f);
 
     const float v = RunCascade(kPost, m_post, c);
     float z = RunOwn(kOutput, m_output, mix * v);

@@ -55,11 +55,6 @@ constexpr float kThruHz = 20000.0f;
 // the ring (it only binds above 192 kHz).
 constexpr float kMaxDepth = (static_cast<float>(CFx999Dsp::kRingFrames) - 3.0f) / (kFastWeight + kSlowWeight);
 
-float Clamp(float x, float lo, float hi)
-{
-    return x < lo ? lo : (x > hi ? hi : x);
-}
-
 // What Reinitialize restores: the voices a third of a cycle apart.
 CFx999Dsp::Work InitialWork()
 {
@@ -208,7 +203,7 @@ void CFx999Dsp::UpdateDamping(int32_t sampleOffset)
     if (m_dampHz <= kThruHz)
     {
         const float a = SlotAmount(kDampSlot);
-        c = DampCoefficient(Clamp(a * KinetraModulation(kDampSlot) + m_dampHz, 20.0f, kThruHz), SampleRate());
+        c = DampCoefficient(FxClamp(a * KinetraModulation(kDampSlot) + m_dampHz, 20.0f, kThruHz), SampleRate());
     }
     Work& w = m_layout->work;
     FxStore(w.dampCoef[0], c);
@@ -219,7 +214,7 @@ void CFx999Dsp::UpdateDamping(int32_t sampleOffset)
 void CFx999Dsp::UpdateDepth(int32_t sampleOffset)
 {
     const float a = SlotAmount(kIntensitySlot);
-    const float i = Clamp(0.1f * a * KinetraModulation(kIntensitySlot) + m_intensity, 0.0f, 1.0f);
+    const float i = FxClamp(0.1f * a * KinetraModulation(kIntensitySlot) + m_intensity, 0.0f, 1.0f);
     // 1.6 ms at intensity 0 to 6.4 ms at 1.
     const float samples = (0.375f * i + 0.125f) * 0.0128f * SampleRate();
     QueueLane(kLaneDepth, samples < kMaxDepth ? samples : kMaxDepth, sampleOffset, FxLaneRule::Offset);

@@ -35,11 +35,6 @@ float FlushTiny(float y)
     return std::fabs(y) < 1e-20f ? 0.0f : y;
 }
 
-float Clamp1(float v)
-{
-    return v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : v);
-}
-
 // A length given for 48 kHz at the rate fs, kept inside its line.
 int32_t Scaled(int32_t length, float fs, uint32_t mask)
 {
@@ -131,9 +126,10 @@ void CFxReverbDsp::Run(float** inputs, float** outputs, int32_t frames)
         float* combFrame = w.combs[n & kCombMask];
         for (int32_t k = 0; k < 4; ++k)
         {
-            const float c = Clamp1(w.combs[(n + static_cast<uint32_t>(w.combLen[k])) & kCombMask][k] *
-                                       FxLoad(w.combGain[k]) +
-                                   feed);
+            const float c = FxClamp(w.combs[(n + static_cast<uint32_t>(w.combLen[k])) & kCombMask][k] *
+                                            FxLoad(w.combGain[k]) +
+                                        feed,
+                                    -1.0f, 1.0f);
             // An inverting one-pole low-pass.
             const float s = FlushTiny((c + w.dampState[k]) * FxLoad(w.dampCoef[k]) - c);
             w.dampState[k] = s;
