@@ -14,11 +14,6 @@ namespace brevilon::tonegen {
 
 namespace {
 
-float Clamp01(float x)
-{
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;  // NaN gives 0
-}
-
 float ClampBi(float x)
 {
     return x > -1.0f ? (x < 1.0f ? x : 1.0f) : -1.0f;

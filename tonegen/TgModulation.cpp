@@ -11,11 +11,6 @@ namespace brevilon::tonegen {
 
 namespace {
 
-float Clamp01(float x)
-{
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-}
-
 // Free rate in phase units per second (two units per cycle): 0.01 .. 199.91.
 float FreeRate(float x)
 {

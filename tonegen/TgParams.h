@@ -167,6 +167,12 @@ float MgBaseNoteValue(float x);        // note length in 96ths of a whole note
 float MgTimesValue(float x);           // 16 down to 1
 float KbdTrackValue(float x);          // 1.0 around x = 2/3, else 1.5 x
 
+// x limited to 0..1; NaN gives 0.
+inline float Clamp01(float x)
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
 // The state of one parameter.
 struct ParamState
 {
