@@ -204,9 +204,7 @@ CZ7163FxDsp::~CZ7163FxDsp()
 
 float CZ7163FxDsp::SanitizeParameter(float value)
 {
-    if (!(value > 0.0f))
-        return 0.0f;  // NaN too
-    return value < 1.0f ? value : 1.0f;
+    return SanitizeNormalized(value);
 }
 
 void CZ7163FxDsp::CopyText(char* text, const char* s)

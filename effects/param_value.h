@@ -19,6 +19,14 @@ inline float Normalize(float v, float min, float max)
     return range != 0.0f ? (v - min) / range : 0.0f;
 }
 
+// x kept inside 0..1; NaN and everything up to 0 give 0.
+inline float SanitizeNormalized(float x)
+{
+    if (!(x > 0.0f))
+        return 0.0f;
+    return x < 1.0f ? x : 1.0f;
+}
+
 namespace detail {
 
 // Truncates v toward zero and clamps the step to 0..n-1. NaN and anything

@@ -143,7 +143,7 @@ void CVQ6TG::ControlTick(int v, int tickLength, bool atStart)
     // 1. Sources (the envelope, generator and noise values of the last tick).
     float* src = c.fSource;
     const int pressureNote = std::clamp(c.iNote, 0, 127);
-    src[kTgSrcPressure] = Clamp01(m_midi.fPolyPressure[pressureNote] + m_midi.fChannelPressure);
+    src[kTgSrcPressure] = SanitizeNormalized(m_midi.fPolyPressure[pressureNote] + m_midi.fChannelPressure);
     src[kTgSrcPressureBi] = 2.0f * src[kTgSrcPressure] - 1.0f;
     src[kTgSrcPitchBend] = m_midi.fPitchBend;
     src[kTgSrcModWheel] = m_midi.fModWheel;
@@ -181,21 +181,21 @@ void CVQ6TG::ControlTick(int v, int tickLength, bool atStart)
     TickVoiceMg(v, 1, Q, D[kTgDstMg2Speed]);
 
     // 4. Filter envelope.
-    const float vcfSustain = Clamp01(ProgramValue(kPrmVcfEgSustain) + D[kTgDstVcfEgSustain]);
+    const float vcfSustain = SanitizeNormalized(ProgramValue(kPrmVcfEgSustain) + D[kTgDstVcfEgSustain]);
     {
         float L = c.fVcfLevel;
         switch (c.iVcfState)
         {
         case kTgEgAttack:
         case kTgEgDecay:
-            AttackDecay(c.iVcfState, L, vcfSustain, Clamp01(ProgramValue(kPrmVcfEgAttack) + D[kTgDstVcfEgAttack]),
-                        Clamp01(ProgramValue(kPrmVcfEgDecay) + D[kTgDstVcfEgDecay] + D[kTgDstVcfEgDecayRelease]), fq,
+            AttackDecay(c.iVcfState, L, vcfSustain, SanitizeNormalized(ProgramValue(kPrmVcfEgAttack) + D[kTgDstVcfEgAttack]),
+                        SanitizeNormalized(ProgramValue(kPrmVcfEgDecay) + D[kTgDstVcfEgDecay] + D[kTgDstVcfEgDecayRelease]), fq,
                         fs);
             break;
         case kTgEgRelease:
             if (L >= 0.00001f)
             {
-                const float r = Clamp01(ProgramValue(kPrmVcfEgRelease) + D[kTgDstVcfEgRelease] +
+                const float r = SanitizeNormalized(ProgramValue(kPrmVcfEgRelease) + D[kTgDstVcfEgRelease] +
                                         D[kTgDstVcfEgDecayRelease]);
                 L = FlushTiny(L * (1.0f - fq / ((25.0f * Pow4(r) + 0.002f) * fs)));
             }
@@ -212,21 +212,21 @@ void CVQ6TG::ControlTick(int v, int tickLength, bool atStart)
     }
 
     // 5. Amplifier envelope: the voice's state.
-    const float vcaSustain = Clamp01(ProgramValue(kPrmVcaEgSustain) + D[kTgDstVcaEgSustain]);
+    const float vcaSustain = SanitizeNormalized(ProgramValue(kPrmVcaEgSustain) + D[kTgDstVcaEgSustain]);
     {
         float L = c.fVcaLevel;
         switch (c.iVcaState)
         {
         case kTgEgAttack:
         case kTgEgDecay:
-            AttackDecay(c.iVcaState, L, vcaSustain, Clamp01(ProgramValue(kPrmVcaEgAttack) + D[kTgDstVcaEgAttack]),
-                        Clamp01(ProgramValue(kPrmVcaEgDecay) + D[kTgDstVcaEgDecay] + D[kTgDstVcaEgDecayRelease]), fq,
+            AttackDecay(c.iVcaState, L, vcaSustain, SanitizeNormalized(ProgramValue(kPrmVcaEgAttack) + D[kTgDstVcaEgAttack]),
+                        SanitizeNormalized(ProgramValue(kPrmVcaEgDecay) + D[kTgDstVcaEgDecay] + D[kTgDstVcaEgDecayRelease]), fq,
                         fs);
             break;
         case kTgEgRelease:
             if (L >= 0.01f)
             {
-                const float r = Clamp01(ProgramValue(kPrmVcaEgRelease) + D[kTgDstVcaEgRelease] +
+                const float r = SanitizeNormalized(ProgramValue(kPrmVcaEgRelease) + D[kTgDstVcaEgRelease] +
                                         D[kTgDstVcaEgDecayRelease]);
                 L = FlushTiny(L * (1.0f - fq / ((25.0f * Pow4(r) + 0.002f) * fs)));
             }
@@ -282,13 +282,13 @@ void CVQ6TG::ControlTick(int v, int tickLength, bool atStart)
     }
 
     // 8. Cross-modulation depth in semitones per unit of master output.
-    quad.xmodDepth[lane] = 64.0f * Clamp01(ProgramValue(kPrmXModIntensity) + D[kTgDstXMod]);
+    quad.xmodDepth[lane] = 64.0f * SanitizeNormalized(ProgramValue(kPrmXModIntensity) + D[kTgDstXMod]);
 
     // 9. Waveforms and pulse offsets.
     const float pwm =
-        std::clamp((1.0f - Clamp01(ProgramValue(kPrmPwmIntensity) + D[kTgDstPwmIntensity]) * pwmSource) * 1024.0f,
+        std::clamp((1.0f - SanitizeNormalized(ProgramValue(kPrmPwmIntensity) + D[kTgDstPwmIntensity]) * pwmSource) * 1024.0f,
                    0.0f, 2048.0f);
-    const float pw = (1.0f - Clamp01(ProgramValue(kPrmPwWidth) + D[kTgDstPwWidth])) * 2048.0f;
+    const float pw = (1.0f - SanitizeNormalized(ProgramValue(kPrmPwWidth) + D[kTgDstPwWidth])) * 2048.0f;
     int family[kTgOscCount];
     for (int k = 0; k < kTgOscCount; ++k)
     {
@@ -306,9 +306,9 @@ void CVQ6TG::ControlTick(int v, int tickLength, bool atStart)
                          static_cast<float>(ProgramStepped(kPrmTranspose)) +
                          c.fAnalogOffset * ProgramValue(kPrmAnalog) +
                          ProgramValue(kPrmBendRange) * m_midi.fPitchBend;
-    const float u = Clamp01(ProgramValue(kPrmPortamentoTime) + D[kTgDstPortamento]);
+    const float u = SanitizeNormalized(ProgramValue(kPrmPortamentoTime) + D[kTgDstPortamento]);
     const float glideDen = (2000000.0f * u * u + 0.001f) * fs;
-    const float detune = 0.35f * Clamp01(ProgramValue(kPrmDetune) + D[kTgDstDetune]);
+    const float detune = 0.35f * SanitizeNormalized(ProgramValue(kPrmDetune) + D[kTgDstDetune]);
     float slave = 0.0f;
     if (modulation)
     {
@@ -316,7 +316,7 @@ void CVQ6TG::ControlTick(int v, int tickLength, bool atStart)
         const float fmSource = ProgramStepped(kPrmFreqModSource) == 0
                                    ? (fmBipolar ? c.mg[0].fBipolar : c.mg[0].fUnipolar)
                                    : (fmBipolar ? c.fVcfBipolar : c.fVcfLevel);
-        slave = 48.0f * Clamp01(ProgramValue(kPrmFreqModIntensity) + D[kTgDstFreqMod]) * fmSource +
+        slave = 48.0f * SanitizeNormalized(ProgramValue(kPrmFreqModIntensity) + D[kTgDstFreqMod]) * fmSource +
                 48.0f * D[kTgDstSlaveVcoPitch];
     }
     const bool single = ProgramStepped(kPrmVcoModMode) != 0;
@@ -371,7 +371,7 @@ void CVQ6TG::ControlTick(int v, int tickLength, bool atStart)
         if (gate != 0)
         {
             const float level =
-                Clamp01(ProgramValue(kPrmVco1Level + 4 * k) + D[kTgDstVcoLevel] + D[kTgDstVco1Level + k]);
+                SanitizeNormalized(ProgramValue(kPrmVco1Level + 4 * k) + D[kTgDstVcoLevel] + D[kTgDstVco1Level + k]);
             SetRampLane(quad.oscLevel[k], lane, level * level, rq);
             if (gate > 0)
                 --gate;
@@ -381,7 +381,7 @@ void CVQ6TG::ControlTick(int v, int tickLength, bool atStart)
     }
 
     // 13. Noise level (never quite 0: the floor keeps the filter out of denormals).
-    const float noise = Clamp01(ProgramValue(kPrmNoiseLevel) + D[kTgDstNoiseLevel]);
+    const float noise = SanitizeNormalized(ProgramValue(kPrmNoiseLevel) + D[kTgDstNoiseLevel]);
     SetRampLane(quad.noiseLevel, lane, noise * noise + 0.00001f, rq);
 
     // 14. Cutoff: 16384 index units over the range, 128 per semitone.
@@ -396,13 +396,13 @@ void CVQ6TG::ControlTick(int v, int tickLength, bool atStart)
 
     // 15. Resonance; a resonant voice starts ringing from its first sample.
     const float resonanceParam = ProgramValue(kPrmVcfResonance) + D[kTgDstVcfResonance];
-    const float h = Clamp01(resonanceParam);
+    const float h = SanitizeNormalized(resonanceParam);
     SetRampLane(quad.resonance, lane, h, rq);
     if (atStart)
         quad.y1[lane] = h > 0.2f ? Pow4(h) * Pow4(h) : 0.0f;
 
     // 16. Gains: resonance compensation, amplifier envelope, volume and pan.
-    const float f = Clamp01(0.5f * D[kTgDstVcaGain] + 0.5f);
+    const float f = SanitizeNormalized(0.5f * D[kTgDstVcaGain] + 0.5f);
     const float resonanceGain = std::min(4.0f, std::max(1.0f, 4.0f * resonanceParam + 1.0f));
     const float g = std::clamp(resonanceGain * f * f * c.fVcaLevel * c.fVcaLevel * ProgramValue(kPrmOutputVolume),
                                0.0f, 2.0f);

@@ -14,7 +14,7 @@ namespace {
 // Free rate in phase units per second (two units per cycle): 0.01 .. 199.91.
 float FreeRate(float x)
 {
-    const float c = Clamp01(x);
+    const float c = SanitizeNormalized(x);
     return c * c * c * 199.9f + 0.01f;
 }
 
@@ -247,7 +247,7 @@ void CVQ6TG::TickVoiceMg(int v, int n, int q, float speed)
     float increment;
     if (ProgramStepped(kMgTempoSync[n]) != 0)
     {
-        const int k = trov::z7163::Quantize(Clamp01(0.5f * speed + 0.5f), 17, 0);
+        const int k = trov::z7163::Quantize(SanitizeNormalized(0.5f * speed + 0.5f), 17, 0);
         const float den = ProgramValue(kMgBaseNote[n]) * m_fSampleRate * ProgramValue(kMgTimes[n]);
         increment = den > 0.0f ? std::min(1.0f, m_fBlockTempo * 0.8f * fq / den * kSpeedFactor[k]) : 0.0f;
     }

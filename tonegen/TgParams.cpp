@@ -190,13 +190,6 @@ const TgParamRow& GlobalParamTable(int index)
     return kGlobalTable[static_cast<size_t>(index)];
 }
 
-float SanitizeNormalized(float x)
-{
-    if (!(x > 0.0f))
-        return 0.0f;  // NaN and everything up to 0
-    return x < 1.0f ? x : 1.0f;
-}
-
 float ParamState::Set(const TgParamRow& row, float x, float controlRatio)
 {
     constexpr auto kRelaxed = std::memory_order_relaxed;

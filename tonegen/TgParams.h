@@ -14,6 +14,8 @@
 
 #include <atomic>
 
+#include "effects/param_value.h"
+
 namespace brevilon::tonegen {
 
 inline constexpr int kTgProgramParamCount = 109;
@@ -167,12 +169,6 @@ float MgBaseNoteValue(float x);        // note length in 96ths of a whole note
 float MgTimesValue(float x);           // 16 down to 1
 float KbdTrackValue(float x);          // 1.0 around x = 2/3, else 1.5 x
 
-// x limited to 0..1; NaN gives 0.
-inline float Clamp01(float x)
-{
-    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
-}
-
 // The state of one parameter.
 struct ParamState
 {
@@ -196,7 +192,7 @@ struct ParamState
 
 // A normalised value as the setters take it: NaN gives 0, the rest is
 // clamped to 0..1.
-float SanitizeNormalized(float x);
+using trov::z7163::SanitizeNormalized;
 
 // Indices of the smoothed rows, the only ones SmoothParams needs to visit.
 inline constexpr int kTgSmoothedProgramParams[] = {

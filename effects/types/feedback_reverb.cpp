@@ -6,6 +6,7 @@
 
 #include "effects/fx_dsp.h"
 #include "effects/fx_math.h"
+#include "effects/param_value.h"
 
 namespace trov::plugin::effect {
 
@@ -70,13 +71,6 @@ const FeedbackReverbParamInfo kParamInfo[JolvetFeedbackReverb::kNumParameters] =
     {1, "Tone", nullptr, nullptr, 1001, 1.0f, 0.81f, 13},
     {1, "Level", nullptr, nullptr, 1001, 1.0f, 1.0f, 13},
 };
-
-float Sanitize(float v)
-{
-    if (!(v > 0.0f))
-        return 0.0f;
-    return v < 1.0f ? v : 1.0f;
-}
 
 // A shelf gain from a voicing entry: -24 a^2 dB below the middle, 3 a dB above.
 float ShelfGain(float entry)
@@ -169,7 +163,7 @@ void JolvetFeedbackReverb::CarveMemory()
 
 void JolvetFeedbackReverb::SetParameter(int32_t index, float value)
 {
-    const float v = Sanitize(value);
+    const float v = trov::z7163::SanitizeNormalized(value);
     switch (index)
     {
     case kParamType:

@@ -59,13 +59,6 @@ const float kHardStageScale =
     kHardStageShaped / static_cast<float>(std::tanh(static_cast<double>(kHardStageGain)));
 
 // NaN becomes 0, the rest is kept within 0..1.
-float Sanitize(float x)
-{
-    if (!(x > 0.0f))
-        return 0.0f;
-    return x < 1.0f ? x : 1.0f;
-}
-
 // The pole of a one-pole filter with its corner at freq.
 float PoleOf(float freq, float rate)
 {
@@ -172,7 +165,7 @@ Distortion::Distortion()
 
 void Distortion::SetParameter(int32_t index, float value)
 {
-    const float x = Sanitize(value);
+    const float x = trov::z7163::SanitizeNormalized(value);
     switch (index)
     {
     case kType:

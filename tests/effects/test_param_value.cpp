@@ -98,6 +98,18 @@ TEST(ParamValue, IsOnAndSnapping)
     EXPECT_EQ(SnapToStep(kNaN, 4), 0.0f);
 }
 
+TEST(ParamValue, SanitizeNormalizedKeepsValuesInsideTheRange)
+{
+    const struct
+    {
+        float x;
+        float expected;
+    } cases[] = {{kNaN, 0.0f}, {-kInf, 0.0f}, {-0.5f, 0.0f}, {0.0f, 0.0f}, {0.25f, 0.25f},
+                 {1.0f, 1.0f}, {1.5f, 1.0f}, {kInf, 1.0f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SanitizeNormalized(c.x), c.expected) << c.x;
+}
+
 TEST(ParamValue, NormalizeAndDenormalizeAreInverses)
 {
     struct Range
