@@ -45,6 +45,13 @@ inline float FxClamp(float x, float lo, float hi)
 {
     return x < lo ? lo : (x > hi ? hi : x);
 }
+// x limited to lo..hi (lo <= hi); NaN takes the low end.
+inline float ClampTo(float x, float lo, float hi)
+{
+    if (x > hi)
+        return hi;
+    return x >= lo ? x : lo;
+}
 
 constexpr int32_t kFxNumParameters = 64;      // parameters of an effect unit
 constexpr int32_t kFxNumCommonParameters = 32;  // 0..31 belong to the base

@@ -9,6 +9,7 @@ namespace vux::effector {
 
 namespace {
 
+using trov::z7163::ClampTo;
 using trov::z7163::FxClamp;
 using trov::z7163::FxLoad;
 using trov::z7163::FxStore;
@@ -68,14 +69,6 @@ constexpr float kBandGain = 31.6f;
 constexpr float kBranchGain = 0.4f;
 constexpr float kDriveFilterGain = 100.0f;
 constexpr float kInputLimit = 0.5f;
-
-// NaN becomes lo.
-float Sanitize(float x, float lo, float hi)
-{
-    if (!(x > lo))
-        return lo;
-    return x < hi ? x : hi;
-}
 
 // Rounds to a multiple of 2^-23 (for magnitudes below 1): what the cascades
 // do to their histories so that nothing subnormal is left in them.
@@ -148,7 +141,7 @@ void DistortionCircuit::SetParameter(int32_t index, float value)
     {
     case kDrive:
     {
-        const float d = Sanitize(value, 0.0f, 0.75f);
+        const float d = ClampTo(value, 0.0f, 0.75f);
         FxStore(m_fDrive, d);
         const float gain = 0.6f * d * d + 0.4f;
         FxStore(m_fInputGain, gain * gain);
@@ -159,14 +152,14 @@ void DistortionCircuit::SetParameter(int32_t index, float value)
     }
     case kTone:
     {
-        const float t = Sanitize(value, 0.0f, 1.0f);
+        const float t = ClampTo(value, 0.0f, 1.0f);
         FxStore(m_fToneTargets[0], 0.01f * (0.6f * t + 0.4f));
         FxStore(m_fToneTargets[1], 0.01f * (1.0f - 0.6f * t));
         FxStore(m_fToneTargets[2], 0.009f * t);
         break;
     }
     case kMix:
-        FxStore(m_fMix, Sanitize(value, 0.0f, 1.0f));
+        FxStore(m_fMix, ClampTo(value, 0.0f, 1.0f));
         break;
     default:
         break;

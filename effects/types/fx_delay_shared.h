@@ -12,13 +12,6 @@
 
 namespace trov::z7163 {
 
-inline float ClampTo(float x, float lo, float hi)
-{
-    if (x > hi)
-        return hi;
-    return x >= lo ? x : lo;  // NaN takes the low end
-}
-
 // The damping chain: a one-pole low-pass ("High Damp") followed by a one-pole
 // high-pass ("Low Damp") with unity gain at the Nyquist frequency.
 // Low-pass coefficient k = 1 - exp(-2 pi hz / rate); 1.0 (no damping) above
