@@ -45,6 +45,14 @@ inline float FxClamp(float x, float lo, float hi)
 {
     return x < lo ? lo : (x > hi ? hi : x);
 }
+// The denormal guard of recursions whose pole can lie near 1 (the reverbs,
+// the pitch shifter): values too small to matter become 0, so a decaying
+// state reaches 0 instead of lingering among the denormals. Unlike a fixed
+// rounding step (AntiDenormal) it cannot hold a constant in such a recursion.
+inline float FlushTiny(float y)
+{
+    return (y < 0.0f ? -y : y) < 1e-20f ? 0.0f : y;
+}
 // x limited to lo..hi (lo <= hi); NaN takes the low end.
 inline float ClampTo(float x, float lo, float hi)
 {

@@ -25,16 +25,6 @@ constexpr FxCommonRow kReverbCommon[] = {
     {1, nullptr, nullptr, CFxReverbDsp::kDefaultDryWet},
 };
 
-// The denormal guard of the pre-EQ and of the damping: values too small to
-// matter become 0. The 0.01 rounding of the diffuser would not do here: with
-// a pole as near to 1 as a 100 Hz peak's or a 20 Hz damping's, rounding to
-// steps of about 1e-9 holds the state at a constant (up to about 1e-5 for the
-// peak) for ever, an offset that the tank then carries on indefinitely.
-float FlushTiny(float y)
-{
-    return std::fabs(y) < 1e-20f ? 0.0f : y;
-}
-
 // A length given for 48 kHz at the rate fs, kept inside its line.
 int32_t Scaled(int32_t length, float fs, uint32_t mask)
 {

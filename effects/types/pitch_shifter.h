@@ -14,16 +14,11 @@
 
 #include <cstdint>
 
+#include "effects/fx_dsp.h"
+
 namespace trov::plugin::effect {
 
-// The denormal guard of the recursions of the shifter and of the feedback
-// reverb: values too small to matter become 0, so a decaying state reaches 0
-// instead of lingering among the denormals. Unlike a fixed rounding step it
-// cannot hold a constant in a recursion whose pole is near 1.
-inline float FlushTiny(float y)
-{
-    return (y < 0.0f ? -y : y) < 1e-20f ? 0.0f : y;
-}
+using trov::z7163::FlushTiny;
 
 class PitchShifter
 {
