@@ -258,6 +258,14 @@ void CZ7163FxDsp::PushEventInt(int32_t sampleOffset, int32_t* target, int32_t va
         QueueEvent({sampleOffset, kFxEventInt, target, std::bit_cast<float>(value), {}});
 }
 
+void CZ7163FxDsp::PushEventPair(int32_t sampleOffset, float* words, float value)
+{
+    if (!words)
+        return;
+    PushEvent(sampleOffset, &words[0], value);
+    PushEvent(sampleOffset, &words[1], value);
+}
+
 void CZ7163FxDsp::PushEvent4(int32_t sampleOffset, float* target, const float values[4])
 {
     if (target && values)

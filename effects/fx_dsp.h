@@ -236,6 +236,8 @@ public:
     void PushEvent(int32_t sampleOffset, float* target, float value);
     void PushEventInt(int32_t sampleOffset, int32_t* target, int32_t value);
     void PushEvent4(int32_t sampleOffset, float* target, const float values[4]);
+    // The same value into both words of a left/right pair (two events).
+    void PushEventPair(int32_t sampleOffset, float* words, float value);
     // Applies every pending event at once, then clears the queue.
     void FlushEvents();
 

@@ -187,8 +187,7 @@ float CFx020Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
         UpdateDepth(sampleOffset);
         break;
     case kFeedback:
-        PushEvent(sampleOffset, &w.feedback[0], v / 100.0f * kFeedbackScale);
-        PushEvent(sampleOffset, &w.feedback[1], v / 100.0f * kFeedbackScale);
+        PushEventPair(sampleOffset, w.feedback, v / 100.0f * kFeedbackScale);
         break;
     default:
         m_highDamp = v;
@@ -206,8 +205,7 @@ void CFx020Dsp::UpdateDelayTime(int32_t sampleOffset)
         return;
     const float samples = Limit(DelayTimeCurve(m_delayTime) * SampleRate() * 0.001f, kMaxBaseDelay);
     Work& w = m_layout->work;
-    PushEvent(sampleOffset, &w.baseDelay[0], samples);
-    PushEvent(sampleOffset, &w.baseDelay[1], samples);
+    PushEventPair(sampleOffset, w.baseDelay, samples);
 }
 
 void CFx020Dsp::UpdateDepth(int32_t sampleOffset)
@@ -217,8 +215,7 @@ void CFx020Dsp::UpdateDepth(int32_t sampleOffset)
     // Up to 10 ms.
     const float samples = Limit(ModDepthCurve(m_depth) * 0.01f * SampleRate(), kMaxDepth);
     Work& w = m_layout->work;
-    PushEvent(sampleOffset, &w.depth[0], samples);
-    PushEvent(sampleOffset, &w.depth[1], samples);
+    PushEventPair(sampleOffset, w.depth, samples);
 }
 
 void CFx020Dsp::UpdateHighDamp(int32_t sampleOffset)

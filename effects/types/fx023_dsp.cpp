@@ -202,8 +202,7 @@ float CFx023Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
         UpdateDepth(sampleOffset);
         break;
     case kResonance:
-        PushEvent(sampleOffset, &w.resonance[0], v / 100.0f * kResonanceScale);
-        PushEvent(sampleOffset, &w.resonance[1], v / 100.0f * kResonanceScale);
+        PushEventPair(sampleOffset, w.resonance, v / 100.0f * kResonanceScale);
         break;
     default:
         m_highDamp = v;

@@ -202,8 +202,7 @@ float CFx044Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
         UpdateInputLevel(sampleOffset);
         break;
     case kSpread:
-        for (int32_t ch = 0; ch < 2; ++ch)
-            PushEvent(sampleOffset, &m_pWork->spread[ch], (v + 50.0f) / 100.0f);
+        PushEventPair(sampleOffset, m_pWork->spread, (v + 50.0f) / 100.0f);
         break;
     case kTempoSync:
         FxStore(m_bTempoSync, IsOn(x));
@@ -301,15 +300,13 @@ void CFx044Dsp::UpdateInputLevel(int32_t sampleOffset)
 void CFx044Dsp::UpdateHighDamp(int32_t sampleOffset)
 {
     const float k = HighDampCoefficient(FxLoad(m_fHighDamp), SampleRate());
-    PushEvent(sampleOffset, &m_pWork->hiCoef[0], k);
-    PushEvent(sampleOffset, &m_pWork->hiCoef[1], k);
+    PushEventPair(sampleOffset, m_pWork->hiCoef, k);
 }
 
 void CFx044Dsp::UpdateLowDamp(int32_t sampleOffset)
 {
     const float c = LowDampCoefficient(FxLoad(m_fLowDamp), SampleRate());
-    PushEvent(sampleOffset, &m_pWork->loCoef[0], c);
-    PushEvent(sampleOffset, &m_pWork->loCoef[1], c);
+    PushEventPair(sampleOffset, m_pWork->loCoef, c);
 }
 
 void CFx044Dsp::SetTempo(float bpm, int32_t sampleOffset)

@@ -209,8 +209,7 @@ float CFx049Dsp::SetOwnParameter(int32_t index, float x, float v, int32_t sample
         UpdateInputLevel(sampleOffset);
         break;
     case kSpread:
-        PushEvent(sampleOffset, &m_pWork->spread[0], v / 100.0f + 0.5f);
-        PushEvent(sampleOffset, &m_pWork->spread[1], v / 100.0f + 0.5f);
+        PushEventPair(sampleOffset, m_pWork->spread, v / 100.0f + 0.5f);
         break;
     default:  // the status display takes no value
         break;

@@ -128,8 +128,7 @@ CFxSweepDsp::CFxSweepDsp(FxDspState* state, int32_t capacity, FxParamTable table
 void CFxSweepDsp::PushDampCoefficients(int32_t sampleOffset, float* words, float hz)
 {
     const float c = DampCoefficient(hz, SampleRate());
-    PushEvent(sampleOffset, &words[0], c);
-    PushEvent(sampleOffset, &words[1], c);
+    PushEventPair(sampleOffset, words, c);
 }
 
 void CFxSweepDsp::LoadSweepDefaults()
@@ -158,8 +157,7 @@ float CFxSweepDsp::SetParameter(int32_t index, float value, int32_t sampleOffset
         return IsOn(x) ? 1.0f : 0.0f;
     }
     case kModLfoShape:
-        PushEvent(sampleOffset, &m_lfo->shape[0], v / 100.0f);
-        PushEvent(sampleOffset, &m_lfo->shape[1], v / 100.0f);
+        PushEventPair(sampleOffset, m_lfo->shape, v / 100.0f);
         return x;
     case kModLfoPhase:
         PushEventInt(sampleOffset, &m_lfo->phaseOffset, ModLfoPhaseOffset(v));
