@@ -51,7 +51,7 @@ inline float FxClamp(float x, float lo, float hi)
 // rounding step (AntiDenormal) it cannot hold a constant in such a recursion.
 inline float FlushTiny(float y)
 {
-    return (y < 0.0f ? -y : y) < 1e-20f ? 0.0f : y;
+    return std::fabs(y) < 1e-20f ? 0.0f : y;
 }
 // x limited to lo..hi (lo <= hi); NaN takes the low end.
 inline float ClampTo(float x, float lo, float hi)
