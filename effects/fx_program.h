@@ -77,17 +77,13 @@ constexpr int32_t kFxNoController = 127;      // bits 0-6: no controller
 constexpr uint8_t kFxCcBipolar = 0x80;        // bit 7: bipolar source
 constexpr int32_t kFxNamedControllers = 96;   // controllers 0-95 have names
 
-// A controller byte as the unit keeps it: the low byte of value, and a
-// controller without a name (96 to 126, the channel mode messages among
-// them) taken as none, so that no CC source follows a reset or an
-// all-notes-off.
-constexpr uint8_t FxSanitizeCcSlot(int32_t value)
+// A controller byte of a MIDI setting: its low byte, as the setting stores
+// it. Controllers 96 to 126 have no name but may still drive a source (the
+// general-purpose ones among them); those with a handler of their own (data
+// entry, parameter numbers, the channel mode messages) never reach one.
+constexpr uint8_t FxCcSlotByte(int32_t value)
 {
-    const auto byte = static_cast<uint8_t>(value & 0xFF);
-    int32_t controller = byte & 0x7F;
-    if (controller >= kFxNamedControllers)
-        controller = kFxNoController;
-    return static_cast<uint8_t>((byte & kFxCcBipolar) | controller);
+    return static_cast<uint8_t>(value & 0xFF);
 }
 
 // The global block a new unit starts from: controllers 1 and 2 unipolar,

@@ -232,10 +232,7 @@ bool CZ7163FxVst::CheckGlobalParam(FxGlobalBlock& global)
     }
     global.version = kFxVersion;
 
-    // Settings the unit can act on: CC sources on named controllers (or
-    // none), switches and flags 0 or 1.
-    for (uint8_t& slot : global.ccSlot)
-        slot = FxSanitizeCcSlot(slot);
+    // Controller bytes are kept as stored; switches and flags are 0 or 1.
     for (uint8_t& on : global.receive)
         on = on != 0 ? 1 : 0;
     global.keyFocus = global.keyFocus != 0 ? 1 : 0;

@@ -256,8 +256,8 @@ void CZ7163FxVst::ResetNoteState()
 
 void CZ7163FxVst::ResetAllControllers()
 {
-    // The messages below never name a reset again (CC sources follow named
-    // controllers only); the flag also keeps a reset from nesting.
+    // A CC source set to controller 121 names this reset again: the flag
+    // keeps it from nesting.
     if (m_resettingControllers.exchange(1))
         return;
     for (uint8_t& value : m_ccValue)
@@ -320,7 +320,7 @@ void CZ7163FxVst::SetMidiSetting(int32_t index, int32_t value)
     {
         // A controller drives one CC source at most: a source that had it
         // before is set to none, its polarity kept.
-        const uint8_t byte = FxSanitizeCcSlot(value);
+        const uint8_t byte = FxCcSlotByte(value);
         const int32_t controller = byte & 0x7F;
         if (controller != kNoController)
         {

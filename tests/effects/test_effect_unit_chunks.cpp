@@ -310,6 +310,26 @@ TEST(EffectChunks, ABankComesBackByteForByte)
     EXPECT_EQ(other.host.GetChunk(false), bytes);
 }
 
+TEST(EffectChunks, ABankKeepsCcSourcesOnControllersWithoutAName)
+{
+    // Controllers 102 to 119 have no name but are general-purpose: a bank
+    // that sets sources to them keeps them, and they drive their sources.
+    UnitInHost fx;
+    CZ7163FxVst& unit = fx.Unit();
+    FxBankChunk bank = SampleBank();
+    bank.global.ccSlot[0] = 102;
+    bank.global.ccSlot[2] = 0x80 | 119;
+    bank.editBuffer.params[4] = 9.0f / 12.0f;   // dry/wet value follows CC source 9 (slot 0)
+    bank.editBuffer.params[16] = 11.0f / 12.0f; // slot 0's value follows CC source 11 (slot 2)
+    ASSERT_EQ(unit.SetChunk(&bank, sizeof bank, false), 1);
+    EXPECT_EQ(BankOf(unit).global.ccSlot[0], 102);
+    EXPECT_EQ(BankOf(unit).global.ccSlot[2], 0x80 | 119);
+    unit.ProcessMidiMessage(0xB0, 102, 127, 0);
+    unit.ProcessMidiMessage(0xB0, 119, 0, 0);
+    EXPECT_EQ(unit.getParameter(6), 1.0f);
+    EXPECT_EQ(unit.getParameter(18), 0.0f);
+}
+
 TEST(EffectChunks, ReservedBytesAreWrittenAsZero)
 {
     UnitInHost fx;
@@ -508,7 +528,8 @@ TEST(EffectChunkHostility, DamagedFieldsAreMadeSafe)
     FxBankChunk bank = SampleBank();
     // A name without its terminator, values that are no numbers or out of
     // range, a current program outside the bank, a modified flag of 7,
-    // controller bytes on a reset and on all-notes-off, switches of 5.
+    // controller bytes on a reset and on all-notes-off (kept: those
+    // controllers never drive a source), switches of 5.
     std::memset(bank.programs[9].name, 'A', sizeof bank.programs[9].name);
     bank.programs[9].typeCode = kEq;
     bank.programs[9].params[35] = kNaN;  // Band 1 Freq: the type's default
@@ -545,8 +566,8 @@ TEST(EffectChunkHostility, DamagedFieldsAreMadeSafe)
     EXPECT_EQ(unit.getProgram(), 0);
     EXPECT_EQ(back.currentProgram, 0);
     EXPECT_TRUE(unit.IsModified());
-    EXPECT_EQ(unit.GetMidiSetting(0), 127);
-    EXPECT_EQ(unit.GetMidiSetting(1), 0xFF);
+    EXPECT_EQ(unit.GetMidiSetting(0), 121);  // controller bytes are kept as stored
+    EXPECT_EQ(unit.GetMidiSetting(1), 0x80 | 123);
     EXPECT_EQ(unit.GetMidiSetting(4), 1);
     EXPECT_EQ(unit.GetMidiSetting(8), 1);
     for (int32_t p = 0; p < kFxNumPrograms; ++p)

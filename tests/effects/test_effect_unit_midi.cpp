@@ -3,6 +3,7 @@
 // switches, the MIDI settings and the names of controllers and sources.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -165,6 +166,8 @@ TEST(EffectMidiSources, NotesPressureBendAndControllersGiveTheirValues)
         {"a source set to a new controller", {kCc1}, {Setting(0, 7), {0xB0, 1, 127}, {0xB0, 7, 127}},
          {1.0f, kAny, kAny, kAny, kAny}},
         {"controller 6 drives no source", {kCc1}, {Setting(0, 6), {0xB0, 6, 127}}, {kNeutral, kAny, kAny, kAny, kAny}},
+        {"a general-purpose controller without a name drives its source", {kCc1, kCc3},
+         {Setting(0, 110), Setting(2, 0x80 | 119), {0xB0, 110, 127}, {0xB0, 119, 0}}, {1.0f, 0.0f, kAny, kAny, kAny}},
         {"a bipolar source with no controller stays neutral when the type changes", {kCc3},
          {Setting(2, 0x80 | 127),
           {0, 0, 0, [](CZ7163FxVst& u) { u.SetEffectType(FxTypeCode("eq1 "), false); }}},
@@ -254,14 +257,29 @@ TEST(EffectMidiSettings, EachControllerDrivesOneSourceAtMost)
     EXPECT_EQ(editor.Count("OnMidiSettingChanged"), 2);
     unit.SetMidiSetting(3, 0x110);  // the low byte: controller 16, unipolar
     EXPECT_EQ(slots(), (std::vector<int32_t>{0xFF, 0x01, 0xFF, 0x10}));
-    // Controllers without a name (channel mode messages among them) are none.
-    for (const int32_t controller : {96, 120, 121, 123, 126})
+    // Every controller byte is kept as set, controllers without a name too.
+    for (const int32_t controller : {95, 96, 102, 119, 120, 121, 123, 126})
     {
         unit.SetMidiSetting(2, 0x80 | controller);
-        EXPECT_EQ(unit.GetMidiSetting(2), 0xFF) << controller;
+        EXPECT_EQ(unit.GetMidiSetting(2), 0x80 | controller) << controller;
     }
-    unit.SetMidiSetting(2, 95);
-    EXPECT_EQ(unit.GetMidiSetting(2), 95);
+}
+
+TEST(EffectMidiSettings, OnlyControllersWithoutAHandlerOfTheirOwnDriveASource)
+{
+    // Data entry, the parameter numbers and the channel mode messages are
+    // handled (or swallowed) on their own and never reach a CC source.
+    const std::vector<int32_t> ownHandler = {6, 98, 99, 100, 101, 120, 121, 122, 123, 124, 125, 126, 127};
+    for (int32_t controller = 0; controller < 128; ++controller)
+    {
+        UnitInHost fx;
+        CZ7163FxVst& unit = fx.Unit();
+        unit.SetMidiSetting(0, controller);
+        unit.DoSetParameter(4, float(kCc1) / 12.0f, 0);
+        unit.ProcessMidiMessage(0xB0, static_cast<uint8_t>(controller), 127, 0);
+        const bool drives = std::find(ownHandler.begin(), ownHandler.end(), controller) == ownHandler.end();
+        EXPECT_EQ(unit.getParameter(6), drives ? 1.0f : kNeutral) << controller;
+    }
 }
 
 TEST(EffectMidiSettings, SwitchesAndKeyFocus)
@@ -294,10 +312,11 @@ TEST(EffectMidiSettings, AResetOfAllControllersNeverComesRoundAgain)
 {
     UnitInHost fx;
     CZ7163FxVst& unit = fx.Unit();
+    // A source set to controller 121 names the reset itself.
     unit.SetMidiSetting(0, 121);
-    unit.SetMidiSetting(1, 0x80 | 121);
-    EXPECT_EQ(unit.GetMidiSetting(0), 127);
-    EXPECT_EQ(unit.GetMidiSetting(1), 0xFF);
+    unit.SetMidiSetting(1, 0x80 | 123);
+    EXPECT_EQ(unit.GetMidiSetting(0), 121);
+    EXPECT_EQ(unit.GetMidiSetting(1), 0x80 | 123);
     unit.DoSetParameter(4, float(kCc3) / 12.0f, 0);
     unit.ProcessMidiMessage(0xB0, 16, 0, 0);
     unit.ProcessMidiMessage(0xB0, 121, 0, 0);
