@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "effects/param_value.h"
+#include "values/param_value.h"
 
 namespace brevilon::tonegen {
 

@@ -14,7 +14,7 @@
 
 #include <atomic>
 
-#include "effects/param_value.h"
+#include "values/param_value.h"
 
 namespace brevilon::tonegen {
 

@@ -40,10 +40,10 @@
 #include <string>
 #include <vector>
 
-#include "effects/fx_preset_format.h"
-#include "effects/fx_program.h"
-#include "effects/fx_types.h"
-#include "effects/param_value.h"
+#include "effects/unit/fx_preset_format.h"
+#include "effects/unit/fx_program.h"
+#include "effects/unit/fx_types.h"
+#include "values/param_value.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effects/types/fx000_dsp.h"
+#include "effects/types/fx000_no_effect.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "effects/fx_registry.h"
-#include "tests/effects/fx_test_kit.h"
+#include "effects/dsp/fx_registry.h"
+#include "tests/effects/kit/fx_test_kit.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-#include "effects/param_value.h"
+#include "values/param_value.h"
 #include "tonegen/TgEngine.h"
 
 namespace brevilon::tonegen {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "effects/param_value.h"
+#include "values/param_value.h"
 #include "tonegen/TgEngine.h"
 
 namespace brevilon::tonegen {

@@ -1,5 +1,0 @@
-// "Reverb-Smooth Hall": the heavy setting the reverbs share.
-#include "tests/effects/profiles/reverb_profile.h"
-
-BREVILON_FX_TEST_PROFILE("rvh2", {.heavy = trov::z7163::test::ReverbHeavy,
-                                   .isIntWord = trov::z7163::CFxReverbDsp::IsIntWord})

@@ -1,0 +1,5 @@
+// "Reverb-Wet Plate": the heavy setting the reverbs share.
+#include "tests/effects/types/family/reverb_family_profile.h"
+
+BREVILON_FX_TEST_PROFILE("rvp1", {.heavy = trov::z7163::test::ReverbHeavy,
+                                   .isIntWord = trov::z7163::CFxReverbDsp::IsIntWord})
