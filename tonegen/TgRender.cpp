@@ -37,9 +37,11 @@ inline bool AnyLane(TgV4i mask)
     return _mm_movemask_ps(reinterpret_cast<__m128>(mask)) != 0;
 }
 
+// One sample of a ramp: cur += step, landing on the target (the bound on
+// the side of the step) on the sample that would carry it past.
 inline void Advance(TgRamp4& r)
 {
-    r.cur += r.step;
+    r.cur = Min(Max(r.cur + r.step, r.lo), r.hi);
 }
 
 // Table read with linear interpolation at integer positions idx (each with

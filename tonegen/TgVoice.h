@@ -20,15 +20,25 @@ using TgV4f = float __attribute__((vector_size(16)));
 using TgV4i = int32_t __attribute__((vector_size(16)));
 using TgV4u = uint32_t __attribute__((vector_size(16)));
 
-// A per-sample linear ramp of four lanes: cur += step every sample. A
-// control tick sets step = (target - cur) / Q, Q being the samples until the
-// voice's next tick, so the ramp arrives at its target just as the next
-// tick sets a new one; a voice that stops ticking (it ended) has its steps
-// cleared.
+// A per-sample linear ramp of four lanes. A control tick gives it a target
+// and step = (target - cur) / Q, Q being the samples until the voice's next
+// tick; the voice mixer adds step every sample and, on the sample that
+// would carry cur past the target, puts cur on the target exactly, where it
+// stays (every later step would carry it past again). So a ramp lands
+// exactly, whatever the rounding of its steps, and a value heading for 0
+// becomes 0 instead of keeping a remainder that decays into denormals.
+//
+// The target is kept as the bound on the side the step heads for: hi for a
+// rising ramp (lo is then -FLT_MAX), lo for a falling one (hi is then
+// FLT_MAX), both for a ramp that stands still; the mixer clamps cur + step
+// between them. A voice that stops ticking (it ended) has its ramps
+// stopped where they are.
 struct TgRamp4
 {
     TgV4f cur;
     TgV4f step;
+    TgV4f lo;
+    TgV4f hi;
 };
 
 // All-ones lanes for the bits of an active mask.

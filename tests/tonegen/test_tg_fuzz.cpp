@@ -1,7 +1,8 @@
-// Random MIDI and random parameters at 128 voices: the output stays finite
-// and bounded, nothing hangs, and the release tail ends in true silence
-// without denormals.
+// Random MIDI and random parameters at 128 voices: the output stays finite,
+// bounded and free of denormals (with flush-to-zero off), nothing hangs, and
+// the release tail ends in true silence.
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cstdint>
 #include <iterator>
@@ -35,15 +36,38 @@ bool Structural(int index)
     return index == kPrmTotalVoices || index == kPrmKeyAssignMode || index == kPrmArpSwitch;
 }
 
-void CheckBlock(const float* l, const float* r, int n)
+// Checks a block and returns how many of its samples are denormal.
+int CheckBlock(const float* l, const float* r, int n)
 {
+    int denormals = 0;
     for (int i = 0; i < n; ++i)
     {
-        ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i])) << i;
-        ASSERT_LE(std::fabs(l[i]), 0.75f);
-        ASSERT_LE(std::fabs(r[i]), 0.75f);
+        // NaN fails both bounds.
+        if (!(std::fabs(l[i]) <= 0.75f && std::fabs(r[i]) <= 0.75f))
+        {
+            ADD_FAILURE() << "sample " << i << ": " << l[i] << ", " << r[i];
+            break;
+        }
+        denormals += (IsDenormal(l[i]) ? 1 : 0) + (IsDenormal(r[i]) ? 1 : 0);
     }
+    return denormals;
 }
+
+// Denormals are kept as they are for the length of a test, so that nothing
+// but the engine keeps them out.
+class TgFuzz : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_uCsr = _mm_getcsr();
+        _mm_setcsr(m_uCsr & ~0x8040u);  // flush-to-zero and denormals-are-zero off
+    }
+    void TearDown() override { _mm_setcsr(m_uCsr); }
+
+private:
+    unsigned m_uCsr = 0;
+};
 
 // Lets go of every key, switch and the damper, then renders seconds of
 // release: the output stays bounded and ends in exact silence.
@@ -57,26 +81,37 @@ void LetGoUntilSilent(CVQ6TG& tg, int seconds)
     tg.PushMidi(0xB0, 123, 0, 0);
     const int rate = static_cast<int>(tg.GetSampleRate());
     float l[512], r[512];
+    int denormals = 0;
     for (int block = 0; block < seconds * rate / 512; ++block)
     {
         tg.Render(l, r, 512);
-        CheckBlock(l, r, 512);
+        denormals += CheckBlock(l, r, 512);
     }
+    EXPECT_EQ(denormals, 0);
     tg.Render(l, r, 512);
     for (int i = 0; i < 512; ++i)
         ASSERT_TRUE(l[i] == 0.0f && r[i] == 0.0f) << i;
 }
 
-TEST(TgFuzz, RandomMidiAndParametersAt128Voices)
+TEST_F(TgFuzz, RandomMidiAndParametersAt128Voices)
 {
-    for (uint64_t seed : {1u, 2u, 3u})
+    const struct
     {
-        SCOPED_TRACE(seed);
+        uint64_t seed;
+        float rate;
+        bool unison;
+    } runs[] = {{1u, 48000.0f, false},  {2u, 96000.0f, false}, {3u, 48000.0f, true},   {5u, 44100.0f, false},
+                {6u, 44100.0f, true},   {8u, 44100.0f, false}, {18u, 44100.0f, true},  {6u, 8000.0f, false},
+                {7u, 192000.0f, false}, {8u, 22050.0f, false}};
+    for (const auto& run : runs)
+    {
+        const uint64_t seed = run.seed;
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " at " << run.rate << " Hz");
         CRandom rnd(seed);
         CVQ6TG tg;
-        tg.SetSampleRate(seed == 2 ? 96000.0f : 48000.0f);
+        tg.SetSampleRate(run.rate);
         SetPlainProgram(tg, 128, kTgVcoPw);
-        tg.SetProgramParam(kPrmKeyAssignMode, seed == 3 ? StepToNormalized(kTgKeyAssignUnison, 4, 0) : 1.0f);
+        tg.SetProgramParam(kPrmKeyAssignMode, run.unison ? StepToNormalized(kTgKeyAssignUnison, 4, 0) : 1.0f);
         for (int i = 0; i < kTgProgramParamCount; ++i)
             if (!Structural(i))
                 tg.SetProgramParam(i, rnd.Unit());
@@ -86,6 +121,7 @@ TEST(TgFuzz, RandomMidiAndParametersAt128Voices)
 
         float l[512], r[512];
         int mostSounding = 0;
+        int denormals = 0;
         for (int block = 0; block < 300; ++block)
         {
             const int frames = 1 + rnd.Below(512);
@@ -112,7 +148,7 @@ TEST(TgFuzz, RandomMidiAndParametersAt128Voices)
             }
             tg.tempo = 20.0f + rnd.Unit() * 380.0f;
             tg.Render(l, r, frames);
-            CheckBlock(l, r, frames);
+            denormals += CheckBlock(l, r, frames);
             int sounding = 0;
             if (block % 10 == 0)
             {
@@ -121,7 +157,8 @@ TEST(TgFuzz, RandomMidiAndParametersAt128Voices)
                 mostSounding = std::max(mostSounding, sounding);
             }
         }
-        if (seed != 3)
+        EXPECT_EQ(denormals, 0);
+        if (!run.unison)
         {
             EXPECT_GE(mostSounding, 120);  // "POLY": the pool fills up
         }
@@ -143,7 +180,7 @@ TEST(TgFuzz, RandomMidiAndParametersAt128Voices)
 // chord memory changing under it, the arpeggiator clocked fast: in all four
 // modes nothing crashes or hangs and the output stays finite and bounded;
 // with every key and switch let go, the engine falls silent.
-TEST(TgFuzz, KeyAssignModesArpeggiatorAndChordMemory)
+TEST_F(TgFuzz, KeyAssignModesArpeggiatorAndChordMemory)
 {
     for (int startMode = 0; startMode < 4; ++startMode)
     {
@@ -207,7 +244,7 @@ TEST(TgFuzz, KeyAssignModesArpeggiatorAndChordMemory)
             }
             tg.tempo = 20.0f + rnd.Unit() * 380.0f;
             tg.Render(l, r, frames);
-            CheckBlock(l, r, frames);
+            EXPECT_EQ(CheckBlock(l, r, frames), 0);
             modesSeen |= 1 << tg.Snapshot().iKeyAssignMode;
         }
         EXPECT_EQ(modesSeen, 15);
@@ -219,7 +256,7 @@ TEST(TgFuzz, KeyAssignModesArpeggiatorAndChordMemory)
 }
 
 // Denormal-free while a resonant voice fades out and the filter rings down.
-TEST(TgFuzz, ReleaseTailStaysNormal)
+TEST_F(TgFuzz, ReleaseTailStaysNormal)
 {
     CVQ6TG tg;
     SetPlainProgram(tg, 4, kTgVcoSaw);
