@@ -11,7 +11,7 @@ constexpr float kMinTempo = 20.0f;
 constexpr float kMaxTempo = 400.0f;
 }  // namespace
 
-CVQ6TG::CVQ6TG() : m_pQuads(new VoiceQuad[kTgMaxQuads]()), m_pVoices(new TgVoiceControl[kTgMaxVoices]())
+CVQ6TG::CVQ6TG(float sampleRate) : m_pQuads(new VoiceQuad[kTgMaxQuads]()), m_pVoices(new TgVoiceControl[kTgMaxVoices]())
 {
     for (int mode = 0; mode < kTgRendererModes; ++mode)
         m_renderers[mode] = TgRendererForMode(mode);
@@ -25,7 +25,7 @@ CVQ6TG::CVQ6TG() : m_pQuads(new VoiceQuad[kTgMaxQuads]()), m_pVoices(new TgVoice
     for (ChordNote& n : m_chord)
         n = {-128, 0};
     m_iChordCount = 0;
-    SetSampleRate(kTgDefaultSampleRate);
+    SetSampleRate(std::isfinite(sampleRate) && sampleRate > 0.0f ? sampleRate : kTgDefaultSampleRate);
     // The applied key-assign settings from their parameters (hold counts as
     // off while the arpeggiator is on).
     ResetArpeggiator();

@@ -131,7 +131,8 @@ struct TgEngineSnapshot
 class CVQ6TG
 {
 public:
-    CVQ6TG();
+    // Builds (or takes from the shared cache) the tables of sampleRate.
+    explicit CVQ6TG(float sampleRate = kTgDefaultSampleRate);
     ~CVQ6TG();
     CVQ6TG(const CVQ6TG&) = delete;
     CVQ6TG& operator=(const CVQ6TG&) = delete;
