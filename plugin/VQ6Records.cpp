@@ -1,0 +1,276 @@
+// Headers, checks and defaults of the synthesizer's records.
+#include "plugin/VQ6Records.h"
+
+#include <cstring>
+
+#include "framework/TgxUtil.h"
+
+namespace VQ6 {
+namespace {
+
+// Stored value of a row from its default in display units.
+constexpr float Normalized(float value, float minimum, float maximum)
+{
+    return (value - minimum) / (maximum - minimum);
+}
+// A list or count row: step `value` of `count` values starting at `minimum`.
+constexpr float Step(int value, int count, int minimum)
+{
+    return static_cast<float>(value - minimum) / static_cast<float>(count - 1);
+}
+
+// Program parameters 0-96; 97-108 are empty rows with default 0.
+constexpr int32_t kDefinedProgramParams = 97;
+constexpr float kProgramDefaults[kDefinedProgramParams] = {
+    Normalized(0, -100, 100),  // 0 Master VCO Tune
+    // VCO 1: waveform SAW, semitone +00, level 8
+    Step(1, 4, 0), Normalized(0, -24, 24), Normalized(8, 0, 10),
+    // VCO 2: tune, waveform, semitone, level
+    Normalized(0, -100, 100), Step(1, 4, 0), Normalized(0, -24, 24), Normalized(8, 0, 10),
+    // VCO 3
+    Normalized(0, -100, 100), Step(1, 4, 0), Normalized(0, -24, 24), Normalized(8, 0, 10),
+    // VCO 4
+    Normalized(0, -100, 100), Step(1, 4, 0), Normalized(0, -24, 24), Normalized(8, 0, 10),
+    Normalized(0, 0, 10),      // 16 Portamento Time
+    Normalized(2.5f, 0, 10),   // 17 Detune
+    Normalized(0, -24, 24),    // 18 Transpose
+    0.0f,                      // 19 PWM Src Bipolar: OFF
+    Step(1, 3, 0),             // 20 PWM Source: MG 1
+    Normalized(5, 0, 10),      // 21 PWM Intensity
+    Normalized(5, 0, 10),      // 22 PW Width
+    Normalized(0, 0, 10),      // 23 Noise Level
+    Normalized(10, 0, 10),     // 24 VCF Cutoff
+    Normalized(0, 0, 10),      // 25 VCF Resonance
+    Normalized(0, -5, 5),      // 26 VCF EG Intensity
+    Normalized(0, 0, 10),      // 27 VCF KBD Track
+    // 28-31 VCF EG, 32-35 VCA EG: attack 0, decay 5, sustain 10, release 0
+    Normalized(0, 0, 10), Normalized(5, 0, 10), Normalized(10, 0, 10), Normalized(0, 0, 10),
+    Normalized(0, 0, 10), Normalized(5, 0, 10), Normalized(10, 0, 10), Normalized(0, 0, 10),
+    0.0f,                      // 36 VCO Modulation: OFF
+    Step(2, 3, 0),             // 37 VCO Mod Type: OSC SYNC
+    Step(1, 2, 0),             // 38 VCO Mod Mode: SINGLE
+    Normalized(0, 0, 10),      // 39 X-Mod Intensity
+    1.0f,                      // 40 Freq Mod Bipolar: ON
+    Step(0, 2, 0),             // 41 Freq Mod Source: MG 1
+    Normalized(0, 0, 10),      // 42 Freq Mod Int
+    // MG 1: waveform, frequency 2.5, key sync, tempo sync, base note 1/8, times 01
+    Step(0, 5, 0), Normalized(2.5f, 0, 10), 0.0f, 0.0f, Step(7, 10, 0), Step(15, 16, 0),
+    // MG 2: the same with frequency 4
+    Step(0, 5, 0), Normalized(4, 0, 10), 0.0f, 0.0f, Step(7, 10, 0), Step(15, 16, 0),
+    Normalized(2, 0, 24),      // 55 Bend Range
+    0.0f,                      // 56 Trigger Mode: MULTIPLE
+    1.0f,                      // 57 Auto Damp Switch: ON
+    Step(3, 4, 0),             // 58 Key Assign Mode: POLY
+    0.0f,                      // 59 Key Assign Hold
+    Step(0, 3, 0),             // 60 Arp Range
+    Step(2, 4, 0),             // 61 Arp Mode: UP
+    0.0f,                      // 62 Arp Switch
+    0.0f,                      // 63 Arp Latch
+    // 64-71 Virtual Patch Source: "Velocity (+-)", "Mod.Wheel (+)", then none
+    Step(2, 160, 0), Step(8, 160, 0), 0, 0, 0, 0, 0, 0,
+    // 72-79 Virtual Patch Dest: none, "VCF Cutoff", then none
+    Step(0, 36, 0), Step(17, 36, 0), 0, 0, 0, 0, 0, 0,
+    // 80-87 Virtual Patch Int: 0, -5, then 0
+    Normalized(0, -10, 10), Normalized(-5, -10, 10), Normalized(0, -10, 10), Normalized(0, -10, 10),
+    Normalized(0, -10, 10), Normalized(0, -10, 10), Normalized(0, -10, 10), Normalized(0, -10, 10),
+    Step(16, 128, 1),          // 88 Total Voices
+    Step(1, 16, 1),            // 89 Unison Voices
+    Normalized(2.5f, 0, 10),   // 90 Unison Detune
+    Normalized(5, 0, 10),      // 91 Unison Spread
+    Normalized(0.5f, 0, 10),   // 92 Analog
+    Normalized(50, 0, 100),    // 93 Panpot: CENTER
+    Normalized(8, 0, 10),      // 94 Output Volume
+    Normalized(50, 0, 100),    // 95 Master Panpot
+    Normalized(10, 0, 10),     // 96 Master Volume
+};
+
+constexpr float kGlobalDefaults[kNumGlobalParams] = {
+    Normalized(440, 420, 460),  // 0 Master Tune
+    Step(0, 16, 0),             // 1 Scale Type: Equal Temperament
+    Step(0, 12, 0),             // 2 Scale Key: C
+    1.0f, 1.0f, 1.0f,           // 3-5 Control Change, Program Change, After Touch: ENABLE
+    // 6-9 Virtual Patch Src MIDI n CC: controllers 1, 2, 16, 17 of -1..95
+    Step(1, 97, -1), Step(2, 97, -1), Step(16, 97, -1), Step(17, 97, -1),
+    // 10-13 polarity: +, +, +-, +-
+    Step(0, 2, 0), Step(0, 2, 0), Step(1, 2, 0), Step(1, 2, 0),
+    Step(2, 4, 0),              // 14 Output Gain: 0dB
+    0, 0, 0, 0, 0, 0, 0, 0,
+};
+
+constexpr int8_t kPureMajor[kNumMicroTuneNotes] = {0, -30, 4, 15, -14, -2, -32, 2, -28, -16, 17, -12};
+constexpr int8_t kPureMinor[kNumMicroTuneNotes] = {0, 33, 4, 16, -14, -2, 31, 2, 14, -16, 18, -12};
+
+constexpr const char* kCategoryNames[kNumCategoryNames] = {
+    "Lead",       "Bass",      "Synth Hard", "Synth Soft", "Motion",          "Pad/Strings",
+    "Bell/Decay", "Arp/Seq",   "Hit/Chord",  "Key/Pluck",  "Brass/Reed",      "SE/Complex",
+    "Drum/Perc",  "User Category 1", "User Category 2", "User Category 3",
+};
+
+constexpr int32_t kTemplateTag = 13;
+constexpr int32_t kTemplateAuditionRiff = 31;
+constexpr uint8_t kChordVelocity = 127;
+constexpr int kTemplateChord[] = {60, 64, 67};
+
+// Bytes of a UTF-8 text that fit in maxChars without splitting a character.
+std::size_t Utf8Cut(const char* text, std::size_t maxChars)
+{
+    std::size_t n = 0;
+    while (n < maxChars && text[n])
+        ++n;
+    if (text[n] == 0 || n == 0)
+        return n;
+    // Back off continuation bytes so that the cut falls on a character start.
+    std::size_t cut = n;
+    while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+}  // namespace
+
+const char* const kDataCompatibilityText =
+    "This data has been made before Brevilon version 0.5.3. External Modulation parameters is extended. Do "
+    "you load it?";
+const char* const kDataCompatibilityCaption = "Data Compatibility";
+
+DataFileHeader MakeHeader(int32_t kind, int32_t recordSize)
+{
+    DataFileHeader h{};
+    h.kind = kind;
+    h.size = recordSize - 8;
+    h.version = kDataVersion;
+    h.flags = 0;
+    h.pluginId = kPluginId;
+    h.version2 = kDataVersion;
+    return h;
+}
+
+bool VerifyHeader(const DataFileHeader& header, RecordKind kind, SizeQuestion question)
+{
+    auto fixed = [&](int32_t code, std::size_t recordSize) {
+        return header.kind == code && header.size == static_cast<int32_t>(recordSize - 8) &&
+               header.pluginId == kPluginId;
+    };
+    auto imageSize = [&]() {
+        if (header.size == static_cast<int32_t>(sizeof(AllDataRecord) - 8))
+            return true;
+        if (question == SizeQuestion::Reject)
+            return false;
+        return TgxMessageBox(kDataCompatibilityText, kDataCompatibilityCaption, kTgxMbOkCancel,
+                             kTgxMbIconWarning) == kTgxMbResultOk;
+    };
+    const bool legacy = static_cast<uint32_t>(header.version) <= static_cast<uint32_t>(kLegacyChunkVersion);
+    switch (kind)
+    {
+    case RecordKind::ProgramFile: return fixed(kKindProgram, sizeof(ProgramRecord));
+    case RecordKind::BankFile: return fixed(kKindBank, sizeof(BankRecord));
+    case RecordKind::ControllerMap: return fixed(kKindControllerMap, sizeof(ControllerMapRecord));
+    case RecordKind::GlobalFile: return fixed(kKindGlobal, sizeof(GlobalRecord));
+    case RecordKind::AllDataFile:
+        return header.kind == kKindAllData && imageSize() && header.pluginId == kPluginId;
+    case RecordKind::BankChunk: return legacy || (imageSize() && header.pluginId == kPluginId);
+    case RecordKind::ProgramChunk: return legacy || fixed(kKindProgramChunk, sizeof(ProgramRecord));
+    }
+    return false;
+}
+
+float DefaultProgramParam(int32_t index)
+{
+    return (index >= 0 && index < kDefinedProgramParams) ? kProgramDefaults[index] : 0.0f;
+}
+
+float DefaultGlobalParam(int32_t index)
+{
+    return (index >= 0 && index < kNumGlobalParams) ? kGlobalDefaults[index] : 0.0f;
+}
+
+int8_t DefaultMicroTune(int32_t scaleType, int32_t note)
+{
+    if (note < 0 || note >= kNumMicroTuneNotes)
+        return 0;
+    if (scaleType == 2)
+        return kPureMajor[note];
+    if (scaleType == 3)
+        return kPureMinor[note];
+    return 0;
+}
+
+const char* DefaultCategoryName(int32_t index)
+{
+    return (index >= 0 && index < kNumCategoryNames) ? kCategoryNames[index] : "";
+}
+
+void SetRecordText(char* field, std::size_t size, std::size_t maxChars, const char* text)
+{
+    if (!field || size == 0)
+        return;
+    std::memset(field, 0, size);
+    if (!text)
+        return;
+    if (maxChars > size - 1)
+        maxChars = size - 1;
+    std::memcpy(field, text, Utf8Cut(text, maxChars));
+}
+
+void InitProgramRecord(ProgramRecord& record)
+{
+    std::memset(&record, 0, sizeof record);
+    SetRecordText(record.name, sizeof record.name, kProgramNameMaxChars, "Init Program");
+    record.tag = kTemplateTag;
+    for (int note : kTemplateChord)
+        record.chord[note] = kChordVelocity;
+    record.fx[0] = trov::z7163::FxInitProgram();
+    record.fx[1] = trov::z7163::FxInitProgram();
+    for (int32_t i = 0; i < kNumProgramParams; ++i)
+        record.params[i] = DefaultProgramParam(i);
+    record.extra[kExtraVirtualPatchSelect] = 0;
+    record.extra[kExtraAuditionRiff] = kTemplateAuditionRiff;
+    record.extra[kExtraAuditionTranspose] = 0;
+    record.extra[3] = 0;
+}
+
+void InitControllerMapRecord(ControllerMapRecord& record)
+{
+    std::memset(&record, 0, sizeof record);
+    std::memset(record.map, kNoParameter, sizeof record.map);
+}
+
+void InitGlobalRecord(GlobalRecord& record)
+{
+    std::memset(&record, 0, sizeof record);
+    InitControllerMapRecord(record.controllerMap);
+    for (int32_t i = 0; i < kNumGlobalParams; ++i)
+        record.params[i] = DefaultGlobalParam(i);
+    for (int32_t s = 0; s < kNumScaleTypes; ++s)
+        for (int32_t n = 0; n < kNumMicroTuneNotes; ++n)
+            record.microTune[s][n] = DefaultMicroTune(s, n);
+    record.switches[kSwitchCcToAutomation] = 1;
+    record.switches[kSwitchEffect1] = 1;
+    record.switches[kSwitchEffect2] = 1;
+    record.options[0] = 1;  // Key Focus
+    record.options[1] = 1;  // Tool Tip
+    for (int32_t i = 0; i < kNumCategoryNames; ++i)
+        SetRecordText(record.categoryNames[i], kCategoryNameSize, kCategoryNameMaxChars, DefaultCategoryName(i));
+}
+
+void InitAllDataRecord(AllDataRecord& record)
+{
+    std::memset(&record, 0, sizeof record);
+    ProgramRecord program;
+    InitProgramRecord(program);
+    for (BankRecord& bank : record.banks)
+        for (ProgramRecord& p : bank.programs)
+            p = program;
+    InitGlobalRecord(record.global);
+    record.edit = program;
+    record.compare = program;
+    record.stored = program;
+    record.currentBank = 0;
+    record.currentProgram = 0;
+    record.modified = 0;
+    record.modifiedBank = -1;
+    record.modifiedProgram = -1;
+    record.interfaceState[kUiBrowser] = -1;
+}
+
+}  // namespace VQ6
