@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "tests/common/temp_home.h"
+
 namespace {
 
 TEST(JuceVst2Hosting, LoadsAndPlaysAPluginBuiltOnOurBase)
@@ -40,6 +42,65 @@ TEST(JuceVst2Hosting, LoadsAndPlaysAPluginBuiltOnOurBase)
     juce::MemoryBlock state;
     plugin->getStateInformation(state);
     EXPECT_GT(state.getSize(), 0u);
+    plugin->releaseResources();
+}
+
+// The instrument as JUCE's hosting sees it: an instrument with 241
+// parameters that plays a note into audible, finite audio and survives its
+// state being read and written back.
+TEST(JuceVst2Hosting, LoadsAndPlaysTheInstrument)
+{
+    brevilon::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::VSTPluginFormat format;
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, BREVILON_PLUGIN_LIBRARY);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0]->descriptiveName, "Brevilon");
+    EXPECT_EQ(found[0]->manufacturerName, "Trov");
+    EXPECT_TRUE(found[0]->isInstrument);
+    EXPECT_EQ(found[0]->numInputChannels, 0);
+    EXPECT_EQ(found[0]->numOutputChannels, 2);
+
+    juce::String error;
+    std::unique_ptr<juce::AudioPluginInstance> plugin =
+        format.createInstanceFromDescription(*found[0], 48000.0, 256, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    EXPECT_EQ(plugin->getParameters().size(), 241);
+    EXPECT_TRUE(plugin->acceptsMidi());
+    plugin->prepareToPlay(48000.0, 256);
+
+    auto play = [&](int blocks) {
+        double energy = 0.0;
+        bool finite = true;
+        juce::AudioBuffer<float> buffer(2, 256);
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (b == 0)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)110), 32);
+            if (b == blocks / 2)
+                midi.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+            plugin->processBlock(buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                {
+                    const float v = buffer.getSample(ch, i);
+                    finite = finite && std::isfinite(v);
+                    energy += double(v) * v;
+                }
+        }
+        EXPECT_TRUE(finite);
+        return energy;
+    };
+    EXPECT_GT(play(40), 1.0);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+    plugin->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    EXPECT_GT(play(40), 1.0);
     plugin->releaseResources();
 }
 

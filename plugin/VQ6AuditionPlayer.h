@@ -1,0 +1,39 @@
+// The audition player as the plugin object drives it: it belongs to the
+// plugin, is advanced once per audio block inside the instance lock and
+// sends the phrase's MIDI through the plugin's QBAuditionMidiProcessor.
+//
+// AuditionPlayer itself is the player of a plugin without phrases: it never
+// plays. CreateAuditionPlayer() makes the one the plugin owns.
+#pragma once
+
+#include <cstdint>
+
+namespace trov::z7163 {
+
+class QBAuditionMidiProcessor;
+
+class AuditionPlayer
+{
+public:
+    AuditionPlayer() = default;
+    virtual ~AuditionPlayer() = default;
+    AuditionPlayer(const AuditionPlayer&) = delete;
+    AuditionPlayer& operator=(const AuditionPlayer&) = delete;
+
+    // Where the phrase's MIDI goes.
+    virtual void SetMidiProcessor(QBAuditionMidiProcessor* sink) { m_pSink = sink; }
+    virtual bool IsPlaying() const { return false; }
+    // Plays `frames` samples of the phrase (audio thread, instance lock held).
+    virtual void Advance(int32_t /*frames*/) {}
+    virtual void SetTempo(float /*bpm*/) {}
+    virtual void SetSampleRate(float /*rate*/) {}
+    virtual void Stop(bool /*lock*/) {}
+
+protected:
+    QBAuditionMidiProcessor* m_pSink = nullptr;
+};
+
+// The player the plugin object owns; null when it cannot be made.
+AuditionPlayer* CreateAuditionPlayer();
+
+}  // namespace trov::z7163

@@ -1,0 +1,60 @@
+// The seam between the plugin object and its editor.
+//
+// The plugin tells its editor what changed through IVQ6EditorLink: each call
+// only stores a flag, a byte or an integer (no lock, no drawing, no
+// allocation), because it may come from the audio thread, the MIDI path or
+// the host's GUI thread; the editor's idle tick reads the flagged values back
+// from the plugin. Every operation does nothing unless an editor overrides
+// it.
+//
+// The plugin gets its editor, and the skin images the editor draws with,
+// from the editor parts installed once at start-up by the editor library
+// (SetVQ6EditorParts). Without them the plugin runs with CVQ6NullEditor, an
+// editor that never opens, and no skin images; neither needs a display.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/vst2/audioeffect.h"
+
+namespace VQ6 {
+
+class CVQ6Vst;
+
+class IVQ6EditorLink
+{
+public:
+    virtual ~IVQ6EditorLink() = default;
+
+    // The edit page's on-screen keyboard shows no key held.
+    virtual void ClearKeyboardDisplay() {}
+    // The tempo the plugin now follows (beats per minute).
+    virtual void OnTempoChanged(float /*bpm*/) {}
+};
+
+// The editor of a plugin whose editor library is not part of the build.
+class CVQ6NullEditor : public AEffEditor, public IVQ6EditorLink
+{
+public:
+    explicit CVQ6NullEditor(AudioEffect* effect) : AEffEditor(effect) {}
+    bool open(void* /*parent*/) override { return false; }
+};
+
+// What the editor library gives the plugin. Any member may be null: no
+// editor factory gives the null editor; no skin functions count as skins
+// that are always there.
+struct VQ6EditorParts
+{
+    // Creates the editor of `plugin` (not opened); null on failure.
+    AEffEditor* (*createEditor)(CVQ6Vst* plugin) = nullptr;
+    // The process-wide skin image set, counted per instance; false when it
+    // cannot be loaded.
+    bool (*acquireSkins)() = nullptr;
+    void (*releaseSkins)() = nullptr;
+};
+
+// Installs the parts (a copy is kept); null goes back to none.
+void SetVQ6EditorParts(const VQ6EditorParts* parts);
+VQ6EditorParts GetVQ6EditorParts();
+
+}  // namespace VQ6

@@ -1,0 +1,17 @@
+// The library's VST 2.4 entry point, exported under both names hosts look
+// for: "VSTPluginMain" and, for older hosts, "main".
+#include "plugin/VQ6Vst.h"
+
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback audioMaster)
+{
+    return VQ6::PluginEntry(audioMaster);
+}
+
+// C++ does not allow a function named main with this signature; the
+// assembler name gives the same entry a second symbol.
+extern "C" __attribute__((visibility("default"))) AEffect* BrevilonLegacyMain(audioMasterCallback audioMaster)
+    __asm__("main");
+extern "C" AEffect* BrevilonLegacyMain(audioMasterCallback audioMaster)
+{
+    return VQ6::PluginEntry(audioMaster);
+}

@@ -1,0 +1,243 @@
+// CVQ6Vst: the synthesizer plugin object.
+//
+// One object per plugin instance. It owns the tone generator, the two
+// multi-effect units, its editor, the sound library and the audition
+// player, and holds the whole data image (all banks, the global data, the
+// edit buffers, the interface state) inside itself.
+//
+// Life: the entry point constructs it, runs Initialize (the second step)
+// and checks that it has an editor; effClose deletes it. The operations are
+// spread over files by what they do:
+//   VQ6Vst.cpp          construction, Initialize, destruction, the
+//                       process-wide objects and the identity operations
+//   VQ6Process.cpp      audio blocks, suspend, resume, sample rate, block size
+//   VQ6Midi.cpp         MIDI from the host and from the audition player
+//   VQ6EditBuffer.cpp   sending the edit buffer to the engine and the units
+//   VQ6EffectHost.cpp   what the effect units ask of their host
+//
+// Threads. The instance lock (recursive) is held by the audio entry points,
+// suspend, resume and the rate and block-size calls, and by what the
+// parameter, MIDI and program Parts name. m_bInProcess tells the editor's
+// idle loop that a block is being rendered.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/TgxLocks.h"
+#include "framework/TgxSeqPlayer.h"
+#include "platform/vst2/audioeffect.h"
+#include "plugin/VQ6AuditionPlayer.h"
+#include "plugin/VQ6EditorLink.h"
+#include "plugin/VQ6Records.h"
+#include "plugin/VQ6SoundLibrary.h"
+
+namespace brevilon::tonegen {
+class CVQ6TG;
+}
+namespace trov::z7163 {
+class CZ7163FxVst;
+}
+
+namespace VQ6 {
+
+constexpr int32_t kNumPluginParams = 241;  // 109 program, 2 x 64 effect, 4 extra
+constexpr int32_t kNumFxUnits = 2;
+constexpr int32_t kFirstFxParam[kNumFxUnits] = {109, 173};
+constexpr int32_t kFxBankResourceId = 400;
+constexpr int32_t kTemplateProgramResourceId = 301;
+constexpr int32_t kPreRollBlock = 256;
+constexpr float kMinSampleRate = 8000.0f;
+constexpr float kMaxSampleRate = 384000.0f;
+constexpr float kMinTempo = 20.0f;
+constexpr float kMaxTempo = 400.0f;
+constexpr float kDefaultTempo = 120.0f;
+constexpr VstInt32 kTimeInfoFilter = kVstTempoValid | kVstTransportChanged;
+
+extern const char* const kEffectName;  // "Brevilon"
+extern const char* const kVendorName;  // "Trov"
+constexpr VstInt32 kVendorVersion = 0x02030000;
+
+class CVQ6Vst : public AudioEffectX,
+                public CTgxSeqPlayerListener,
+                public trov::z7163::QBSoundListProvider,
+                public trov::z7163::QBAuditionPlayerProvider,
+                public trov::z7163::QBAuditionMidiProcessor,
+                public trov::z7163::QBSoundProvider
+{
+public:
+    explicit CVQ6Vst(audioMasterCallback audioMaster);
+    ~CVQ6Vst() override;
+
+    CVQ6Vst(const CVQ6Vst&) = delete;
+    CVQ6Vst& operator=(const CVQ6Vst&) = delete;
+
+    // The second construction step; false leaves an object that is only
+    // fit for deleting.
+    bool Initialize();
+
+    // ---- identity
+    bool getEffectName(char* name) override;
+    bool getProductString(char* text) override;
+    bool getVendorString(char* text) override;
+    VstInt32 getVendorVersion() override;
+    VstInt32 canDo(char* text) override;
+    bool getOutputProperties(VstInt32 index, VstPinProperties* properties) override;
+    // True when the host is the AAX wrapper ("BrevilonAAX", exactly).
+    bool IsHostAax() const { return m_bHostAax; }
+
+    // ---- audio (VQ6Process.cpp)
+    void processReplacing(float** inputs, float** outputs, VstInt32 frames) override;
+    void process(float** inputs, float** outputs, VstInt32 frames) override;
+    void suspend() override;
+    void resume() override;
+    void setSampleRate(float rate) override;
+    void setBlockSize(VstInt32 frames) override;
+    // One block: host tempo, audition, tone generator, effect units 1 and 2
+    // while switched on and active, output stage. Instance lock held.
+    void ProcessBlock(float** outputs, VstInt32 frames);
+    void Suspend();
+    // Renders and throws away 0.1 s so that smoothing settles after resume.
+    void PreRoll();
+    void SetTempo(float bpm);
+    float GetTempo() const { return m_fTempo; }
+    bool IsInProcess() const { return m_bInProcess.load(std::memory_order_relaxed); }
+    float GetSampleRate() const { return sampleRate; }
+    // Frames the last pre-roll rendered (whole blocks of kPreRollBlock).
+    int32_t GetLastPreRollFrames() const { return m_iLastPreRollFrames; }
+    VstInt32 GetBlockSize() const { return blockSize; }
+
+    // ---- MIDI (VQ6Midi.cpp)
+    VstInt32 processEvents(VstEvents* events) override;
+    // One short message into the tone generator and both units.
+    void ProcessMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int32_t sampleOffset);
+    void ClearMidiTracking();
+    bool OnSeqPlayerMidi(const uint8_t* bytes, int32_t length, int32_t sampleOffset) override;
+    void SendMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t sampleOffset, bool lock) override;
+    void AllSoundOff(bool lock) override;
+    void AllNotesOff(bool lock) override;
+    bool IsReady() override;
+
+    // ---- edit buffer (VQ6EditBuffer.cpp)
+    // Sends the whole edit buffer and the global data to the tone generator
+    // and the effect programs to both units.
+    void ApplyEditBuffer();
+    void ApplyGlobalRecord();
+
+    // ---- effect units (VQ6EffectHost.cpp)
+    static VstIntPtr VSTCALLBACK HostCallbackForEffect(AEffect* effect, VstInt32 opcode, VstInt32 index,
+                                                       VstIntPtr value, void* ptr, float opt);
+    VstIntPtr OnEffectRequest(int32_t unit, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+    trov::z7163::CZ7163FxVst* GetFxUnit(int32_t unit) const
+    {
+        return (unit >= 0 && unit < kNumFxUnits) ? m_pFxUnits[unit] : nullptr;
+    }
+    // The unit's On/Off parameter is on / its global effect switch is on.
+    bool IsFxActive(int32_t unit) const { return m_bFxActive[unit].load(std::memory_order_relaxed); }
+    bool IsFxSwitchOn(int32_t unit) const { return m_bFxSwitch[unit].load(std::memory_order_relaxed); }
+    void SetFxActive(int32_t unit, bool active);
+    void SetFxSwitch(int32_t unit, bool on);
+    // Starts the countdown after which a unit switched off is reset.
+    void StartFxOffCountdown(int32_t unit);
+
+    // ---- files (VQ6StartupFiles.cpp)
+    // The default bank, and when it loaded the default controller map, from
+    // the per-user folder, else the common one; false when no bank loaded.
+    bool LoadDefaults();
+    // A program file into the edit buffer, applied; false changes nothing.
+    bool LoadProgramFile(const char* path);
+    // A factory program resource ("AFxP") into the edit buffer, applied.
+    bool LoadFactoryResource(int32_t id);
+
+    // ---- sound library and audition
+    trov::z7163::SoundDatasource* GetSoundList() override { return m_pSoundList; }
+    trov::z7163::AuditionPlayer* GetAuditionPlayer() override { return m_pAuditionPlayer; }
+    int32_t GetCurrentSound() override { return curProgram; }
+    void SelectSound(int32_t index) override { setProgram(index); }
+    // numPrograms from the sound library: its size, at least 1.
+    void UpdateNumPrograms();
+
+    // ---- parts
+    brevilon::tonegen::CVQ6TG* GetToneGenerator() const { return m_pTG; }
+    AllDataRecord& Data() { return m_data; }
+    const AllDataRecord& Data() const { return m_data; }
+    IVQ6EditorLink& EditorLink() { return m_pEditorLink ? *m_pEditorLink : m_nullLink; }
+    CTgxMutex& InstanceMutex() { return m_instanceMutex; }
+    AEffect* GetAEffect() { return &cEffect; }
+
+    // Holds the instance lock for a scope.
+    class InstanceLock
+    {
+    public:
+        explicit InstanceLock(CVQ6Vst& plugin) : m_plugin(plugin) { m_plugin.m_instanceMutex.Lock(); }
+        ~InstanceLock() { m_plugin.m_instanceMutex.Unlock(); }
+        InstanceLock(const InstanceLock&) = delete;
+        InstanceLock& operator=(const InstanceLock&) = delete;
+
+    private:
+        CVQ6Vst& m_plugin;
+    };
+
+private:
+    bool CreateEffectUnits();
+    void DeleteEffectUnits();
+    void SendDefaultEffectPrograms();
+    void LoadTemplateProgram();
+    // The plugin whose effect units are being created on this thread.
+    static thread_local CVQ6Vst* s_pConstructing;
+    void RunEffectUnit(int32_t unit, float** outputs, VstInt32 frames);
+    void FollowHostTempo(bool auditionPlaying);
+
+    // The data image.
+    AllDataRecord m_data;
+
+    brevilon::tonegen::CVQ6TG* m_pTG = nullptr;
+    AEffect* m_pFxEffects[kNumFxUnits] = {};
+    trov::z7163::CZ7163FxVst* m_pFxUnits[kNumFxUnits] = {};
+    std::atomic<bool> m_bFxActive[kNumFxUnits] = {};
+    std::atomic<bool> m_bFxSwitch[kNumFxUnits] = {};
+    int32_t m_iFxOffCount[kNumFxUnits] = {-1, -1};
+    std::atomic<bool> m_bEffectsReady{false};
+
+    CTgxMutex m_instanceMutex;
+    bool m_bCountedInstance = false;  // this instance holds a count of the process-wide objects
+    bool m_bHoldsSkins = false;
+    bool m_bHostAax = false;
+
+    float m_fTempo = kDefaultTempo;
+    std::atomic<bool> m_bInProcess{false};
+    std::vector<float> m_vecWork;  // 2 x blockSize, sized at resume
+    std::vector<float> m_preRoll;  // 2 x kPreRollBlock, made at construction
+    int32_t m_iLastPreRollFrames = 0;
+
+    trov::z7163::SoundDatasource* m_pSoundList = nullptr;
+    trov::z7163::AuditionPlayer* m_pAuditionPlayer = nullptr;
+    IVQ6EditorLink* m_pEditorLink = nullptr;
+    IVQ6EditorLink m_nullLink;
+};
+
+// The VST 2.4 entry behind VSTPluginMain and main: null when the host does
+// not answer its version, or when the plugin cannot be made.
+AEffect* PluginEntry(audioMasterCallback audioMaster);
+// Makes and initialises a plugin object; its AEffect, or null.
+AEffect* createEffectInstance(audioMasterCallback audioMaster);
+
+// The process-wide objects shared by every instance of the library.
+struct ProcessWideState
+{
+    int32_t instanceCount;        // instances that passed the preferences step
+    int32_t preferencesCreated;   // preferences objects made so far
+    int32_t preferencesDeleted;   // and deleted
+    bool chunkBufferExists;
+    bool chunkMutexExists;
+};
+ProcessWideState GetProcessWideState();
+// The chunk compression buffer and its lock, made by the first instance and
+// kept until the library is unloaded.
+constexpr std::size_t kChunkBufferSize = 1484000;
+uint8_t* GetChunkBuffer();
+CTgxMutex* GetChunkMutex();
+
+}  // namespace VQ6
