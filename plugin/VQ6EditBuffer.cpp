@@ -1,6 +1,6 @@
 // Sending the data image to the engine: the edit buffer's program values,
 // chord memory and effect programs, and the global data.
-#include "effects/fx_vst.h"
+#include "effects/unit/fx_vst.h"
 #include "plugin/VQ6Vst.h"
 #include "tonegen/TgEngine.h"
 

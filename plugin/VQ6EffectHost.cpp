@@ -7,7 +7,7 @@
 // their editors.
 #include <cstring>
 
-#include "effects/fx_vst.h"
+#include "effects/unit/fx_vst.h"
 #include "plugin/VQ6Vst.h"
 
 namespace VQ6 {

@@ -7,7 +7,7 @@
 // whose status byte is not a channel message, are ignored.
 #include <mutex>
 
-#include "effects/fx_vst.h"
+#include "effects/unit/fx_vst.h"
 #include "plugin/VQ6Vst.h"
 #include "tonegen/TgEngine.h"
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "effects/fx_dsp.h"
-#include "effects/fx_vst.h"
+#include "effects/dsp/fx_dsp.h"
+#include "effects/unit/fx_vst.h"
 #include "platform/sys/fp_mode.h"
 #include "plugin/VQ6Vst.h"
 #include "tonegen/TgEngine.h"

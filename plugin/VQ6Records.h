@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "effects/fx_program.h"
+#include "effects/unit/fx_program.h"
 
 namespace VQ6 {
 

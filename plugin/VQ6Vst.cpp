@@ -7,7 +7,7 @@
 #include <mutex>
 #include <new>
 
-#include "effects/fx_vst.h"
+#include "effects/unit/fx_vst.h"
 #include "framework/TgxUtil.h"
 #include "plugin/VQ6Preferences.h"
 #include "tonegen/TgEngine.h"

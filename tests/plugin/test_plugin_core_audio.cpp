@@ -9,8 +9,8 @@
 #include <cmath>
 #include <limits>
 
-#include "effects/fx_types.h"
-#include "effects/fx_vst.h"
+#include "effects/unit/fx_types.h"
+#include "effects/unit/fx_vst.h"
 #include "platform/sys/fp_mode.h"
 #include "tests/plugin/plugin_test_kit.h"
 #include "tonegen/TgEngine.h"

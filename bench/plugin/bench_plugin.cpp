@@ -1,0 +1,293 @@
+// Cost of the plugin around its engine.
+//
+// BM_Instrument/voices: the whole instrument as a host drives it
+// (processReplacing in blocks of 256 at 48 kHz): tone generator, both effect
+// units with their default effect programs, output stage. One second of
+// audio per iteration, so CPU time per iteration is the fraction of real
+// time one core needs (counter rt_fraction).
+// BM_ToneGenerator/voices: the same engine with the same program alone.
+// BM_EngineAndUnits/voices: the engine and two units called directly, the
+// way the plugin calls them; what the plugin adds is BM_Instrument minus this.
+//
+// BM_FirstInstance: creation of the first instance of the process to its
+// first rendered block (tables built, units made); run first, once.
+// BM_SecondInstance: the same for an instance made while another lives
+// (counter rss_added_mb: resident memory the second instance added).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/unit/fx_program.h"
+#include "effects/unit/fx_vst.h"
+#include "values/param_value.h"
+#include "plugin/VQ6Vst.h"
+#include "tonegen/TgEngine.h"
+
+namespace VQ6 {
+namespace {
+
+using brevilon::tonegen::CVQ6TG;
+using trov::z7163::StepToNormalized;
+
+constexpr int kRate = 48000;
+constexpr int kBlock = 256;
+
+VstIntPtr VSTCALLBACK BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    switch (opcode)
+    {
+    case audioMasterVersion: return 2400;
+    case audioMasterGetSampleRate: return kRate;
+    case audioMasterGetBlockSize: return kBlock;
+    default: return 0;
+    }
+}
+
+// Benchmarks keep their data away from the user's folders.
+void UseTemporaryFolders()
+{
+    static const std::string root = [] {
+        std::string dir = (std::filesystem::temp_directory_path() / ("brevilon-bench-" + std::to_string(getpid())))
+                              .string();
+        std::filesystem::create_directories(dir);
+        return dir;
+    }();
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("BREVILON_COMMON_DATA", (root + "/common").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
+}
+
+double ResidentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A plugin opened as a host opens it, ready to play.
+class OpenPlugin
+{
+public:
+    OpenPlugin()
+    {
+        UseTemporaryFolders();
+        effect_ = PluginEntry(&BenchHost);
+        if (!effect_)
+            return;
+        Dispatch(effOpen);
+        Dispatch(effSetSampleRate, 0, nullptr, static_cast<float>(kRate));
+        Dispatch(effSetBlockSize, kBlock);
+        Dispatch(effMainsChanged, 1);
+    }
+    ~OpenPlugin()
+    {
+        if (effect_)
+            effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0.0f);
+    }
+    bool Ok() const { return effect_ != nullptr; }
+    CVQ6Vst& Plugin() { return *static_cast<CVQ6Vst*>(AudioEffect::fromAEffect(effect_)); }
+    void Dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        effect_->dispatcher(effect_, opcode, 0, value, ptr, opt);
+    }
+    void Block(int frames = kBlock)
+    {
+        float* outs[2] = {left_.data(), right_.data()};
+        effect_->processReplacing(effect_, nullptr, outs, frames);
+    }
+
+private:
+    AEffect* effect_ = nullptr;
+    std::vector<float> left_ = std::vector<float>(kBlock), right_ = std::vector<float>(kBlock);
+};
+
+int Note(int k)
+{
+    return (24 + k * 7) % 100 + 12;
+}
+
+void RecordRate(benchmark::State& state)
+{
+    const double it = static_cast<double>(state.iterations());
+    state.counters["rt_fraction"] = benchmark::Counter(it, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The plugin's default program with `voices` voices.
+ProgramRecord BenchProgram(int voices)
+{
+    ProgramRecord program;
+    InitProgramRecord(program);
+    program.params[brevilon::tonegen::kPrmTotalVoices] = StepToNormalized(voices, 128, 1);
+    return program;
+}
+
+void BM_FirstInstance(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        OpenPlugin plugin;
+        if (!plugin.Ok())
+        {
+            state.SkipWithError("no plugin");
+            return;
+        }
+        plugin.Block();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_FirstInstance)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SecondInstance(benchmark::State& state)
+{
+    OpenPlugin first;
+    first.Block();
+    double added = 0.0;
+    for (auto _ : state)
+    {
+        const double before = ResidentMegabytes();
+        const auto start = std::chrono::steady_clock::now();
+        OpenPlugin second;
+        if (!second.Ok())
+        {
+            state.SkipWithError("no plugin");
+            return;
+        }
+        second.Block();
+        const auto end = std::chrono::steady_clock::now();
+        added = ResidentMegabytes() - before;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["rss_added_mb"] = added;
+}
+BENCHMARK(BM_SecondInstance)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_Instrument(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    OpenPlugin host;
+    if (!host.Ok())
+    {
+        state.SkipWithError("no plugin");
+        return;
+    }
+    CVQ6Vst& plugin = host.Plugin();
+    {
+        CVQ6Vst::InstanceLock lock(plugin);
+        plugin.Data().edit = BenchProgram(voices);
+        plugin.ApplyEditBuffer();
+    }
+    host.Block();
+    for (int k = 0; k < voices; ++k)
+        plugin.ProcessMidiMessage(0x90, static_cast<uint8_t>(Note(k)), 100, 0);
+    for (int i = 0; i < kRate / 10; i += kBlock)
+        host.Block();
+    int sounding = 0;
+    for (const auto& v : plugin.GetToneGenerator()->Snapshot().voice)
+        sounding += v.bActive ? 1 : 0;
+    if (sounding != voices)
+    {
+        state.SkipWithError("not every voice sounds");
+        return;
+    }
+    for (auto _ : state)
+        for (int i = 0; i < kRate; i += kBlock)
+            host.Block(std::min(kBlock, kRate - i));
+    RecordRate(state);
+}
+BENCHMARK(BM_Instrument)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
+
+struct BareEngine
+{
+    explicit BareEngine(int voices) : tg(static_cast<float>(kRate))
+    {
+        const ProgramRecord program = BenchProgram(voices);
+        GlobalRecord global;
+        InitGlobalRecord(global);
+        for (int i = 0; i < kNumProgramParams; ++i)
+            tg.SetProgramParam(i, program.params[i]);
+        for (int i = 0; i < kNumGlobalParams; ++i)
+            tg.SetGlobalParam(i, global.params[i]);
+        tg.SetChordMemory(program.chord);
+        Block();
+        for (int k = 0; k < voices; ++k)
+            tg.PushMidi(0x90, static_cast<uint8_t>(Note(k)), 100, 0);
+    }
+    void Block(int frames = kBlock)
+    {
+        float* io[2] = {l.data(), r.data()};
+        tg.Render(l.data(), r.data(), frames);
+        for (trov::z7163::CZ7163FxVst* unit : units)
+            if (unit)
+                unit->DoProcessReplacing(io, io, frames);
+        tg.ProcessOutput(io, io, frames);
+    }
+    CVQ6TG tg;
+    trov::z7163::CZ7163FxVst* units[2] = {};
+    std::vector<float> l = std::vector<float>(kBlock), r = std::vector<float>(kBlock);
+};
+
+void RunBare(benchmark::State& state, bool withUnits)
+{
+    const int voices = static_cast<int>(state.range(0));
+    UseTemporaryFolders();
+    BareEngine engine(voices);
+    AEffect* effects[2] = {};
+    if (withUnits)
+    {
+        for (int u = 0; u < 2; ++u)
+        {
+            effects[u] = trov::z7163::CreateEffectUnit(&BenchHost);
+            if (!effects[u])
+            {
+                state.SkipWithError("no effect unit");
+                return;
+            }
+            auto* unit = static_cast<trov::z7163::CZ7163FxVst*>(AudioEffect::fromAEffect(effects[u]));
+            unit->DoSetSampleRate(static_cast<float>(kRate));
+            trov::z7163::FxProgram program = trov::z7163::FxInitProgram();
+            unit->SetChunk(&program, sizeof program, true);
+            engine.units[u] = unit;
+        }
+    }
+    for (int i = 0; i < kRate / 10; i += kBlock)
+        engine.Block();
+    for (auto _ : state)
+        for (int i = 0; i < kRate; i += kBlock)
+            engine.Block(std::min(kBlock, kRate - i));
+    RecordRate(state);
+    for (AEffect* e : effects)
+        if (e)
+            delete AudioEffect::fromAEffect(e);
+}
+
+void BM_ToneGenerator(benchmark::State& state)
+{
+    RunBare(state, false);
+}
+BENCHMARK(BM_ToneGenerator)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
+
+void BM_EngineAndUnits(benchmark::State& state)
+{
+    RunBare(state, true);
+}
+BENCHMARK(BM_EngineAndUnits)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace VQ6
