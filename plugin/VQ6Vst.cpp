@@ -4,6 +4,7 @@
 #include "plugin/VQ6Vst.h"
 
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <new>
 
@@ -157,21 +158,36 @@ bool CVQ6Vst::Initialize()
     host[sizeof host - 1] = 0;
     m_bHostAax = std::strcmp(host, "BrevilonAAX") == 0;
 
-    // 4: the tone generator, built straight at the host's rate when the host
-    // tells it, so that no tables are built for a rate never used.
+    // 4-5: the tone generator and the effect units. The engine is made at
+    // the host's rate when the host tells it, so that no tables are built
+    // for a rate never used; a first instance of the process builds those
+    // tables on a helper thread while the units are being made.
+    const VstIntPtr hostRate = callHost(audioMasterGetSampleRate);
+    if (hostRate >= static_cast<VstIntPtr>(kMinSampleRate) && hostRate <= static_cast<VstIntPtr>(kMaxSampleRate))
+        sampleRate = static_cast<float>(hostRate);
+    std::future<std::shared_ptr<const brevilon::tonegen::CVQ6TGTables>> tables;
     if (!m_pTG)
     {
-        const VstIntPtr hostRate = callHost(audioMasterGetSampleRate);
-        if (hostRate >= static_cast<VstIntPtr>(kMinSampleRate) && hostRate <= static_cast<VstIntPtr>(kMaxSampleRate))
-            sampleRate = static_cast<float>(hostRate);
+        try
+        {
+            tables = std::async(std::launch::async, &brevilon::tonegen::CVQ6TGTables::Acquire, sampleRate);
+        }
+        catch (...)
+        {
+            // No thread: the engine builds them itself.
+        }
+    }
+    const bool unitsMade = CreateEffectUnits();
+    if (tables.valid())
+        tables.wait();
+    if (!unitsMade)
+        return false;
+    if (!m_pTG)
+    {
         m_pTG = new (std::nothrow) CVQ6TG(sampleRate);
         if (!m_pTG)
             return false;
     }
-
-    // 5: the effect units.
-    if (!CreateEffectUnits())
-        return false;
 
     // 6: the instance lock.
     if (!m_instanceMutex.Create())

@@ -167,20 +167,19 @@ float SourceToNormalized(int32_t source)
 
 FxDspState* CreateFxDspState()
 {
-    auto* state = static_cast<FxDspState*>(brevilon::sys::AlignedAlloc(sizeof(FxDspState), alignof(FxDspState)));
+    // The block comes zeroed with its pages present, so no audio runs into
+    // a page fault on the working memory.
+    auto* state = static_cast<FxDspState*>(brevilon::sys::ResidentAlloc(sizeof(FxDspState), alignof(FxDspState)));
     if (!state)
         return nullptr;
     FillConstants(state);
     state->common = FxDspDefaultWords;
-    // Clearing the working memory here also brings its pages in before any
-    // audio runs on it.
-    std::memset(state->work, 0, sizeof(state->work));
     return state;
 }
 
 void FreeFxDspState(FxDspState* state)
 {
-    brevilon::sys::AlignedFree(state);
+    brevilon::sys::ResidentFree(state);
 }
 
 CZ7163FxDsp::CZ7163FxDsp(FxDspState* state, int32_t capacity)

@@ -1,5 +1,8 @@
 #include "platform/sys/aligned_memory.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +37,71 @@ void AlignedFree(void* p)
     uint64_t distance = 0;
     std::memcpy(&distance, block - sizeof(uint64_t), sizeof(uint64_t));
     std::free(block - distance);
+}
+
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+// What sits in the first page of a resident block: the whole mapping.
+struct ResidentHeader
+{
+    void* mapping;
+    size_t length;
+};
+
+size_t PageSize()
+{
+    static const size_t page = [] {
+        const long p = sysconf(_SC_PAGESIZE);
+        return p > 0 ? static_cast<size_t>(p) : size_t{4096};
+    }();
+    return page;
+}
+
+}  // namespace
+
+void* ResidentAlloc(size_t size, size_t alignment)
+{
+    const size_t page = PageSize();
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment > page)
+        return nullptr;
+    if (size > SIZE_MAX / 2 - 2 * kHugePage)
+        return nullptr;
+    // One page in front holds the header; the block starts on a huge-page
+    // boundary when it is large, so that it fills whole huge pages.
+    const bool huge = size >= kHugePage;
+    const size_t lead = huge ? kHugePage : page;
+    const size_t body = (size + page - 1) / page * page;
+    const size_t length = lead + body + (huge ? kHugePage : 0);
+    void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return nullptr;
+    const uintptr_t base = reinterpret_cast<uintptr_t>(mapping);
+    uintptr_t start = base + page;
+    if (huge)
+        start = (start + kHugePage - 1) & ~(static_cast<uintptr_t>(kHugePage) - 1);
+    auto* block = reinterpret_cast<unsigned char*>(start);
+    if (huge)
+        madvise(block, body, MADV_HUGEPAGE);
+    // Bring every page in now, in one call where the kernel can; else touch them.
+    if (madvise(block, body, MADV_POPULATE_WRITE) != 0)
+    {
+        for (size_t offset = 0; offset < body; offset += page)
+            block[offset] = 0;
+    }
+    ResidentHeader header{mapping, length};
+    std::memcpy(block - sizeof header, &header, sizeof header);
+    return block;
+}
+
+void ResidentFree(void* p)
+{
+    if (!p)
+        return;
+    ResidentHeader header{};
+    std::memcpy(&header, static_cast<unsigned char*>(p) - sizeof header, sizeof header);
+    munmap(header.mapping, header.length);
 }
 
 }  // namespace brevilon::sys
