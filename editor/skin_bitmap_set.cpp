@@ -1,0 +1,207 @@
+// The skin bitmap set and the named picture sets: loading by the skin rule,
+// the process-wide reference count of the skin set, and the browser's names.
+
+#include "editor/skin_bitmap_set.h"
+
+#include <new>
+
+#include "framework/TgxUtil.h"
+#include "resources/art/art_manifest.h"
+
+namespace {
+
+using brevilon::art::kBrowserImages;
+using brevilon::art::kSkinImages;
+
+// What one pass over a set's names did.
+struct LoadTally
+{
+    int32_t named = 0;
+    int32_t loaded = 0;
+};
+
+// Loads name(i) for i in 0..count-1 into bitmaps[i]; *handled counts every
+// entry handled. A loaded picture is locked for the set's life.
+template <typename NameOf>
+LoadTally LoadNamedPictures(CTgxBmp* bitmaps, int32_t count, NameOf name, int32_t* handled, const char* owner)
+{
+    LoadTally tally;
+    *handled = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const char* n = name(i);
+        if (n && n[0])
+        {
+            ++tally.named;
+            if (TgxLoadSkinImage(&bitmaps[i], n))
+            {
+                bitmaps[i].Lock();
+                ++tally.loaded;
+            }
+            else
+                TgxTrace("%s - The picture \"%s\" is missing.", owner, n);
+        }
+        ++*handled;
+    }
+    return tally;
+}
+
+// Unlocks and resets the first count pictures, from the last to the first.
+void UnloadPictures(CTgxBmp* bitmaps, int32_t count)
+{
+    for (int32_t i = count - 1; i >= 0; --i)
+    {
+        if (bitmaps[i].GetLockCount() > 0)
+            bitmaps[i].Unlock();
+        bitmaps[i].Reset();
+    }
+}
+
+void FreeSet(VQ6SkinBitmapSet* set)
+{
+    if (!set)
+        return;
+    if (set->bitmaps)
+    {
+        UnloadPictures(set->bitmaps, set->count);
+        delete[] set->bitmaps;
+        set->bitmaps = nullptr;
+    }
+    delete set->lock;
+    delete set;
+}
+
+// The process's skin set and its reference count. Acquire and release run
+// inside the creation and destruction of plugin instances, which hosts do not
+// overlap.
+VQ6SkinBitmapSet* g_pSkinSet = nullptr;
+int32_t g_iSkinReferences = 0;
+
+}  // namespace
+
+namespace VQ6 {
+
+constexpr bool SkinNamesFit()
+{
+    for (const auto& image : kSkinImages)
+    {
+        int32_t n = 0;
+        while (image.name[n])
+            ++n;
+        if (n == 0 || n > 63)
+            return false;
+    }
+    return true;
+}
+static_assert(brevilon::art::kSkinImageCount == kSkinTableSize);
+static_assert(SkinNamesFit(), "skin names are 1 to 63 characters");
+
+const char* SkinImageName(int32_t id)
+{
+    if (id < 0 || id >= kSkinTableSize)
+        return nullptr;
+    return kSkinImages[id].name;
+}
+
+bool LoadSkinBitmaps(VQ6SkinBitmapSet* set)
+{
+    if (!set)
+        return false;
+    set->bitmaps = new (std::nothrow) CTgxBmp[kSkinTableSize];
+    set->count = 0;
+    if (!set->bitmaps)
+        return false;
+    const LoadTally tally =
+        LoadNamedPictures(set->bitmaps, kSkinTableSize, SkinImageName, &set->count, "VQ6::LoadSkinBitmaps");
+    return tally.loaded > 0;
+}
+
+VQ6SkinBitmapSet* AcquireSkinBitmaps()
+{
+    if (g_iSkinReferences > 0)
+    {
+        ++g_iSkinReferences;
+        return g_pSkinSet;
+    }
+    if (g_pSkinSet)
+    {
+        g_iSkinReferences = 1;
+        return g_pSkinSet;
+    }
+    VQ6SkinBitmapSet* set = new (std::nothrow) VQ6SkinBitmapSet;
+    if (!set)
+        return nullptr;
+    set->lock = new (std::nothrow) CTgxSemaphore(1);
+    if (!set->lock || !LoadSkinBitmaps(set))
+    {
+        FreeSet(set);
+        return nullptr;
+    }
+    g_pSkinSet = set;
+    g_iSkinReferences = 1;
+    return set;
+}
+
+void ReleaseSkinBitmaps()
+{
+    if (g_iSkinReferences <= 0)
+        return;
+    if (--g_iSkinReferences == 0 && g_pSkinSet)
+    {
+        FreeSet(g_pSkinSet);
+        g_pSkinSet = nullptr;
+    }
+}
+
+int32_t SkinReferenceCount()
+{
+    return g_iSkinReferences;
+}
+
+VQ6SkinBitmapSet* CurrentSkinBitmaps()
+{
+    return g_pSkinSet;
+}
+
+}  // namespace VQ6
+
+CZ7163Resource::~CZ7163Resource()
+{
+    if (m_pBitmaps)
+    {
+        UnloadPictures(m_pBitmaps, m_iCount);
+        delete[] m_pBitmaps;
+    }
+}
+
+bool CZ7163Resource::Load()
+{
+    if (m_pBitmaps)
+        return true;
+    const int32_t count = GetCount();
+    if (count <= 0)
+        return false;
+    m_pBitmaps = new (std::nothrow) CTgxBmp[count];
+    m_iCount = 0;
+    if (!m_pBitmaps)
+        return false;
+    const LoadTally tally = LoadNamedPictures(
+        m_pBitmaps, count, [this](int32_t i) { return GetName(i); }, &m_iCount, "CZ7163Resource::Load");
+    return tally.named == 0 || tally.loaded > 0;
+}
+
+CTgxBmp* CZ7163Resource::GetBitmap(int32_t index) const
+{
+    if (!m_pBitmaps || index < 0 || index >= m_iCount)
+        return nullptr;
+    return &m_pBitmaps[index];
+}
+
+const char* CZ7163BrowserResource::GetName(int32_t index) const
+{
+    if (index < 0 || index >= kCount)
+        return nullptr;
+    return kBrowserImages[index].name;
+}
+
+static_assert(brevilon::art::kBrowserImageCount == CZ7163BrowserResource::kCount);
