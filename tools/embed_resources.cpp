@@ -3,7 +3,8 @@
 //
 // Manifest: one resource per line, "TYPE<TAB>NAME<TAB>PATH". NAME is either a
 // name or "#<number>". Empty lines and lines starting with '#' followed by a
-// space are ignored.
+// space are ignored. A line "@include<TAB>-<TAB>PATH" takes the resources of
+// another manifest, such as one a generator writes while building.
 //
 // Usage: embed_resources <manifest> <output.cpp> <function> [--module]
 //   <function> is the qualified name of the function that returns the table;
@@ -49,7 +50,7 @@ std::string CEscape(const std::string& s)
     return out;
 }
 
-bool ParseManifest(const std::string& path, std::vector<Entry>& entries)
+bool ParseManifest(const std::string& path, std::vector<Entry>& entries, int depth = 0)
 {
     std::ifstream in(path);
     if (!in)
@@ -75,6 +76,15 @@ bool ParseManifest(const std::string& path, std::vector<Entry>& entries)
         {
             std::cerr << path << ":" << lineNo << ": expected TYPE<TAB>NAME<TAB>PATH\n";
             return false;
+        }
+        if (fields[0] == "@include")
+        {
+            if (depth > 4 || !ParseManifest(fields[2], entries, depth + 1))
+            {
+                std::cerr << path << ":" << lineNo << ": cannot include " << fields[2] << "\n";
+                return false;
+            }
+            continue;
         }
         Entry e;
         e.type = fields[0];
