@@ -2,7 +2,7 @@
 // (resources/art/art_manifest.h) with the drawing code of resources/art/ and
 // writes one PNG per picture, plus a resource manifest for embed_resources.
 //
-// Usage: make_skin_art <output folder> <resource manifest> [--scale 1|2] [--jobs N]
+// Usage: make_skin_art <output folder> <resource manifest> [--scale 1|2] [--jobs N] [--verbose]
 //   --scale 2 (the default) draws the double-resolution art that the library
 //   embeds, as NAME_2x.png; --scale 1 draws the plain resolution (NAME.png),
 //   for previews. Pictures are drawn on N threads (default: up to 4).
@@ -120,7 +120,7 @@ bool WritePng(const std::string& path, cairo_surface_t* surface)
         return false;
     }
     png_init_io(png, f);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, 6);  // level 9 takes five times as long for 5 % less
     png_set_IHDR(png, info, w, h, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -166,6 +166,7 @@ int main(int argc, char** argv)
     double scale = 1.0;  // page units are the double-resolution pixels
     bool plain = false;
     unsigned jobs = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    bool verbose = false;
     for (int i = 3; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -175,6 +176,8 @@ int main(int argc, char** argv)
             plain = v == "1";
             scale = plain ? 0.5 : 1.0;
         }
+        else if (a == "--verbose")
+            verbose = true;
         else if (a == "--jobs" && i + 1 < argc)
             jobs = unsigned(std::max(1, std::atoi(argv[++i])));
         else
@@ -201,7 +204,12 @@ int main(int argc, char** argv)
         {
             const ArtImage& image = *pictures[i];
             paths[i] = folder + "/" + image.name + (plain ? "" : brevilon::art::kDoubleResolutionSuffix) + ".png";
-            if (!RenderPicture(image, scale, paths[i]))
+            const auto t0 = std::chrono::steady_clock::now();
+            const bool ok = RenderPicture(image, scale, paths[i]);
+            if (verbose)
+                std::printf("  %-40s %6.0f ms\n", image.name,
+                            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (!ok)
             {
                 std::cerr << "make_skin_art: failed to write " << paths[i] << "\n";
                 failed = true;
