@@ -120,7 +120,9 @@ bool WritePng(const std::string& path, cairo_surface_t* surface)
         return false;
     }
     png_init_io(png, f);
-    png_set_compression_level(png, 6);  // level 9 takes five times as long for 5 % less
+    png_set_compression_level(png, 6);
+    // Only the filters that decode fast: the plugin decodes the art at start.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);  // level 9 takes five times as long for 5 % less
     png_set_IHDR(png, info, w, h, 8, opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
