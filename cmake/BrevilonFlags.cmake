@@ -7,6 +7,15 @@ if(BREVILON_SANITIZE)
   add_link_options(-fsanitize=${BREVILON_SANITIZE})
 endif()
 
+# Fuzzing: every target is instrumented for coverage; only the fuzz targets
+# themselves link libFuzzer's driver.
+if(BREVILON_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "BREVILON_BUILD_FUZZ needs clang (CC=clang-16 CXX=clang++-16)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # DSP code: coefficients come out exactly as computed, never contracted into
 # fused multiply-adds, and never with fast-math.
 function(brevilon_dsp_flags target)

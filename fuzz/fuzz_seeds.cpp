@@ -1,0 +1,167 @@
+// Writes the seed corpora of the fuzz targets: valid data of every kind the
+// targets read, made by the system's own writers where it has one.
+//   brevilon_fuzz_seeds <folder>   writes <folder>/<target>/<seed>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "framework/TgxPreferences.h"
+#include "fuzz/fuzz_support.h"
+#include "tests/framework/png_writer.h"
+
+using brevilon::fuzz::WriteSeed;
+
+namespace {
+
+// ---- Standard MIDI Files ----------------------------------------------------
+
+void Put32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(v >> shift));
+}
+
+void PutVarLen(std::vector<uint8_t>& out, uint32_t v)
+{
+    uint8_t bytes[5];
+    int n = 0;
+    do
+    {
+        bytes[n++] = uint8_t(v & 0x7F);
+        v >>= 7;
+    } while (v);
+    while (n > 1)
+        out.push_back(uint8_t(bytes[--n] | 0x80));
+    out.push_back(bytes[0]);
+}
+
+std::vector<uint8_t> Smf(uint16_t format, uint16_t division, const std::vector<std::vector<uint8_t>>& tracks)
+{
+    std::vector<uint8_t> out = {'M', 'T', 'h', 'd'};
+    Put32(out, 6);
+    out.push_back(uint8_t(format >> 8));
+    out.push_back(uint8_t(format));
+    out.push_back(uint8_t(tracks.size() >> 8));
+    out.push_back(uint8_t(tracks.size()));
+    out.push_back(uint8_t(division >> 8));
+    out.push_back(uint8_t(division));
+    for (const auto& track : tracks)
+    {
+        out.insert(out.end(), {'M', 'T', 'r', 'k'});
+        Put32(out, uint32_t(track.size()));
+        out.insert(out.end(), track.begin(), track.end());
+    }
+    return out;
+}
+
+void MidiFileSeeds(const std::string& dir)
+{
+    // A phrase: name, tempo, running-status notes, a controller, a bend, a program change, end.
+    std::vector<uint8_t> phrase;
+    const std::string name = "Seed Phrase";
+    phrase.insert(phrase.end(), {0x00, 0xFF, 0x03, uint8_t(name.size())});
+    phrase.insert(phrase.end(), name.begin(), name.end());
+    phrase.insert(phrase.end(), {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20});
+    phrase.insert(phrase.end(), {0x00, 0xC0, 0x05, 0x00, 0xB0, 0x01, 0x40});
+    for (int i = 0; i < 8; ++i)
+    {
+        const uint8_t note = uint8_t(60 + (i * 7) % 12);
+        PutVarLen(phrase, i == 0 ? 0 : 120);
+        if (i == 0)
+            phrase.push_back(0x90);
+        phrase.insert(phrase.end(), {note, 100});
+        PutVarLen(phrase, 240);
+        phrase.insert(phrase.end(), {note, 0});  // running status: note off as velocity 0
+    }
+    phrase.insert(phrase.end(), {0x10, 0xE0, 0x00, 0x50, 0x10, 0xD0, 0x30, 0x00, 0xF0, 0x03, 0x7E, 0x01, 0xF7});
+    phrase.insert(phrase.end(), {0x60, 0xFF, 0x2F, 0x00});
+    WriteSeed(dir, "phrase_format0.mid", Smf(0, 480, {phrase}));
+
+    std::vector<uint8_t> chords;
+    for (int i = 0; i < 4; ++i)
+    {
+        chords.insert(chords.end(), {0x00, 0x91, uint8_t(48 + i), 90, 0x00, uint8_t(55 + i), 90});
+        PutVarLen(chords, 96);
+        chords.insert(chords.end(), {0x81, uint8_t(48 + i), 64, 0x00, 0x81, uint8_t(55 + i), 64});
+    }
+    chords.insert(chords.end(), {0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> conductor = {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x2F, 0x00};
+    WriteSeed(dir, "chords_format1.mid", Smf(1, 96, {chords, conductor}));
+}
+
+// ---- PNG --------------------------------------------------------------------
+
+void PngSeeds(const std::string& dir)
+{
+    using brevilon::test::EncodePng;
+    using brevilon::test::PngImageDesc;
+    std::vector<uint32_t> argb;
+    for (int i = 0; i < 6 * 4; ++i)
+        argb.push_back(uint32_t(i * 10) << 24 | uint32_t(i * 7) << 16 | uint32_t(255 - i) << 8 | uint32_t(i));
+    WriteSeed(dir, "rgba.png", brevilon::test::EncodeRgbaPng(6, 4, argb));
+
+    PngImageDesc rgb;
+    rgb.width = 3;
+    rgb.height = 3;
+    rgb.colourType = 2;
+    rgb.interlaced = true;
+    for (int i = 0; i < 27; ++i)
+        rgb.rows.push_back(uint8_t(i * 9));
+    rgb.hasTransparentColour = true;
+    rgb.transparentRgb = {0, 9, 18};
+    WriteSeed(dir, "rgb_interlaced_trns.png", EncodePng(rgb));
+
+    PngImageDesc palette;
+    palette.width = 4;
+    palette.height = 2;
+    palette.bitDepth = 2;
+    palette.colourType = 3;
+    palette.rows = {0x1B, 0xE4};
+    palette.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    palette.paletteAlpha = {255, 128, 0};
+    WriteSeed(dir, "palette_2bit.png", EncodePng(palette));
+
+    PngImageDesc grey16;
+    grey16.width = 2;
+    grey16.height = 2;
+    grey16.bitDepth = 16;
+    grey16.colourType = 4;
+    grey16.rows = {0x12, 0x34, 0xFF, 0xFF, 0x80, 0x00, 0x00, 0x00, 0xAB, 0xCD, 0x40, 0x00, 0x00, 0x01, 0xFF, 0x00};
+    WriteSeed(dir, "grey_alpha_16bit.png", EncodePng(grey16));
+}
+
+// ---- settings files -----------------------------------------------------------
+
+void SettingsSeeds(const std::string& dir)
+{
+    brevilon::fuzz::UsePrivateHome();
+    CTgxPreferences prefs;
+    if (!prefs.Open("Seeds\\Settings"))
+        return;
+    prefs.WriteInt("Scale", 200);
+    prefs.WriteInt("Last Page", 3);
+    prefs.WriteInt("Value", -7);
+    prefs.WriteInt("Skin Set", int32_t(0xFFFFFFFFu));
+    std::ifstream in(prefs.GetFilePath(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WriteSeed(dir, "settings.ini", bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: brevilon_fuzz_seeds <folder>\n");
+        return 2;
+    }
+    const std::string root = argv[1];
+    MidiFileSeeds(root + "/midi_file");
+    PngSeeds(root + "/png");
+    SettingsSeeds(root + "/settings_file");
+    return 0;
+}
