@@ -10,6 +10,7 @@
 
 #include "framework/TgxPreferences.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/fx_unit_rig.h"
 #include "tests/framework/png_writer.h"
 
 using brevilon::fuzz::WriteSeed;
@@ -150,6 +151,42 @@ void SettingsSeeds(const std::string& dir)
     WriteSeed(dir, "settings.ini", bytes);
 }
 
+// ---- the effect unit's chunks, preset files and MIDI ------------------------
+
+std::vector<uint8_t> Kind(bool isPreset, const void* data, size_t size)
+{
+    std::vector<uint8_t> out = {uint8_t(isPreset ? 1 : 0)};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), bytes, bytes + size);
+    return out;
+}
+
+void EffectUnitSeeds(const std::string& root)
+{
+    auto& unit = brevilon::fuzz::EffectUnit();
+    for (const int32_t type : {0, 5, 11, 20})
+    {
+        unit.SetEffectType(trov::z7163::CZ7163FxVst::EffectTypeToCode(type), true);
+        unit.DoSetParameter(1, 0.25f, 0);
+        const std::string tag = "type" + std::to_string(type);
+        for (const bool isPreset : {true, false})
+        {
+            const std::vector<uint8_t> chunk = unit.Chunk(isPreset);
+            WriteSeed(root + "/fx_chunk", tag + (isPreset ? "_program" : "_bank"), Kind(isPreset, chunk.data(), chunk.size()));
+            std::string image;
+            if (unit.BuildFxImage(isPreset, &image))
+                WriteSeed(root + "/fx_file", tag + (isPreset ? ".fxp" : ".fxb"), Kind(isPreset, image.data(), image.size()));
+        }
+    }
+    // Event lists: count, then per event a status (0xF0: SysEx with a length) and an offset.
+    const std::vector<uint8_t> controllers = {4, 0xB0, 8, 1, 64, 0xB0, 9, 7, 100, 0xC0, 10, 3, 0, 0xE0, 20, 0, 96};
+    WriteSeed(root + "/fx_midi", "controllers", controllers);
+    const std::vector<uint8_t> notes = {3, 0x90, 0, 60, 100, 0x90, 4, 64, 90, 0xD0, 30, 70, 0,
+                                        2, 0x80, 0, 60, 0, 0xB0, 2, 64, 127,
+                                        1, 0xF0, 5, 4, 0xF0, 0x7E, 0x7F, 0xF7};
+    WriteSeed(root + "/fx_midi", "notes_sysex", notes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -163,5 +200,6 @@ int main(int argc, char** argv)
     MidiFileSeeds(root + "/midi_file");
     PngSeeds(root + "/png");
     SettingsSeeds(root + "/settings_file");
+    EffectUnitSeeds(root);
     return 0;
 }
