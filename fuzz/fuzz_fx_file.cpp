@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     FUZZ_CHECK(valid, "a file that fails its check loads");
-    std::string image;
-    FUZZ_CHECK(unit.BuildFxImage(isPreset, &image), "the loaded state cannot be written");
+    const std::vector<uint8_t> image = unit.FxImage(isPreset);
+    FUZZ_CHECK(!image.empty(), "the loaded state cannot be written");
     const std::vector<uint8_t> state = unit.Chunk(isPreset);
     FUZZ_CHECK(unit.LoadFxData(image.data(), image.size(), isPreset, false), "the written file is refused");
     FUZZ_CHECK(unit.Chunk(isPreset) == state, "the written file reads back to another state");

@@ -173,8 +173,8 @@ void EffectUnitSeeds(const std::string& root)
         {
             const std::vector<uint8_t> chunk = unit.Chunk(isPreset);
             WriteSeed(root + "/fx_chunk", tag + (isPreset ? "_program" : "_bank"), Kind(isPreset, chunk.data(), chunk.size()));
-            std::string image;
-            if (unit.BuildFxImage(isPreset, &image))
+            const std::vector<uint8_t> image = unit.FxImage(isPreset);
+            if (!image.empty())
                 WriteSeed(root + "/fx_file", tag + (isPreset ? ".fxp" : ".fxb"), Kind(isPreset, image.data(), image.size()));
         }
     }

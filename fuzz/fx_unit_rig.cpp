@@ -1,6 +1,9 @@
 // The fuzzing runs' effect unit: made once, with a host that answers nothing.
 #include "fuzz/fx_unit_rig.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "fuzz/fuzz_support.h"
 
 namespace brevilon::fuzz {
@@ -25,6 +28,17 @@ std::vector<uint8_t> FuzzEffectUnit::Chunk(bool isPreset)
     FUZZ_CHECK(data != nullptr && size > 0, "the unit hands out no chunk");
     const auto* bytes = static_cast<const uint8_t*>(data);
     return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+std::vector<uint8_t> FuzzEffectUnit::FxImage(bool isPreset)
+{
+    if (m_fileFolder.empty())
+        m_fileFolder = UsePrivateHome();
+    const std::string path = m_fileFolder + (isPreset ? "/saved.fxp" : "/saved.fxb");
+    if (!SaveFxFile(path.c_str(), isPreset, false))
+        return {};
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 void FuzzEffectUnit::Restore()

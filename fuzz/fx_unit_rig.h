@@ -14,7 +14,9 @@ class FuzzEffectUnit : public trov::z7163::CZ7163FxVst
 {
 public:
     FuzzEffectUnit();
-    using CZ7163FxVstBase::BuildFxImage;
+
+    // The preset file (fxp or fxb) the unit saves of its state; empty when it cannot.
+    std::vector<uint8_t> FxImage(bool isPreset);
 
     // The program (edit buffer) or bank chunk as the unit hands it out.
     std::vector<uint8_t> Chunk(bool isPreset);
@@ -24,6 +26,7 @@ public:
 private:
     std::vector<uint8_t> m_startBank;
     std::vector<uint8_t> m_startProgram;
+    std::string m_fileFolder;
 };
 
 // The unit of this process, made on first use.
