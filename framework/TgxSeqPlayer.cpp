@@ -403,9 +403,10 @@ bool CTgxSeqPlayer::DispatchEvent()
         return true;
     }
 
-    if (status > 0xF0)
-        return false;  // system common and real-time bytes do not belong in a file
-
+    // Any other status byte, the system common and real-time ones (0xF1 to
+    // 0xFE) included, opens a message: with one data byte for program change
+    // and channel pressure, two otherwise; it becomes the running status.
+    // Only channel messages go to the listener.
     uint8_t message[3];
     if (status & 0x80)
     {
@@ -414,7 +415,8 @@ bool CTgxSeqPlayer::DispatchEvent()
     }
     else if (m_uRunningStatus == 0)
     {
-        return false;  // a data byte with no status to repeat
+        ++m_uPosition;  // a stray data byte with no status to repeat: skipped
+        return true;
     }
     message[0] = m_uRunningStatus;
     const uint8_t kind = m_uRunningStatus & 0xF0;
@@ -428,7 +430,7 @@ bool CTgxSeqPlayer::DispatchEvent()
         valid = valid && !(message[1 + i] & 0x80);
     }
     m_uPosition += dataBytes;
-    if (valid)  // a message with a data byte of 0x80 or more is dropped
+    if (valid && message[0] < 0xF0)  // a message with a data byte of 0x80 or more is dropped
         Send(message, static_cast<int32_t>(1 + dataBytes));
     return true;
 }

@@ -444,6 +444,7 @@ TEST_F(SeqPlayerTest, MalformedTracksEndCleanly)
     } cases[] = {
         {"empty track", {}, {}},
         {"running status at track start", {0x00, 0x3C, 0x64, 0x00, 0x3E, 0x64}, {}},
+        {"a stray data byte is skipped", {0x00, 0x3C, 0x00, 0x90, 0x3C, 0x64}, {note}},
         {"truncated note", {0x00, 0x90, 0x3C}, {}},
         {"truncated delta time", {0x00, 0x90, 0x3C, 0x64, 0x81}, {note}},
         {"delta time of five bytes", {0x00, 0x90, 0x3C, 0x64, 0x81, 0x81, 0x81, 0x81, 0x01, 0x3E, 0x64}, {note}},
@@ -455,7 +456,8 @@ TEST_F(SeqPlayerTest, MalformedTracksEndCleanly)
         {"name longer than the track", {0x00, 0xFF, 0x03, 0x50, 'a', 'b'}, {}},
         {"tempo 0 is ignored", {0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00, 0x00, 0x90, 0x3C, 0x64}, {note}},
         {"tempo shorter than three bytes", {0x00, 0xFF, 0x51, 0x01, 0x07, 0x00, 0x90, 0x3C, 0x64}, {note}},
-        {"system common byte", {0x00, 0x90, 0x3C, 0x64, 0x00, 0xF2, 0x01, 0x02, 0x00, 0x3E, 0x64}, {note}},
+        {"system common byte under running status", {0x00, 0x90, 0x3C, 0x64, 0x00, 0xF2, 0x01, 0x02, 0x00, 0x3E, 0x64},
+         {note}},
         {"real-time byte", {0x00, 0xF8, 0x00, 0x90, 0x3C, 0x64}, {}},
         {"huge delta time", {0x00, 0x90, 0x3C, 0x64, 0x8F, 0xFF, 0xFF, 0x7F, 0x80, 0x3C, 0x00}, {note, {0x80, 0x3C, 0x00}}},
     };
@@ -498,6 +500,54 @@ TEST_F(SeqPlayerTest, MalformedTracksEndCleanly)
         EXPECT_TRUE(loop.IsPlaying());
         for (const Bytes& m : looped.messages)
             EXPECT_TRUE(IsWellFormed(m) && !IsAllSoundOff(m));
+    }
+}
+
+// Stray bytes and system statuses inside a track: a data byte with no status
+// before it is skipped, and a status 0xF1 to 0xFE (other than 0xF7) opens a
+// message of two data bytes like any status, which is not passed on (only
+// channel messages are); neither ends the track, so the notes after them play.
+TEST_F(SeqPlayerTest, StrayDataBytesAndSystemStatusesKeepTheTrackGoing)
+{
+    const Bytes noteOn = {0x90, 0x3C, 0x64}, noteOff = {0x80, 0x3C, 0x40};
+    {
+        // Two stray bytes, each followed by its own delta time, then a note.
+        const Bytes file = SmfBuilder()
+                               .Raw({0x00, 0x3C, 0x00, 0x7F})
+                               .Event(0, {0x90, 0x3C, 0x64})
+                               .Event(10, {0x80, 0x3C, 0x40})
+                               .End()
+                               .File();
+        Recorder r;
+        CTgxSeqPlayer player;
+        player.SetListener(&r);
+        ASSERT_TRUE(player.LoadFromMemory(file.data(), file.size()));
+        player.Start();
+        player.Advance(100);
+        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_EQ(r.messages, Concat({noteOn, noteOff}, AllSoundOff()));
+    }
+    for (int status = 0xF1; status <= 0xFE; ++status)
+    {
+        if (status == 0xF7)
+            continue;
+        SCOPED_TRACE(status);
+        const uint8_t st = static_cast<uint8_t>(status);
+        const Bytes file = SmfBuilder()
+                               .Event(0, {st, 0x01, 0x02})
+                               .Raw({0x00, 0x03, 0x04})  // under its running status
+                               .Event(0, {0x90, 0x3C, 0x64})
+                               .Event(10, {0x80, 0x3C, 0x40})
+                               .End()
+                               .File();
+        Recorder r;
+        CTgxSeqPlayer player;
+        player.SetListener(&r);
+        ASSERT_TRUE(player.LoadFromMemory(file.data(), file.size()));
+        player.Start();
+        player.Advance(100);
+        EXPECT_FALSE(player.IsPlaying());
+        EXPECT_EQ(r.messages, Concat({noteOn, noteOff}, AllSoundOff()));
     }
 }
 
