@@ -1,11 +1,14 @@
 #include "platform/sys/file_replace.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace brevilon::sys {
@@ -59,6 +62,52 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The six characters mkostemp puts after the target's name and a dot.
+constexpr size_t kTempSuffixChars = 6;
+
+bool IsTempNameOf(const char* entry, const std::string& base)
+{
+    const size_t length = std::strlen(entry);
+    if (length != base.size() + 1 + kTempSuffixChars || base.compare(0, base.size(), entry, base.size()) != 0 ||
+        entry[base.size()] != '.')
+        return false;
+    for (size_t i = base.size() + 1; i < length; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(entry[i])))
+            return false;
+    return true;
+}
+
+// Removes the temporary files that writers of path killed in the middle of
+// a replacement left beside it. Only called while holding the update lock:
+// every writer of such a target goes through it, so no temporary of a live
+// writer can be there.
+void SweepStaleTemporaries(const std::string& path)
+{
+    const std::string base = BaseNameOf(path);
+    if (base.empty())
+        return;
+    const std::string folder = FolderOf(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (!IsTempNameOf(entry->d_name, base))
+            continue;
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 }  // namespace
@@ -141,6 +190,7 @@ bool UpdateFileExclusive(const std::string& path, size_t maxBytes,
     while (::flock(lock.get(), LOCK_EX) != 0)
         if (errno != EINTR)
             return false;
+    SweepStaleTemporaries(path);
     std::string contents;
     bool exists = false;
     if (!ReadWholeFile(path, maxBytes, &contents, &exists))

@@ -26,6 +26,8 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size);
 // does. Writers that all go through here never lose each other's changes.
 // False when the lock cannot be taken, the file cannot be read (or exceeds
 // maxBytes) or the replacement fails; true when the file is up to date.
+// Under the lock it also removes the temporary files of path that writers
+// killed in the middle of a replacement left behind.
 bool UpdateFileExclusive(const std::string& path, size_t maxBytes,
                          const std::function<bool(std::string& contents)>& edit);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -313,6 +314,59 @@ TEST(TgxPreferences, TheFileIsReplacedAtomically)
     EXPECT_EQ(ReadFileText(file), before);
     EXPECT_EQ(writer.ReadInt("Anchor", -1), 77);
     EXPECT_EQ(FolderEntries(file.parent_path()), (std::vector<std::string>{"settings.ini", "settings.ini.lock"}));
+}
+
+// Writers killed in the middle of a save leave their temporary files behind;
+// the next update of the same file removes them (and nothing else).
+TEST(TgxPreferences, TemporariesOfKilledWritersAreSwept)
+{
+    TempHome home;
+    CTgxPreferences prefs;
+    ASSERT_TRUE(prefs.Open("Brevilon"));
+    const fs::path file = prefs.GetFilePath();
+    const fs::path folder = file.parent_path();
+    prefs.WriteInt("Anchor", 5);
+
+    // Real writers, killed at whatever point they reached.
+    for (int round = 0; round < 20; ++round)
+    {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            CTgxPreferences writer;
+            if (!writer.Open("Brevilon"))
+                _exit(2);
+            for (int i = 0;; ++i)
+                writer.WriteInt("Busy", i);
+        }
+        usleep(static_cast<useconds_t>(1000 + 500 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    // And leftovers as mkostemp names them, beside names that only look alike.
+    for (int i = 0; i < 3; ++i)
+    {
+        std::string name = file.string() + ".XXXXXX";
+        const int fd = mkstemp(name.data());
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const std::vector<std::string> keep = {"settings.ini.bak",     "settings.ini.Ab12Cd7", "settings.ini.Ab12C",
+                                           "settings.iniXAb12Cd",  "other.ini.Ab12Cd",     "settings.ini.Ab-2Cd"};
+    for (const std::string& name : keep)
+        WriteFileText(folder / name, "keep");
+    fs::create_directory(folder / "settings.ini.Qw3rty");  // not a file: kept
+    fs::create_symlink(folder / "settings.ini.bak", folder / "settings.ini.Zz9Zz9");
+
+    prefs.WriteInt("Anchor", 6);
+    std::vector<std::string> expected = keep;
+    expected.insert(expected.end(), {"settings.ini", "settings.ini.lock", "settings.ini.Qw3rty", "settings.ini.Zz9Zz9"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(folder), expected);
+    EXPECT_EQ(prefs.ReadInt("Anchor", -1), 6);
+    EXPECT_EQ(ReadFileText(folder / "settings.ini.bak"), "keep");
 }
 
 }  // namespace
