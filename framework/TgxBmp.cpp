@@ -13,8 +13,14 @@
 
 namespace {
 
-// PNG images above this many pixels are refused before anything is allocated.
-constexpr uint64_t kMaxPngPixels = uint64_t(64) << 20;
+// PNG images larger than this are refused before anything is allocated. The
+// largest pictures drawn are the editor's background (1854 x 1216 at double
+// resolution) and its tallest frame strip (128 frames of 48 x 120, 15360
+// rows); the caps leave room above both and keep what a hostile file can make
+// the GUI thread decode to 8 M pixels (32 MB).
+constexpr int32_t kMaxPngWidth = 4096;
+constexpr int32_t kMaxPngHeight = kTgxBmpMaxSide;
+constexpr uint64_t kMaxPngPixels = uint64_t(8) << 20;
 // PNG files above this size are refused.
 constexpr int64_t kMaxPngFileSize = int64_t(256) << 20;
 
@@ -96,13 +102,13 @@ const char* DecodePng(const void* data, size_t size, PngResult* result)
     }
 
     png_set_read_fn(png, &cursor, PngReadCallback);
-    png_set_user_limits(png, kTgxBmpMaxSide, kTgxBmpMaxSide);
+    png_set_user_limits(png, kMaxPngWidth, kMaxPngHeight);
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
     int bitDepth = 0, colourType = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
-    if (width == 0 || height == 0 || width > png_uint_32(kTgxBmpMaxSide) || height > png_uint_32(kTgxBmpMaxSide) ||
+    if (width == 0 || height == 0 || width > png_uint_32(kMaxPngWidth) || height > png_uint_32(kMaxPngHeight) ||
         uint64_t(width) * height > kMaxPngPixels)
         png_error(png, "The image is too large.");
 

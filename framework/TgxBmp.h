@@ -53,7 +53,8 @@ public:
     // negative size, a side above kTgxBmpMaxSide or a failed allocation leaves
     // an empty image and answers false.
     virtual bool Create(int32_t w, int32_t h);
-    // A complete PNG stream of `size` bytes.
+    // A complete PNG stream of `size` bytes. Images wider than 4096, taller
+    // than kTgxBmpMaxSide or of more than 8 M pixels are refused.
     virtual bool LoadPngMemory(const void* data, size_t size);
     // A PNG file; `buffer` of bufferSize bytes is used when the file fits.
     virtual bool LoadPngFile(const char* path, void* buffer, int64_t bufferSize);

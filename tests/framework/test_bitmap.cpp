@@ -272,7 +272,8 @@ TEST(TgxBmpPng, DamagedOrHugeStreamsFailAndChangeNothing)
     const std::vector<uint8_t> text = Bytes({'n', 'o', 't', ' ', 'p', 'n', 'g', '.', '.', '.'});
     EXPECT_FALSE(bmp.LoadPngMemory(text.data(), text.size()));
     EXPECT_FALSE(bmp.LoadPngMemory(nullptr, 100));
-    for (auto [w, h] : {std::pair{20000u, 20000u}, {100000u, 1u}, {16384u, 16384u}, {0u, 1u}})
+    for (auto [w, h] : {std::pair{20000u, 20000u}, {100000u, 1u}, {16384u, 16384u}, {0u, 1u}, {4097u, 1u},
+                        {1u, 16385u}, {4096u, 2049u}, {2897u, 2897u}, {8192u, 8192u}})
     {
         const std::vector<uint8_t> huge = PngHeaderOnly(w, h);
         EXPECT_FALSE(bmp.LoadPngMemory(huge.data(), huge.size())) << w << "x" << h;
@@ -282,6 +283,25 @@ TEST(TgxBmpPng, DamagedOrHugeStreamsFailAndChangeNothing)
     EXPECT_EQ(Pixels(bmp), (std::vector<uint32_t>{0xFF123456, 0xFF654321}));
     EXPECT_TRUE(bmp.LoadPngMemory(good.data(), good.size()));
     EXPECT_EQ(bmp.GetWidth(), 4);
+}
+
+// The caps refuse what no picture of the editor needs (a header asking for
+// more is refused before any row is read, above), yet take the largest ones
+// with room to spare: a wide image, a tall frame strip and one of the full
+// 8 M pixels decode.
+TEST(TgxBmpPng, ImagesUpToTheCapsDecode)
+{
+    for (auto [w, h] : {std::pair{4096, 1}, {48, 16384}, {4096, 2048}})
+    {
+        std::vector<uint32_t> argb(size_t(w) * size_t(h), 0xFF204060);
+        argb.back() = 0x80FFFFFF;
+        const std::vector<uint8_t> png = EncodeRgbaPng(w, h, argb);
+        ASSERT_FALSE(png.empty());
+        CTgxBmp bmp;
+        ASSERT_TRUE(bmp.LoadPngMemory(png.data(), png.size())) << w << "x" << h;
+        EXPECT_EQ(bmp.GetWidth(), w);
+        EXPECT_EQ(bmp.GetHeight(), h);
+    }
 }
 
 TEST(TgxBmpPng, LoadsFiles)
