@@ -1,78 +1,83 @@
 #include "framework/TgxLocks.h"
 
+#include <atomic>
 #include <chrono>
 
+#include "platform/sys/robust_mutex.h"
+
+// The mutex lives until the object goes, so a thread waiting for it while
+// it is closed never wakes up in freed memory; Close only marks it closed.
+// It is a robust mutex: a thread that ends while owning it leaves it to the
+// next one to lock it (as an abandoned mutex, reported as false).
 struct CTgxMutex::State
 {
-    std::mutex mutex;
-    std::condition_variable released;
-    std::thread::id owner;
-    int depth = 0;
+    brevilon::sys::RobustRecursiveMutex mutex;
+    std::atomic<bool> open{true};
+    std::atomic<int> waiting{0};
 };
 
 CTgxMutex::CTgxMutex() = default;
 
-CTgxMutex::~CTgxMutex() = default;
+CTgxMutex::~CTgxMutex()
+{
+    // A mutex another thread still holds or waits for keeps its memory:
+    // that thread's robust list or its wait still refers to it.
+    if (m_pState && (m_pState->waiting.load() > 0 || !m_pState->mutex.ReleaseForDestruction()))
+        (void)m_pState.release();
+}
 
 bool CTgxMutex::Create()
 {
     // A mutex that exists is kept: replacing it would pull it away from its
     // owner and from threads waiting on it.
-    if (!m_pState)
-        m_pState = std::make_unique<State>();
+    if (m_pState)
+    {
+        m_pState->open.store(true);
+        return true;
+    }
+    auto state = std::make_unique<State>();
+    if (!state->mutex.IsValid())
+        return false;
+    m_pState = std::move(state);
     return true;
+}
+
+bool CTgxMutex::Acquire(bool timed, uint32_t timeoutMs)
+{
+    State* const s = m_pState.get();
+    if (!s || !s->open.load())
+        return false;
+    s->waiting.fetch_add(1);
+    const brevilon::sys::LockResult taken = timed ? s->mutex.LockFor(timeoutMs) : s->mutex.Lock();
+    s->waiting.fetch_sub(1);
+    if (taken != brevilon::sys::LockResult::kAcquired && taken != brevilon::sys::LockResult::kAbandoned)
+        return false;
+    if (!s->open.load())
+    {
+        s->mutex.Unlock();  // closed while this thread waited
+        return false;
+    }
+    return taken == brevilon::sys::LockResult::kAcquired;
 }
 
 bool CTgxMutex::Lock()
 {
-    if (!m_pState)
-        return false;
-    State& s = *m_pState;
-    const auto me = std::this_thread::get_id();
-    std::unique_lock<std::mutex> guard(s.mutex);
-    s.released.wait(guard, [&] { return s.depth == 0 || s.owner == me; });
-    s.owner = me;
-    ++s.depth;
-    return true;
+    return Acquire(false, 0);
 }
 
 bool CTgxMutex::TryLockFor(uint32_t timeoutMs)
 {
-    if (!m_pState)
-        return false;
-    State& s = *m_pState;
-    const auto me = std::this_thread::get_id();
-    std::unique_lock<std::mutex> guard(s.mutex);
-    if (!s.released.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                             [&] { return s.depth == 0 || s.owner == me; }))
-        return false;
-    s.owner = me;
-    ++s.depth;
-    return true;
+    return Acquire(true, timeoutMs);
 }
 
 bool CTgxMutex::Unlock()
 {
-    if (!m_pState)
-        return false;
-    State& s = *m_pState;
-    std::lock_guard<std::mutex> guard(s.mutex);
-    if (s.depth == 0 || s.owner != std::this_thread::get_id())
-        return false;
-    if (--s.depth == 0)
-    {
-        s.owner = std::thread::id();
-        s.released.notify_one();
-    }
-    return true;
+    return m_pState && m_pState->mutex.Unlock();
 }
 
 bool CTgxMutex::Close()
 {
-    if (!m_pState)
-        return false;
-    m_pState.reset();
-    return true;
+    return m_pState && m_pState->open.exchange(false);
 }
 
 CTgxSemaphore::CTgxSemaphore(int initialCount)

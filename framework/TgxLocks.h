@@ -18,19 +18,29 @@ public:
     CTgxMutex(const CTgxMutex&) = delete;
     CTgxMutex& operator=(const CTgxMutex&) = delete;
 
-    // Creates the mutex, not owned by anyone; a created mutex stays as it is.
+    // Creates the mutex, not owned by anyone; a created mutex stays as it
+    // is, and a closed one opens again.
     bool Create();
     // Waits without time limit. The owning thread may lock again and must
-    // unlock as often. False when the mutex was never created or is closed.
+    // unlock as often. False when the mutex was never created or is closed
+    // (also when it is closed while the caller waits). False as well when
+    // the mutex was abandoned, that is its owner thread ended while holding
+    // it: the caller then holds it all the same and unlocks it as usual.
     bool Lock();
-    // Waits at most timeoutMs milliseconds; false when the time ran out.
+    // Waits at most timeoutMs milliseconds; false when the time ran out,
+    // otherwise as Lock.
     bool TryLockFor(uint32_t timeoutMs);
-    // Releases one level; false when the caller does not own the mutex.
+    // Releases one level; false when the caller does not own the mutex. A
+    // mutex closed while held is still released by its owner, so threads
+    // waiting for it go on (and are refused).
     bool Unlock();
-    // True when a mutex was closed.
+    // True when an open mutex was closed. Threads waiting for it are
+    // refused as soon as the owner releases it; nothing they wait on goes.
     bool Close();
 
 private:
+    bool Acquire(bool timed, uint32_t timeoutMs);
+
     struct State;
     std::unique_ptr<State> m_pState;
 };

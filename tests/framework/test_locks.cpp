@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "framework/TgxLocks.h"
 
@@ -42,6 +45,71 @@ TEST(TgxMutex, IsRecursiveAndOwnedUntilFullyUnlocked)
     EXPECT_TRUE(mutex.Close());
     EXPECT_FALSE(mutex.Close());
     EXPECT_FALSE(mutex.Lock());
+}
+
+TEST(TgxMutex, AnAbandonedMutexIsAcquiredButReportedAsFalse)
+{
+    CTgxMutex mutex;
+    ASSERT_TRUE(mutex.Create());
+    std::thread([&] {
+        mutex.Lock();
+        mutex.Lock();  // ends holding two levels
+    }).join();
+    EXPECT_FALSE(mutex.Lock());  // taken over all the same, as one level
+
+    auto other = std::async(std::launch::async, [&] { return mutex.TryLockFor(20); });
+    EXPECT_FALSE(other.get());
+    EXPECT_TRUE(mutex.Lock());
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_FALSE(mutex.Unlock());
+    auto after = std::async(std::launch::async, [&] {
+        const bool ok = mutex.Lock();
+        if (ok)
+            mutex.Unlock();
+        return ok;
+    });
+    EXPECT_TRUE(after.get());  // and it serves as before
+    EXPECT_TRUE(mutex.Close());
+}
+
+TEST(TgxMutex, CloseRefusesWaitersInsteadOfPullingTheMutexAway)
+{
+    CTgxMutex mutex;
+    ASSERT_TRUE(mutex.Create());
+    ASSERT_TRUE(mutex.Lock());
+    std::atomic<int> started{0};
+    std::vector<std::future<bool>> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.push_back(std::async(std::launch::async, [&] {
+            ++started;
+            return mutex.Lock();
+        }));
+    while (started.load() < 3)
+        std::this_thread::yield();
+    // Most likely waiting by now; a waiter that comes late is refused as well.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto closer = std::async(std::launch::async, [&] { return mutex.Close(); });
+    EXPECT_TRUE(closer.get());
+    EXPECT_TRUE(mutex.Unlock());  // the owner still lets go
+    for (auto& waiter : waiters)
+        EXPECT_FALSE(waiter.get());
+    EXPECT_FALSE(mutex.Lock());
+    EXPECT_FALSE(mutex.Unlock());
+
+    // Created again, it serves as a new one; destroyed while its owner holds
+    // it, it goes.
+    EXPECT_TRUE(mutex.Create());
+    EXPECT_TRUE(mutex.Lock());
+    EXPECT_TRUE(mutex.Lock());
+    auto held = std::async(std::launch::async, [&] { return mutex.TryLockFor(20); });
+    EXPECT_FALSE(held.get());
+    auto owned = std::make_unique<CTgxMutex>();
+    ASSERT_TRUE(owned->Create());
+    ASSERT_TRUE(owned->Lock());
+    owned.reset();
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_TRUE(mutex.Unlock());
 }
 
 TEST(TgxSemaphore, CountsBlocksAndHasACeiling)
