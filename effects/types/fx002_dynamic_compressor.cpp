@@ -10,17 +10,7 @@ namespace trov::z7163 {
 
 namespace {
 
-enum
-{
-    kLink = 32,
-    kSensitivity = 33,
-    kAttack = 34,
-    kTrim = 35,
-    kLowGain = 36,
-    kHighGain = 37,
-    kOutputLevel = 38,
-    kKinetraAmount = 17,
-};
+using enum CFx002Dsp::OwnParameter;
 
 const FxParamRow kRows[] = {
     {"Envelope L/R Link", "", 0.0f, 1.0f, 0.0f, nullptr},
@@ -58,7 +48,7 @@ CFx002Dsp::Work CFx002Dsp::InitialWork()
 }
 
 CFx002Dsp::CFx002Dsp(FxDspState* state, int32_t capacity)
-    : CFxDynamicsDsp(state, capacity, kTable, kSlots)
+    : CFxRunDsp(state, capacity, kTable, kSlots)
 {
     Attach();
 }
@@ -145,16 +135,6 @@ void CFx002Dsp::Run(float** inputs, float** outputs, int32_t frames)
 
     FxStore(w.meter[0], meter[0]);
     FxStore(w.meter[1], meter[1]);
-}
-
-void CFx002Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx002Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- coefficients ------------------------------------------------------------

@@ -8,14 +8,28 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/dsp/fx_table_dsp.h"
 #include "effects/types/family/dynamics_family.h"
 
 namespace trov::z7163 {
 
-class CFx002Dsp : public CFxDynamicsDsp<CFx002Dsp, 2>
+class CFx002Dsp : public CFxRunDsp<CFx002Dsp, CFxDynamicsDsp<CFx002Dsp, 2>>
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kLink = 32,
+        kSensitivity = 33,
+        kAttack = 34,
+        kTrim = 35,
+        kLowGain = 36,
+        kHighGain = 37,
+        kOutputLevel = 38,
+        kKinetraAmount = 17,
+    };
+
     static constexpr int32_t kRingFrames = 256;  // look-ahead ring, a power of two
 
     // Working memory. Coefficients serve both channels; pairs are left, right.
@@ -44,8 +58,6 @@ public:
 
     CFx002Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     // Meters (GetMeter) 0 and 1: the smallest gain of the left or right
     // channel since the meter was last read (1.0 = no reduction); a read
@@ -62,6 +74,7 @@ protected:
     void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     friend class CFxDynamicsDsp<CFx002Dsp, 2>;

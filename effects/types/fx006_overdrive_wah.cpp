@@ -88,27 +88,7 @@ constexpr FxParamTable kTable(kRows);
 // 1 switch and move the wah; their amounts mean nothing.
 const FxSlotRow kSlots[kFxNumSlots] = {{}, {}, {-50.0f, 50.0f, "", "Kinetra:Output Level"}, {}};
 
-enum
-{
-    kWah = 32,
-    kTriggerMode,
-    kSweep,
-    kDriveMode,
-    kDrive,
-    kLowCut,
-    kLevel,
-    kLowCutoff,
-    kLowGain,
-    kMid1Cutoff,
-    kMid1Q,
-    kMid1Gain,
-    kMid2Cutoff,
-    kMid2Q,
-    kMid2Gain,
-    kDirectMix,
-    kCabinetSwitch,
-    kLastParameter = kCabinetSwitch,
-};
+using enum CFx006Dsp::OwnParameter;
 
 // Common parameters this type gives a meaning of its own: Kinetra slot 0
 // switches the wah, slot 1 moves the pedal, slot 2 moves the output level.
@@ -210,7 +190,7 @@ float OnOffValue(bool on)
 }  // namespace
 
 CFx006Dsp::CFx006Dsp(FxDspState* state, int32_t capacity)
-    : CZ7163FxTableDsp(state, capacity, kTable, kSlots, kCommon)
+    : CFxRunDsp(state, capacity, kTable, kSlots, kCommon)
 {
     if (GetState())
         m_pWork = WorkArea<Fx006Work>();
@@ -225,16 +205,6 @@ bool CFx006Dsp::IsIntegerWord(size_t word)
 }
 
 // ---- processing ------------------------------------------------------------
-
-void CFx006Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx006Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
-}
 
 template <bool Adding>
 void CFx006Dsp::Run(float** inputs, float** outputs, int32_t frames)

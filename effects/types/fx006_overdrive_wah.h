@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "effects/dsp/fx_math.h"
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/dsp/fx_table_dsp.h"
 
 namespace trov::z7163 {
@@ -45,13 +46,34 @@ struct Fx006Work
     float ring[4][2];
 };
 
-class CFx006Dsp : public CZ7163FxTableDsp
+class CFx006Dsp : public CFxRunDsp<CFx006Dsp, CZ7163FxTableDsp>
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kWah = 32,
+        kTriggerMode,
+        kSweep,
+        kDriveMode,
+        kDrive,
+        kLowCut,
+        kLevel,
+        kLowCutoff,
+        kLowGain,
+        kMid1Cutoff,
+        kMid1Q,
+        kMid1Gain,
+        kMid2Cutoff,
+        kMid2Q,
+        kMid2Gain,
+        kDirectMix,
+        kCabinetSwitch,
+        kLastParameter = kCabinetSwitch,
+    };
+
     CFx006Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     void SetSampleRate(float rate) override;
@@ -72,6 +94,7 @@ private:
         float w;       // 2 pi f / fs
     };
 
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
 

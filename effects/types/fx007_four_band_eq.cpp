@@ -54,7 +54,7 @@ CFx007Dsp::Work InitialWork()
 }  // namespace
 
 CFx007Dsp::CFx007Dsp(FxDspState* state, int32_t capacity)
-    : CZ7163FxTableDsp(state, capacity, kTable, kSlots, kCommon)
+    : CFxRunDsp(state, capacity, kTable, kSlots, kCommon)
 {
     m_work = GetState() ? WorkArea<Work>() : nullptr;
     LoadDefaults();
@@ -106,16 +106,6 @@ void CFx007Dsp::Run(float** inputs, float** outputs, int32_t frames)
         f.wL = x[0];
         f.wR = x[1];
     });
-}
-
-void CFx007Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx007Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- coefficients ------------------------------------------------------------

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "effects/dsp/fx_math.h"
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/dsp/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
-class CFx007Dsp : public CZ7163FxTableDsp
+class CFx007Dsp : public CFxRunDsp<CFx007Dsp, CZ7163FxTableDsp>
 {
 public:
     static constexpr int32_t kNumBands = 4;
@@ -41,8 +42,6 @@ public:
 
     CFx007Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
@@ -65,6 +64,7 @@ private:
         float k, w0;
     };
 
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void LoadDefaults();

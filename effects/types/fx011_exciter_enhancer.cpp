@@ -48,7 +48,7 @@ constexpr uint32_t kMaskB = CFx011Dsp::kFramesB - 1;
 }  // namespace
 
 CFx011Dsp::CFx011Dsp(FxDspState* state, int32_t capacity)
-    : CZ7163FxTableDsp(state, capacity, kTable, kSlots)
+    : CFxRunDsp(state, capacity, kTable, kSlots)
 {
     m_work = GetState() ? WorkArea<Work>() : nullptr;
     LoadDefaults();
@@ -134,16 +134,6 @@ void CFx011Dsp::Run(float** inputs, float** outputs, int32_t frames)
         f.wR = x[1] + depth * w.bufferB[(index + delayR) & kMaskB][0];
         w.writeIndex = index - 1;
     });
-}
-
-void CFx011Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx011Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- targets and coefficients ------------------------------------------------

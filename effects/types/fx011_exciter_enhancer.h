@@ -8,11 +8,12 @@
 
 #include <cstdint>
 
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/dsp/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
-class CFx011Dsp : public CZ7163FxTableDsp
+class CFx011Dsp : public CFxRunDsp<CFx011Dsp, CZ7163FxTableDsp>
 {
 public:
     // Own parameters.
@@ -50,8 +51,6 @@ public:
 
     CFx011Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
@@ -63,6 +62,7 @@ protected:
     void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void LoadDefaults();

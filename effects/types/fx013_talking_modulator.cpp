@@ -9,20 +9,7 @@ namespace trov::z7163 {
 
 namespace {
 
-enum
-{
-    kSweepMode = 32,
-    kManual = 33,
-    kLfoFreq = 34,
-    kTempoSync = 35,
-    kTempo = 36,
-    kBaseNote = 37,
-    kTimes = 38,
-    kVoiceTop = 39,  // 39..41: Top, Center, Bottom
-    kShift = 42,
-    kResonance = 43,
-    kEnd = 44,
-};
+using enum CFx013Dsp::OwnParameter;
 
 enum
 {
@@ -84,7 +71,7 @@ const CFx013Dsp::VowelFormants CFx013Dsp::kVowelTable[kVowels] = {
 };
 
 CFx013Dsp::CFx013Dsp(FxDspState* state, int32_t capacity)
-    : CZ7163FxTableDsp(state, capacity, kTable, kSlots, kCommon)
+    : CFxRunDsp(state, capacity, kTable, kSlots, kCommon)
 {
     if (GetState())
         m_work = WorkArea<Work>();
@@ -150,16 +137,6 @@ void CFx013Dsp::Run(float** inputs, float** outputs, int32_t frames)
         f.wL = sum;
         f.wR = sum;
     });
-}
-
-void CFx013Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx013Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- parameters --------------------------------------------------------------

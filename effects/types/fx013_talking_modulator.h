@@ -11,14 +11,31 @@
 #include <cstdint>
 
 #include "effects/dsp/fx_dsp.h"
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/dsp/fx_table_dsp.h"
 #include "effects/types/family/modulation_family.h"
 
 namespace trov::z7163 {
 
-class CFx013Dsp : public CZ7163FxTableDsp
+class CFx013Dsp : public CFxRunDsp<CFx013Dsp, CZ7163FxTableDsp>
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kSweepMode = 32,
+        kManual = 33,
+        kLfoFreq = 34,
+        kTempoSync = 35,
+        kTempo = 36,
+        kBaseNote = 37,
+        kTimes = 38,
+        kVoiceTop = 39,  // 39..41: Top, Center, Bottom
+        kShift = 42,
+        kResonance = 43,
+        kEnd = 44,
+    };
+
     static constexpr int32_t kFormants = 4;
     static constexpr int32_t kVowels = 5;  // A, I, U, E, O
     // The three morph voices, in the order of their parameters.
@@ -52,8 +69,6 @@ public:
 
     CFx013Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     void SetTempo(float bpm, int32_t sampleOffset) override;
@@ -70,6 +85,7 @@ protected:
     void GetOwnDisplay(int32_t index, float x, float v, char* text) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void LoadDefaults();

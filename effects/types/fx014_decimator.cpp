@@ -91,7 +91,7 @@ float CFx014Dsp::Quantise(float x, uint32_t mask)
 }
 
 CFx014Dsp::CFx014Dsp(FxDspState* state, int32_t capacity)
-    : CZ7163FxTableDsp(state, capacity, kTable, kSlots)
+    : CFxRunDsp(state, capacity, kTable, kSlots)
 {
     m_work = GetState() ? WorkArea<Work>() : nullptr;
     LoadDefaults();
@@ -160,16 +160,6 @@ void CFx014Dsp::Run(float** inputs, float** outputs, int32_t frames)
         f.wL = level * post[0];
         f.wR = level * post[1];
     });
-}
-
-void CFx014Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx014Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- derived values ----------------------------------------------------------

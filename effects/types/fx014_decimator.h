@@ -7,11 +7,12 @@
 
 #include <cstdint>
 
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/dsp/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
-class CFx014Dsp : public CZ7163FxTableDsp
+class CFx014Dsp : public CFxRunDsp<CFx014Dsp, CZ7163FxTableDsp>
 {
 public:
     // Own parameters.
@@ -46,8 +47,6 @@ public:
 
     CFx014Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     void UpdateDryWet(int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
@@ -66,6 +65,7 @@ protected:
     void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void LoadDefaults();

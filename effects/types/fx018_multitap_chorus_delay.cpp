@@ -11,21 +11,8 @@ namespace trov::z7163 {
 
 namespace {
 
-enum
-{
-    kLfoFreq = 32,
-    kFirstTap = 33,  // delay, depth, level and pan of each tap, four apart
-    kFeedback = 49,
-    kEndOwn = 50,
-};
-
-enum
-{
-    kTapDelay = 0,
-    kTapDepth = 1,
-    kTapLevel = 2,
-    kTapPan = 3,
-};
+using enum CFx018Dsp::OwnParameter;
+using enum CFx018Dsp::TapParameter;
 
 // Second smoother bank; lane 1 holds the dry gain.
 constexpr int32_t kLaneFeedback = 0;
@@ -93,7 +80,7 @@ float CFx018Dsp::MultiTapDepthCurve(float v)
 }
 
 CFx018Dsp::CFx018Dsp(FxDspState* state, int32_t capacity)
-    : CFxDelayDsp(state, capacity, kTable, kSlots)
+    : CFxRunDsp(state, capacity, kTable, kSlots)
 {
     Attach();
 }
@@ -152,16 +139,6 @@ void CFx018Dsp::Run(float** inputs, float** outputs, int32_t frames)
         f.wR = wetR;
         w.writeIndex = at + 1u;
     });
-}
-
-void CFx018Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx018Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- parameters ----------------------------------------------------------------

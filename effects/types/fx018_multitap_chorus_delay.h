@@ -8,13 +8,32 @@
 
 #include <cstdint>
 
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/types/family/delay_family.h"
 
 namespace trov::z7163 {
 
-class CFx018Dsp : public CFxDelayDsp<CFx018Dsp>
+class CFx018Dsp : public CFxRunDsp<CFx018Dsp, CFxDelayDsp<CFx018Dsp>>
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kLfoFreq = 32,
+        kFirstTap = 33,  // delay, depth, level and pan of each tap, four apart
+        kFeedback = 49,
+        kEndOwn = 50,
+    };
+
+    // Parameters of a tap, from kFirstTap + 4 * tap.
+    enum TapParameter : int32_t
+    {
+        kTapDelay = 0,
+        kTapDepth = 1,
+        kTapLevel = 2,
+        kTapPan = 3,
+    };
+
     static constexpr int32_t kNumTaps = 4;
     static constexpr uint32_t kLineLength = 131072;
     static constexpr uint32_t kLineMask = kLineLength - 1;
@@ -39,8 +58,6 @@ public:
 
     CFx018Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
 
@@ -57,6 +74,7 @@ protected:
     void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     friend class CFxDelayDsp<CFx018Dsp>;

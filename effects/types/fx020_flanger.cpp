@@ -10,15 +10,7 @@ namespace trov::z7163 {
 
 namespace {
 
-enum
-{
-    kDelayTime = 32,
-    kFirstLfo = 33,  // the eight LFO parameters, 33..40
-    kDepth = 41,
-    kFeedback = 42,
-    kHighDamp = 43,
-    kEnd = 44,
-};
+using enum CFx020Dsp::OwnParameter;
 
 enum
 {
@@ -79,7 +71,7 @@ float Limit(float x, float hi)
 }  // namespace
 
 CFx020Dsp::CFx020Dsp(FxDspState* state, int32_t capacity)
-    : CFxSweepDsp(state, capacity, kTable, kSlots, kCommon, kFirstLfo, kLaneDry, &FormatSigned1Wide)
+    : CFxRunDsp(state, capacity, kTable, kSlots, kCommon, kFirstLfo, kLaneDry, &FormatSigned1Wide)
 {
     Attach(GetState());
 }
@@ -157,16 +149,6 @@ void CFx020Dsp::Run(float** inputs, float** outputs, int32_t frames)
         f.wR = w.tapOut[1];
         w.writeIndex = wi - 1;
     });
-}
-
-void CFx020Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx020Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- parameters --------------------------------------------------------------

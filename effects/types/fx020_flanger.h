@@ -10,13 +10,25 @@
 #include <cstdint>
 
 #include "effects/dsp/fx_dsp.h"
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/types/family/modulation_family.h"
 
 namespace trov::z7163 {
 
-class CFx020Dsp : public CFxSweepDsp
+class CFx020Dsp : public CFxRunDsp<CFx020Dsp, CFxSweepDsp>
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kDelayTime = 32,
+        kFirstLfo = 33,  // the eight LFO parameters, 33..40
+        kDepth = 41,
+        kFeedback = 42,
+        kHighDamp = 43,
+        kEnd = 44,
+    };
+
     static constexpr uint32_t kLineFrames = 32768;  // stereo frames of the delay line
 
     // Working memory; two entries are left and right.
@@ -41,8 +53,6 @@ public:
 
     CFx020Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
     void Reinitialize() override;
@@ -55,6 +65,7 @@ protected:
     float SetOwnParameter(int32_t index, float x, float v, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void Attach(FxDspState* state);

@@ -8,15 +8,7 @@ namespace trov::z7163 {
 
 namespace {
 
-enum
-{
-    kFirstLfo = 32,  // the eight LFO parameters, 32..39
-    kManual = 40,
-    kDepth = 41,
-    kResonance = 42,
-    kHighDamp = 43,
-    kEnd = 44,
-};
+using enum CFx023Dsp::OwnParameter;
 
 enum
 {
@@ -71,7 +63,7 @@ CFx023Dsp::Work InitialWork()
 }  // namespace
 
 CFx023Dsp::CFx023Dsp(FxDspState* state, int32_t capacity)
-    : CFxSweepDsp(state, capacity, kTable, kSlots, kCommon, kFirstLfo, kLaneDry, &FormatThreeDecimals)
+    : CFxRunDsp(state, capacity, kTable, kSlots, kCommon, kFirstLfo, kLaneDry, &FormatThreeDecimals)
 {
     Attach(GetState());
 }
@@ -165,16 +157,6 @@ void CFx023Dsp::Run(float** inputs, float** outputs, int32_t frames)
         }
         w.writeIndex = wi - 1;
     });
-}
-
-void CFx023Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx023Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- parameters --------------------------------------------------------------

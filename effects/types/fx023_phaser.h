@@ -11,13 +11,25 @@
 #include <cstdint>
 
 #include "effects/dsp/fx_dsp.h"
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/types/family/modulation_family.h"
 
 namespace trov::z7163 {
 
-class CFx023Dsp : public CFxSweepDsp
+class CFx023Dsp : public CFxRunDsp<CFx023Dsp, CFxSweepDsp>
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kFirstLfo = 32,  // the eight LFO parameters, 32..39
+        kManual = 40,
+        kDepth = 41,
+        kResonance = 42,
+        kHighDamp = 43,
+        kEnd = 44,
+    };
+
     static constexpr int32_t kRingEntries = 4;
 
     // One sample of the stages' memory, left and right in each pair.
@@ -43,8 +55,6 @@ public:
 
     CFx023Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
     void Reinitialize() override;
@@ -61,6 +71,7 @@ protected:
     void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void Attach(FxDspState* state);

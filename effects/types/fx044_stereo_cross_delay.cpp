@@ -10,25 +10,7 @@ namespace trov::z7163 {
 
 namespace {
 
-enum
-{
-    kMode = 32,
-    kDelayL = 33,
-    kDelayR = 34,
-    kFeedbackL = 35,
-    kFeedbackR = 36,
-    kHighDamp = 37,
-    kLowDamp = 38,
-    kInputTrim = 39,
-    kSpread = 40,
-    kTempoSync = 41,
-    kTempo = 42,
-    kBaseNote = 43,
-    kTimesL = 44,
-    kTimesR = 45,
-    kStatus = 46,
-    kEndOwn = 47,
-};
+using enum CFx044Dsp::OwnParameter;
 
 // Second smoother bank; lane 1 holds the dry gain.
 enum
@@ -82,7 +64,7 @@ int32_t DelayMsOf(float x)
 }  // namespace
 
 CFx044Dsp::CFx044Dsp(FxDspState* state, int32_t capacity)
-    : CFxDelayDsp(state, capacity, kTable, kSlots)
+    : CFxRunDsp(state, capacity, kTable, kSlots)
 {
     Attach();
 }
@@ -144,16 +126,6 @@ void CFx044Dsp::Run(float** inputs, float** outputs, int32_t frames)
         f.wR = sL + (sR - sL) * FxLoad(w.spread[1]);
         w.writeIndex += 1u;
     });
-}
-
-void CFx044Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx044Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- parameters ----------------------------------------------------------------

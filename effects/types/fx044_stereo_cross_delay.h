@@ -9,13 +9,35 @@
 
 #include <cstdint>
 
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/types/family/delay_family.h"
 
 namespace trov::z7163 {
 
-class CFx044Dsp : public CFxDelayDsp<CFx044Dsp>
+class CFx044Dsp : public CFxRunDsp<CFx044Dsp, CFxDelayDsp<CFx044Dsp>>
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kMode = 32,
+        kDelayL = 33,
+        kDelayR = 34,
+        kFeedbackL = 35,
+        kFeedbackR = 36,
+        kHighDamp = 37,
+        kLowDamp = 38,
+        kInputTrim = 39,
+        kSpread = 40,
+        kTempoSync = 41,
+        kTempo = 42,
+        kBaseNote = 43,
+        kTimesL = 44,
+        kTimesR = 45,
+        kStatus = 46,
+        kEndOwn = 47,
+    };
+
     static constexpr uint32_t kLineFrames = 131072;  // stereo frames
     static constexpr uint32_t kLineMask = kLineFrames - 1;
     static constexpr int32_t kMaxDelay = static_cast<int32_t>(kLineMask);
@@ -39,8 +61,6 @@ public:
 
     CFx044Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void SetTempo(float bpm, int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
@@ -51,6 +71,7 @@ protected:
     void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     friend class CFxDelayDsp<CFx044Dsp>;

@@ -10,18 +10,7 @@ namespace trov::z7163 {
 
 namespace {
 
-enum
-{
-    kTempo = 32,
-    kStatus = 33,
-    kFirstTap = 34,  // base note, times and level of the L, C and R taps, three apart
-    kFeedback = 43,
-    kHighDamp = 44,
-    kLowDamp = 45,
-    kInputTrim = 46,
-    kSpread = 47,
-    kEndOwn = 48,
-};
+using enum CFx049Dsp::OwnParameter;
 
 enum
 {
@@ -88,7 +77,7 @@ bool IsTapParameter(int32_t index)
 }  // namespace
 
 CFx049Dsp::CFx049Dsp(FxDspState* state, int32_t capacity)
-    : CFxDelayDsp(state, capacity, kTable, kSlots)
+    : CFxRunDsp(state, capacity, kTable, kSlots)
 {
     Attach();
 }
@@ -144,16 +133,6 @@ void CFx049Dsp::Run(float** inputs, float** outputs, int32_t frames)
         f.wL = xR + (xL - xR) * FxLoad(w.spread[0]);
         f.wR = xL + (xR - xL) * FxLoad(w.spread[1]);
     });
-}
-
-void CFx049Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx049Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- parameters ----------------------------------------------------------------

@@ -9,13 +9,28 @@
 
 #include <cstdint>
 
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/types/family/delay_family.h"
 
 namespace trov::z7163 {
 
-class CFx049Dsp : public CFxDelayDsp<CFx049Dsp>
+class CFx049Dsp : public CFxRunDsp<CFx049Dsp, CFxDelayDsp<CFx049Dsp>>
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kTempo = 32,
+        kStatus = 33,
+        kFirstTap = 34,  // base note, times and level of the L, C and R taps, three apart
+        kFeedback = 43,
+        kHighDamp = 44,
+        kLowDamp = 45,
+        kInputTrim = 46,
+        kSpread = 47,
+        kEndOwn = 48,
+    };
+
     static constexpr int32_t kNumTaps = 3;  // left, centre, right
     static constexpr uint32_t kLineLength = 262144;
     static constexpr uint32_t kLineMask = kLineLength - 1;
@@ -39,8 +54,6 @@ public:
 
     CFx049Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void SetTempo(float bpm, int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
@@ -51,6 +64,7 @@ protected:
     void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     friend class CFxDelayDsp<CFx049Dsp>;

@@ -11,15 +11,7 @@ namespace trov::z7163 {
 
 namespace {
 
-enum
-{
-    kRatio = 32,
-    kThreshold = 33,
-    kAttack = 34,
-    kRelease = 35,
-    kLowOffset = 36,  // 36 + j: offset of band j
-    kGainAdjust = 39,
-};
+using enum CFx091Dsp::OwnParameter;
 
 constexpr float kGainAdjustMin = -39.0f;  // silence
 constexpr float kGainAdjustMax = 24.0f;
@@ -79,7 +71,7 @@ bool IsGainMeter(int32_t i)
 }  // namespace
 
 CFx091Dsp::CFx091Dsp(FxDspState* state, int32_t capacity)
-    : CFxDynamicsDsp(state, capacity, kTable, kSlots)
+    : CFxRunDsp(state, capacity, kTable, kSlots)
 {
     Attach();
 }
@@ -175,16 +167,6 @@ void CFx091Dsp::Run(float** inputs, float** outputs, int32_t frames)
 
     for (int32_t i = 0; i < kNumMeters; ++i)
         FxStore(w.meter[i], meter[i]);
-}
-
-void CFx091Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx091Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- coefficients ------------------------------------------------------------

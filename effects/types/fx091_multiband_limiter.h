@@ -9,14 +9,26 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/dsp/fx_table_dsp.h"
 #include "effects/types/family/dynamics_family.h"
 
 namespace trov::z7163 {
 
-class CFx091Dsp : public CFxDynamicsDsp<CFx091Dsp, 18>  // kNumMeters
+class CFx091Dsp : public CFxRunDsp<CFx091Dsp, CFxDynamicsDsp<CFx091Dsp, 18>>  // kNumMeters
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kRatio = 32,
+        kThreshold = 33,
+        kAttack = 34,
+        kRelease = 35,
+        kLowOffset = 36,  // 36 + j: offset of band j
+        kGainAdjust = 39,
+    };
+
     static constexpr int32_t kNumBands = 3;
     static constexpr int32_t kNumMeters = 18;
 
@@ -54,8 +66,6 @@ public:
 
     CFx091Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     // GetMeter reads one of the 18 meters above; a read meter starts again
     // (gains from 1.0, levels from 0.0) at the next block.
@@ -68,6 +78,7 @@ protected:
     void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     friend class CFxDynamicsDsp<CFx091Dsp, kNumMeters>;

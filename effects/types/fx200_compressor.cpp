@@ -12,23 +12,7 @@ namespace trov::z7163 {
 
 namespace {
 
-enum
-{
-    kSource = 32,
-    kDetect = 33,
-    kRatio = 34,
-    kThreshold = 35,
-    kKnee = 36,
-    kAttack = 37,
-    kRelease = 38,
-    kLookahead = 39,
-    kSidechain = 40,
-    kMonitor = 41,
-    kSidechainType = 42,
-    kSidechainFreq = 43,
-    kSidechainQ = 44,
-    kOutputGain = 45,
-};
+using enum CFx200Dsp::OwnParameter;
 
 constexpr float kOutputGainMin = -39.0f;  // silence
 constexpr float kOutputGainMax = 24.0f;
@@ -155,7 +139,7 @@ CFx200Dsp::Work CFx200Dsp::InitialWork()
 }
 
 CFx200Dsp::CFx200Dsp(FxDspState* state, int32_t capacity)
-    : CFxDynamicsDsp(state, capacity, kTable, kSlots), m_pTables(&SharedTables())
+    : CFxRunDsp(state, capacity, kTable, kSlots), m_pTables(&SharedTables())
 {
     Attach();
 }
@@ -316,16 +300,6 @@ void CFx200Dsp::Run(float** inputs, float** outputs, int32_t frames)
 
     FxStore(w.meter[0], meter[0]);
     FxStore(w.meter[1], meter[1]);
-}
-
-void CFx200Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx200Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- coefficients ------------------------------------------------------------

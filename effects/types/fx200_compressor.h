@@ -10,14 +10,34 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/dsp/fx_table_dsp.h"
 #include "effects/types/family/dynamics_family.h"
 
 namespace trov::z7163 {
 
-class CFx200Dsp : public CFxDynamicsDsp<CFx200Dsp, 2>
+class CFx200Dsp : public CFxRunDsp<CFx200Dsp, CFxDynamicsDsp<CFx200Dsp, 2>>
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kSource = 32,
+        kDetect = 33,
+        kRatio = 34,
+        kThreshold = 35,
+        kKnee = 36,
+        kAttack = 37,
+        kRelease = 38,
+        kLookahead = 39,
+        kSidechain = 40,
+        kMonitor = 41,
+        kSidechainType = 42,
+        kSidechainFreq = 43,
+        kSidechainQ = 44,
+        kOutputGain = 45,
+    };
+
     static constexpr int32_t kRingFrames = 2048;  // look-ahead ring, a power of two
     static constexpr int32_t kPhases = 4;         // sub-samples per sample in the gain stage
 
@@ -53,8 +73,6 @@ public:
 
     CFx200Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void GetParameterDisplay(int32_t index, char* text, float value) override;
     // Meters (GetMeter) 0 and 1: the largest gain reduction in dB of the
     // left or right channel since the meter was last read; a read meter
@@ -75,6 +93,7 @@ protected:
     void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     friend class CFxDynamicsDsp<CFx200Dsp, 2>;

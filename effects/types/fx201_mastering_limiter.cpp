@@ -10,12 +10,7 @@ namespace trov::z7163 {
 
 namespace {
 
-enum
-{
-    kThreshold = 32,
-    kCeiling = 33,
-    kRelease = 34,
-};
+using enum CFx201Dsp::OwnParameter;
 
 constexpr float kMaxReleaseMs = 1000.0f;
 
@@ -75,7 +70,7 @@ CFx201Dsp::Work CFx201Dsp::InitialWork()
     return w;
 }
 
-CFx201Dsp::CFx201Dsp(FxDspState* state, int32_t capacity) : CFxDynamicsDsp(state, capacity, kTable, nullptr)
+CFx201Dsp::CFx201Dsp(FxDspState* state, int32_t capacity) : CFxRunDsp(state, capacity, kTable, nullptr)
 {
     Attach();
 }
@@ -148,16 +143,6 @@ void CFx201Dsp::Run(float** inputs, float** outputs, int32_t frames)
     });
 
     FxStore(w.meter, meter);
-}
-
-void CFx201Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx201Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- parameters --------------------------------------------------------------

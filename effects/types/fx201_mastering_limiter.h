@@ -9,14 +9,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/dsp/fx_table_dsp.h"
 #include "effects/types/family/dynamics_family.h"
 
 namespace trov::z7163 {
 
-class CFx201Dsp : public CFxDynamicsDsp<CFx201Dsp, 1>
+class CFx201Dsp : public CFxRunDsp<CFx201Dsp, CFxDynamicsDsp<CFx201Dsp, 1>>
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kThreshold = 32,
+        kCeiling = 33,
+        kRelease = 34,
+    };
+
     static constexpr int32_t kLookahead = 64;  // frames of delay, and of peaks before the current one
     static constexpr int32_t kWindow = kLookahead + 1;
     // The gains of the window live in a ring of 128 that is written twice,
@@ -39,8 +48,6 @@ public:
 
     CFx201Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     // Meter (GetMeter) 0: the smallest smoothed gain since the meter was
     // last read; it starts again from 1.0 at the next block.
 
@@ -54,6 +61,7 @@ protected:
     float SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     friend class CFxDynamicsDsp<CFx201Dsp, 1>;

@@ -42,7 +42,7 @@ int32_t CFx997Dsp::EngineParameterIndex(int32_t index)
     }
 }
 
-CFx997Dsp::CFx997Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity)
+CFx997Dsp::CFx997Dsp(FxDspState* state, int32_t capacity) : CFxRunDsp(state, capacity)
 {
     for (int32_t index = kType; index < kEnd; ++index)
         m_stored[index - kType].store(InfoOf(index)->defaultValue, std::memory_order_relaxed);
@@ -90,16 +90,6 @@ void CFx997Dsp::Run(float** inputs, float** outputs, int32_t frames)
         f.wL = l;
         f.wR = r;
     });
-}
-
-void CFx997Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx997Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- parameters ----------------------------------------------------------------

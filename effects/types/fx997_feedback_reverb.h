@@ -16,11 +16,12 @@
 #include <memory>
 
 #include "effects/dsp/fx_dsp.h"
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/types/feedback_reverb_engine/feedback_reverb_engine.h"
 
 namespace trov::z7163 {
 
-class CFx997Dsp : public CZ7163FxDsp
+class CFx997Dsp : public CFxRunDsp<CFx997Dsp, CZ7163FxDsp>
 {
 public:
     enum : int32_t
@@ -35,8 +36,6 @@ public:
     CFx997Dsp(FxDspState* state, int32_t capacity);
     ~CFx997Dsp() override;
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     float GetParameter(int32_t index) override;
     float GetDefaultParameter(int32_t index) override;
@@ -54,6 +53,7 @@ public:
     static int32_t EngineParameterIndex(int32_t index);
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     // Hands the parameters set since the last call to the engine.

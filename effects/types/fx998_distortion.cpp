@@ -28,16 +28,6 @@ void CFx998Dsp::Run(float** inputs, float** outputs, int32_t frames)
     });
 }
 
-void CFx998Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx998Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
-}
-
 float CFx998Dsp::SetParameter(int32_t index, float value, int32_t sampleOffset)
 {
     if (index < kFxNumCommonParameters)

@@ -8,17 +8,16 @@
 #include <cstdint>
 
 #include "effects/dsp/fx_dsp.h"
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/types/distortion_engine/distortion_engine.h"
 
 namespace trov::z7163 {
 
-class CFx998Dsp : public CZ7163FxDsp
+class CFx998Dsp : public CFxRunDsp<CFx998Dsp, CZ7163FxDsp>
 {
 public:
-    CFx998Dsp(FxDspState* state, int32_t capacity) : CZ7163FxDsp(state, capacity) {}
+    CFx998Dsp(FxDspState* state, int32_t capacity) : CFxRunDsp(state, capacity) {}
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     float SetParameter(int32_t index, float value, int32_t sampleOffset) override;
     float GetParameter(int32_t index) override;
     float GetDefaultParameter(int32_t index) override;
@@ -35,6 +34,7 @@ public:
     static constexpr int32_t kFirstParameter = 32;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     static const vux::effector::ParameterInfo* InfoOf(int32_t index);

@@ -10,13 +10,7 @@ namespace trov::z7163 {
 
 namespace {
 
-enum
-{
-    kHighDamp = 32,
-    kStereo = 33,
-    kIntensity = 34,
-    kEnd = 35,
-};
+using enum CFx999Dsp::OwnParameter;
 
 enum
 {
@@ -84,7 +78,7 @@ float Tap(const float* ring, uint32_t writeIndex, uint32_t mask, float delay, in
 
 }  // namespace
 
-CFx999Dsp::CFx999Dsp(FxDspState* state, int32_t capacity) : CZ7163FxTableDsp(state, capacity, kTable, kSlots)
+CFx999Dsp::CFx999Dsp(FxDspState* state, int32_t capacity) : CFxRunDsp(state, capacity, kTable, kSlots)
 {
     if (GetState())
         m_layout = WorkArea<Layout>();
@@ -150,16 +144,6 @@ void CFx999Dsp::Run(float** inputs, float** outputs, int32_t frames)
         f.wR = RunDampLowPass(wetR, damp, w.dampState[1]);
         w.writeIndex = wi - 1;
     });
-}
-
-void CFx999Dsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFx999Dsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- parameters --------------------------------------------------------------

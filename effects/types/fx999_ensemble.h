@@ -11,13 +11,23 @@
 #include <cstdint>
 
 #include "effects/dsp/fx_dsp.h"
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/dsp/fx_table_dsp.h"
 
 namespace trov::z7163 {
 
-class CFx999Dsp : public CZ7163FxTableDsp
+class CFx999Dsp : public CFxRunDsp<CFx999Dsp, CZ7163FxTableDsp>
 {
 public:
+    // Own parameters.
+    enum OwnParameter : int32_t
+    {
+        kHighDamp = 32,
+        kStereo = 33,
+        kIntensity = 34,
+        kEnd = 35,
+    };
+
     static constexpr int32_t kVoices = 3;
     static constexpr uint32_t kRingFrames = 2048;  // stereo frames of the delay ring
 
@@ -43,8 +53,6 @@ public:
 
     CFx999Dsp(FxDspState* state, int32_t capacity);
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
     void Reinitialize() override;
@@ -58,6 +66,7 @@ protected:
     void UpdateSlotTarget(int32_t slot, int32_t sampleOffset) override;
 
 private:
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void LoadDefaults();

@@ -37,7 +37,7 @@ int32_t Scaled(int32_t length, float fs, uint32_t mask)
 
 CFxReverbDsp::CFxReverbDsp(FxDspState* state, int32_t capacity, const FxParamTable& table,
                            const ReverbVoicing& voicing)
-    : CZ7163FxTableDsp(state, capacity, table, nullptr, kReverbCommon), m_voicing(voicing)
+    : CFxRunDsp(state, capacity, table, nullptr, kReverbCommon), m_voicing(voicing)
 {
     m_work = GetState() ? WorkArea<Work>() : nullptr;
     LoadDefaults();
@@ -141,16 +141,6 @@ void CFxReverbDsp::Run(float** inputs, float** outputs, int32_t frames)
         f.wR = w.lineOut[3];
         w.counter = n - 1;
     });
-}
-
-void CFxReverbDsp::Process(float** inputs, float** outputs, int32_t frames)
-{
-    Run<true>(inputs, outputs, frames);
-}
-
-void CFxReverbDsp::ProcessReplacing(float** inputs, float** outputs, int32_t frames)
-{
-    Run<false>(inputs, outputs, frames);
 }
 
 // ---- derived values ----------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "effects/dsp/fx_run_dsp.h"
 #include "effects/dsp/fx_table_dsp.h"
 
 namespace trov::z7163 {
@@ -51,7 +52,7 @@ struct ReverbVoicing
     ReverbStage stage2;  // a shelf or the identity
 };
 
-class CFxReverbDsp : public CZ7163FxTableDsp
+class CFxReverbDsp : public CFxRunDsp<CFxReverbDsp, CZ7163FxTableDsp>
 {
 public:
     enum : int32_t
@@ -105,8 +106,6 @@ public:
     // Words of the working memory (counted from its start) that hold integers.
     static constexpr bool IsIntWord(size_t word) { return word < offsetof(Work, inputGain) / sizeof(float); }
 
-    void Process(float** inputs, float** outputs, int32_t frames) override;
-    void ProcessReplacing(float** inputs, float** outputs, int32_t frames) override;
     void UpdateDryWet(int32_t sampleOffset) override;
     void SetSampleRate(float rate) override;
     void Reset() override;
@@ -141,6 +140,7 @@ private:
     // High Damp as the combs run it: "Thru " above 20 kHz, never below 20 Hz.
     static void FormatDamp(float hz, char* text);
 
+    friend CFxRunDsp;
     template <bool Adding>
     void Run(float** inputs, float** outputs, int32_t frames);
     void LoadDefaults();

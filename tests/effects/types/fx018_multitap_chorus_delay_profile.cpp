@@ -23,14 +23,15 @@ bool IsIntWord(size_t word)
 BREVILON_FX_TEST_PROFILE("mtd1", {
     .heavy =
         [](trov::z7163::CZ7163FxDsp& dsp) {
-            dsp.SetParameter(32, 1.0f, 0);  // 13 Hz
+            dsp.SetParameter(CFx018Dsp::kLfoFreq, 1.0f, 0);  // 13 Hz
             for (int32_t tap = 0; tap < 4; ++tap)
             {
-                dsp.SetParameter(33 + 4 * tap, 0.2f + 0.2f * static_cast<float>(tap), 0);
-                dsp.SetParameter(34 + 4 * tap, 1.0f, 0);  // 480 samples of depth
-                dsp.SetParameter(35 + 4 * tap, 1.0f, 0);
+                const int32_t first = CFx018Dsp::kFirstTap + 4 * tap;
+                dsp.SetParameter(first + CFx018Dsp::kTapDelay, 0.2f + 0.2f * static_cast<float>(tap), 0);
+                dsp.SetParameter(first + CFx018Dsp::kTapDepth, 1.0f, 0);  // 480 samples of depth
+                dsp.SetParameter(first + CFx018Dsp::kTapLevel, 1.0f, 0);
             }
-            dsp.SetParameter(49, 1.0f, 0);  // feedback 100
+            dsp.SetParameter(CFx018Dsp::kFeedback, 1.0f, 0);  // feedback 100
             trov::z7163::test::SetKinetra(dsp, 0, 1.0f, 1.0f, 0.9f);  // on CC4, amount +100, value high
         },
     .isIntWord = IsIntWord,

@@ -24,14 +24,14 @@ bool IsIntWord(size_t word)
 BREVILON_FX_TEST_PROFILE("cd1 ", {
     .heavy =
         [](trov::z7163::CZ7163FxDsp& dsp) {
-            dsp.SetParameter(32, 1.0f, 0);    // Cross
-            dsp.SetParameter(33, 0.1f, 0);    // 68 ms
-            dsp.SetParameter(34, 0.17f, 0);   // 115 ms
-            dsp.SetParameter(35, 1.0f, 0);    // feedback +100
-            dsp.SetParameter(36, 0.0f, 0);    // feedback -100
-            dsp.SetParameter(37, 0.3f, 0);    // high damp about 6 kHz
-            dsp.SetParameter(38, 0.02f, 0);   // low damp about 100 Hz
-            dsp.SetParameter(40, 0.3f, 0);    // spread -20
+            dsp.SetParameter(CFx044Dsp::kMode, 1.0f, 0);       // Cross
+            dsp.SetParameter(CFx044Dsp::kDelayL, 0.1f, 0);     // 68 ms
+            dsp.SetParameter(CFx044Dsp::kDelayR, 0.17f, 0);    // 115 ms
+            dsp.SetParameter(CFx044Dsp::kFeedbackL, 1.0f, 0);  // feedback +100
+            dsp.SetParameter(CFx044Dsp::kFeedbackR, 0.0f, 0);  // feedback -100
+            dsp.SetParameter(CFx044Dsp::kHighDamp, 0.3f, 0);   // high damp about 6 kHz
+            dsp.SetParameter(CFx044Dsp::kLowDamp, 0.02f, 0);   // low damp about 100 Hz
+            dsp.SetParameter(CFx044Dsp::kSpread, 0.3f, 0);     // spread -20
             for (int32_t slot = 0; slot < 3; ++slot)
                 trov::z7163::test::SetKinetra(dsp, slot, 1.0f, 0.8f, 0.7f);
         },

@@ -22,11 +22,11 @@ bool IsIntWord(size_t word)
 BREVILON_FX_TEST_PROFILE("bd1 ", {
     .heavy =
         [](trov::z7163::CZ7163FxDsp& dsp) {
-            dsp.SetParameter(32, 0.5f, 0);   // 209.5 BPM
-            dsp.SetParameter(43, 1.0f, 0);   // feedback +100
-            dsp.SetParameter(44, 0.3f, 0);   // high damp about 6 kHz
-            dsp.SetParameter(45, 0.02f, 0);  // low damp about 100 Hz
-            dsp.SetParameter(47, 0.4f, 0);   // spread 20
+            dsp.SetParameter(CFx049Dsp::kTempo, 0.5f, 0);     // 209.5 BPM
+            dsp.SetParameter(CFx049Dsp::kFeedback, 1.0f, 0);  // feedback +100
+            dsp.SetParameter(CFx049Dsp::kHighDamp, 0.3f, 0);  // high damp about 6 kHz
+            dsp.SetParameter(CFx049Dsp::kLowDamp, 0.02f, 0);  // low damp about 100 Hz
+            dsp.SetParameter(CFx049Dsp::kSpread, 0.4f, 0);    // spread 20
             for (int32_t slot = 0; slot < 2; ++slot)
                 trov::z7163::test::SetKinetra(dsp, slot, 1.0f, 0.8f, 0.7f);
         },

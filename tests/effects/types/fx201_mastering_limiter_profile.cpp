@@ -11,9 +11,9 @@ using trov::z7163::Normalize;
 BREVILON_FX_TEST_PROFILE("ml1 ", {
     .heavy =
         [](CZ7163FxDsp& dsp) {
-            dsp.SetParameter(32, Normalize(-12.0f, -30.0f, 0.0f), 0);
-            dsp.SetParameter(33, Normalize(-1.0f, -30.0f, 0.0f), 0);
-            dsp.SetParameter(34, Normalize(20.0f, 0.01f, 1000.0f), 0);
+            dsp.SetParameter(CFx201Dsp::kThreshold, Normalize(-12.0f, -30.0f, 0.0f), 0);
+            dsp.SetParameter(CFx201Dsp::kCeiling, Normalize(-1.0f, -30.0f, 0.0f), 0);
+            dsp.SetParameter(CFx201Dsp::kRelease, Normalize(20.0f, 0.01f, 1000.0f), 0);
         },
     .isIntWord = &CFx201Dsp::IsIntegerWord,
 })
