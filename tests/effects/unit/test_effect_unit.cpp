@@ -2,11 +2,14 @@
 // processing with the host tempo, the VST entry points, and its texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -510,6 +513,74 @@ TEST(TypeChangeAudio, TheEffectIsHeldOffThenRestored)
     EXPECT_NEAR(test::Db(test::Rms(out.left, 9600, 2400) / test::Rms(dry.left, 9600, 2400)), -6.0, 0.05);
     for (float s : out.right)
         ASSERT_TRUE(std::isfinite(s));
+}
+
+// Measured over many random changes between the real effect types: the
+// largest step from one sample to the next while the type changes stays
+// within a small multiple of the largest step of the old type, the new type
+// and the dry signal (the change passes through it) in their steady state.
+// A click (a jump of the output at a switch) would stand far above them.
+TEST(TypeChangeAudio, NoClickWhileTheTypeChanges)
+{
+    constexpr float kRate = 44100.0f;
+    constexpr int32_t kChanges = 150;
+    constexpr double kBound = 2.5;  // measured at most about 1.6
+    UnitInHost fx({}, kRate);
+    fx.Settle();
+    CZ7163FxVst& unit = fx.Unit();
+
+    // A 220 Hz sine at half scale, continuous across the calls.
+    double phase = 0.0;
+    auto run = [&](int32_t frames) {
+        Stereo in(static_cast<size_t>(frames));
+        for (size_t i = 0; i < in.size(); ++i)
+        {
+            in.left[i] = 0.5f * float(std::sin(phase));
+            in.right[i] = 0.5f * float(std::cos(phase));
+            phase = std::fmod(phase + 2.0 * M_PI * 220.0 / kRate, 2.0 * M_PI);
+        }
+        return fx.Run(frames, 64, in);
+    };
+    float last[2] = {0.0f, 0.0f};
+    auto largestStep = [&](const Stereo& out) {
+        double largest = 0.0;
+        for (int32_t ch = 0; ch < 2; ++ch)
+        {
+            for (float s : out.channel(ch))
+            {
+                largest = std::max(largest, double(std::fabs(s - last[ch])));
+                last[ch] = s;
+            }
+        }
+        return largest;
+    };
+    const double dryStep = 0.5 * 2.0 * M_PI * 220.0 / kRate;
+    const int32_t changeFrames = 2 * CZ7163FxVst::FadeLength(kRate) + 4096;
+    const int32_t steadyFrames = 16384;
+
+    std::mt19937 rng(24);
+    run(steadyFrames);
+    double steadyOld = largestStep(run(steadyFrames));
+    double worst = 0.0;
+    for (int32_t change = 0; change < kChanges; ++change)
+    {
+        const int32_t from = unit.GetEffectType();
+        int32_t to = from;
+        while (to == from)
+            to = FxTypeTable[rng() % kFxNumTypes].code;
+        unit.SetEditorTypeChangeFlag();
+        unit.SetEffectType(to, true);
+        const double during = largestStep(run(changeFrames));
+        const double steadyNew = largestStep(run(steadyFrames));
+        const double reference = std::max({steadyOld, steadyNew, dryStep});
+        const double ratio = during / reference;
+        worst = std::max(worst, ratio);
+        EXPECT_LE(ratio, kBound) << test::FxCodeName(from) << " -> " << test::FxCodeName(to) << ": step "
+                                 << during << " against " << steadyOld << " / " << steadyNew;
+        steadyOld = steadyNew;
+    }
+    RecordProperty("worst_step_ratio", std::to_string(worst));
+    std::printf("largest step during a change: %.2f times the steady state\n", worst);
 }
 
 // ---- processing ------------------------------------------------------------
