@@ -1,0 +1,255 @@
+// The shrinking path keeps the three colour channels of a pixel in one 64-bit
+// word, 21 bits each, so a weighted sum of pixels is one multiply-add per tap.
+// With numerator and denominator at most 64 a channel sum stays below
+// 255 x 64 x 64 + 64 x 64 / 2 < 2^21, and the final division by d x d is an
+// exact multiply by a reciprocal.
+
+#include "platform/gfx/stretch.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+namespace brevilon::gfx {
+
+namespace {
+
+constexpr int32_t kMaxFraction = 64;
+constexpr int kLaneBits = 21;
+constexpr uint64_t kLaneMask = (uint64_t{1} << kLaneBits) - 1;
+
+inline uint64_t Spread(uint32_t p)
+{
+    return uint64_t{p & 0xFFu} | (uint64_t{(p >> 8) & 0xFFu} << kLaneBits) |
+           (uint64_t{(p >> 16) & 0xFFu} << (2 * kLaneBits));
+}
+
+inline const uint32_t* Row(const StretchSource& s, int32_t y)
+{
+    return reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(s.pixels) +
+                                             static_cast<ptrdiff_t>(y) * s.stride);
+}
+
+inline uint32_t* Row(uint32_t* base, int32_t stride, int32_t y)
+{
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(base) + static_cast<ptrdiff_t>(y) * stride);
+}
+
+// The source pixels target pixel i covers along one axis and their weights
+// (in 1/n of a source pixel; they add up to d).
+struct Taps
+{
+    std::vector<int32_t> first;   // per target pixel
+    std::vector<int32_t> count;   // per target pixel
+    std::vector<uint32_t> weight; // count[i] entries per target pixel, in order
+    std::vector<int32_t> offset;  // where target pixel i's weights start
+};
+
+void BuildBoxTaps(Taps& t, int32_t n, int32_t d, int32_t outSize)
+{
+    t.first.resize(outSize);
+    t.count.resize(outSize);
+    t.offset.resize(outSize);
+    t.weight.clear();
+    for (int32_t i = 0; i < outSize; ++i)
+    {
+        const int64_t lo = int64_t{i} * d;
+        const int64_t hi = lo + d;
+        const auto j0 = static_cast<int32_t>(lo / n);
+        const auto j1 = static_cast<int32_t>((hi - 1) / n);
+        t.first[i] = j0;
+        t.count[i] = j1 - j0 + 1;
+        t.offset[i] = static_cast<int32_t>(t.weight.size());
+        for (int32_t j = j0; j <= j1; ++j)
+        {
+            const int64_t a = std::max(lo, int64_t{j} * n);
+            const int64_t b = std::min(hi, int64_t{j + 1} * n);
+            t.weight.push_back(static_cast<uint32_t>(b - a));
+        }
+    }
+}
+
+// Source row y spread into lanes, zero beyond the image (srcSpan words).
+void SpreadRow(const StretchSource& s, int32_t y, int32_t srcSpan, uint64_t* out)
+{
+    if (y < 0 || y >= s.height)
+    {
+        std::fill(out, out + srcSpan, 0);
+        return;
+    }
+    const uint32_t* row = Row(s, y);
+    const int32_t valid = std::min(srcSpan, s.width);
+    for (int32_t x = 0; x < valid; ++x)
+        out[x] = Spread(row[x]);
+    std::fill(out + std::max(valid, 0), out + srcSpan, 0);
+}
+
+void Shrink(const StretchSource& s, int32_t n, int32_t d, int32_t outW, int32_t outH, uint32_t* dst,
+            int32_t dstStride, std::vector<uint32_t>& scratch)
+{
+    Taps tx;
+    Taps ty;
+    BuildBoxTaps(tx, n, d, outW);
+    BuildBoxTaps(ty, n, d, outH);
+    const int32_t srcSpan = tx.first[outW - 1] + tx.count[outW - 1];
+
+    // Working rows inside the caller's scratch, as 64-bit words.
+    const size_t words = static_cast<size_t>(srcSpan) + 2 * static_cast<size_t>(outW);
+    scratch.resize(words * 2 + 2);
+    auto* base = reinterpret_cast<uint64_t*>((reinterpret_cast<uintptr_t>(scratch.data()) + 7) & ~uintptr_t{7});
+    uint64_t* spread = base;
+    uint64_t* hrow = spread + srcSpan;
+    uint64_t* acc = hrow + outW;
+    int32_t hrowY = -1;
+
+    const uint64_t area = uint64_t(d) * uint64_t(d);
+    const uint64_t half = area / 2;
+    // floor(x / area) == (x * recip) >> 36 for every x below 2^22.
+    const uint64_t recip = ((uint64_t{1} << 36) + area - 1) / area;
+
+    for (int32_t oy = 0; oy < outH; ++oy)
+    {
+        std::fill(acc, acc + outW, 0);
+        const int32_t y0 = ty.first[oy];
+        const uint32_t* wy = &ty.weight[ty.offset[oy]];
+        for (int32_t k = 0; k < ty.count[oy]; ++k)
+        {
+            const int32_t y = y0 + k;
+            if (y >= s.height)
+                break;  // only black below
+            if (y != hrowY)
+            {
+                SpreadRow(s, y, srcSpan, spread);
+                for (int32_t ox = 0; ox < outW; ++ox)
+                {
+                    const uint64_t* src = spread + tx.first[ox];
+                    const uint32_t* w = &tx.weight[tx.offset[ox]];
+                    uint64_t sum = 0;
+                    for (int32_t t = 0; t < tx.count[ox]; ++t)
+                        sum += w[t] * src[t];
+                    hrow[ox] = sum;
+                }
+                hrowY = y;
+            }
+            const uint64_t w = wy[k];
+            for (int32_t ox = 0; ox < outW; ++ox)
+                acc[ox] += w * hrow[ox];
+        }
+        uint32_t* out = Row(dst, dstStride, oy);
+        for (int32_t ox = 0; ox < outW; ++ox)
+        {
+            const uint64_t a = acc[ox];
+            const uint64_t b = (((a & kLaneMask) + half) * recip) >> 36;
+            const uint64_t g = ((((a >> kLaneBits) & kLaneMask) + half) * recip) >> 36;
+            const uint64_t r = ((((a >> (2 * kLaneBits)) & kLaneMask) + half) * recip) >> 36;
+            out[ox] = 0xFF000000u | static_cast<uint32_t>(r << 16) | static_cast<uint32_t>(g << 8) |
+                      static_cast<uint32_t>(b);
+        }
+    }
+}
+
+// Bilinear: the source point under target pixel centre i, in 1/256 pixel,
+// clamped to the stretched area.
+void BuildLinearTaps(std::vector<int32_t>& first, std::vector<uint32_t>& frac, int32_t n, int32_t d,
+                     int32_t outSize)
+{
+    first.resize(outSize);
+    frac.resize(outSize);
+    const int32_t span = static_cast<int32_t>((int64_t{outSize} * d + n - 1) / n);
+    for (int32_t i = 0; i < outSize; ++i)
+    {
+        int64_t p = (int64_t{2 * i + 1} * d * 128) / n - 128;
+        if (p < 0)
+            p = 0;
+        int32_t j = static_cast<int32_t>(p >> 8);
+        uint32_t f = static_cast<uint32_t>(p & 255);
+        if (j >= span - 1)
+        {
+            j = std::max(span - 1, 0);
+            f = 0;
+        }
+        first[i] = j;
+        frac[i] = f;
+    }
+}
+
+inline uint32_t SourcePixel(const StretchSource& s, int32_t x, int32_t y)
+{
+    return x < s.width && y < s.height ? Row(s, y)[x] : 0;
+}
+
+void Enlarge(const StretchSource& s, int32_t n, int32_t d, int32_t outW, int32_t outH, uint32_t* dst,
+             int32_t dstStride)
+{
+    std::vector<int32_t> fx, fy;
+    std::vector<uint32_t> wx, wy;
+    BuildLinearTaps(fx, wx, n, d, outW);
+    BuildLinearTaps(fy, wy, n, d, outH);
+    for (int32_t oy = 0; oy < outH; ++oy)
+    {
+        uint32_t* out = Row(dst, dstStride, oy);
+        const int32_t y = fy[oy];
+        const uint32_t b1 = wy[oy];
+        const uint32_t b0 = 256 - b1;
+        for (int32_t ox = 0; ox < outW; ++ox)
+        {
+            const int32_t x = fx[ox];
+            const uint32_t a1 = wx[ox];
+            const uint32_t a0 = 256 - a1;
+            const uint32_t p00 = SourcePixel(s, x, y);
+            const uint32_t p10 = a1 ? SourcePixel(s, x + 1, y) : 0;
+            const uint32_t p01 = b1 ? SourcePixel(s, x, y + 1) : 0;
+            const uint32_t p11 = a1 && b1 ? SourcePixel(s, x + 1, y + 1) : 0;
+            uint32_t result = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8)
+            {
+                const uint32_t top = a0 * ((p00 >> shift) & 0xFF) + a1 * ((p10 >> shift) & 0xFF);
+                const uint32_t bottom = a0 * ((p01 >> shift) & 0xFF) + a1 * ((p11 >> shift) & 0xFF);
+                const uint32_t v = (b0 * top + b1 * bottom + 32768) >> 16;
+                result |= v << shift;
+            }
+            out[ox] = result;
+        }
+    }
+}
+
+void Copy(const StretchSource& s, int32_t outW, int32_t outH, uint32_t* dst, int32_t dstStride)
+{
+    for (int32_t y = 0; y < outH; ++y)
+    {
+        uint32_t* out = Row(dst, dstStride, y);
+        if (y >= s.height)
+        {
+            std::fill(out, out + outW, 0xFF000000u);
+            continue;
+        }
+        const uint32_t* in = Row(s, y);
+        const int32_t valid = std::min(outW, s.width);
+        for (int32_t x = 0; x < valid; ++x)
+            out[x] = in[x] | 0xFF000000u;
+        std::fill(out + std::max(valid, 0), out + outW, 0xFF000000u);
+    }
+}
+
+}  // namespace
+
+bool StretchToOpaque(const StretchSource& source, int32_t numerator, int32_t denominator, int32_t outWidth,
+                     int32_t outHeight, uint32_t* dst, int32_t dstStride, std::vector<uint32_t>& scratch)
+{
+    if (numerator < 1 || denominator < 1 || numerator > kMaxFraction || denominator > kMaxFraction)
+        return false;
+    if (outWidth <= 0 || outHeight <= 0 || !dst || dstStride < outWidth * 4)
+        return false;
+    StretchSource s = source;
+    if (!s.pixels || s.width <= 0 || s.height <= 0)
+        s = StretchSource{dst, 0, 0, 0};  // all black
+    if (numerator == denominator)
+        Copy(s, outWidth, outHeight, dst, dstStride);
+    else if (numerator < denominator)
+        Shrink(s, numerator, denominator, outWidth, outHeight, dst, dstStride, scratch);
+    else
+        Enlarge(s, numerator, denominator, outWidth, outHeight, dst, dstStride);
+    return true;
+}
+
+}  // namespace brevilon::gfx
