@@ -84,6 +84,73 @@ void SpreadRow(const StretchSource& s, int32_t y, int32_t srcSpan, uint64_t* out
     std::fill(out + std::max(valid, 0), out + srcSpan, 0);
 }
 
+// Taps padded to the same count for every target pixel (extra weights 0 on a
+// pixel inside the span), so the inner loop has a fixed length.
+struct FixedTaps
+{
+    int32_t count = 0;
+    std::vector<int32_t> first;
+    std::vector<uint32_t> weight;  // count per target pixel
+};
+
+FixedTaps PadTaps(const Taps& t, int32_t span)
+{
+    FixedTaps f;
+    const size_t out = t.first.size();
+    for (size_t i = 0; i < out; ++i)
+        f.count = std::max(f.count, t.count[i]);
+    f.first.resize(out);
+    f.weight.assign(out * static_cast<size_t>(f.count), 0);
+    for (size_t i = 0; i < out; ++i)
+    {
+        // Shift the window left where it would run past the span.
+        const int32_t first = std::max(0, std::min(t.first[i], span - f.count));
+        f.first[i] = first;
+        for (int32_t k = 0; k < t.count[i]; ++k)
+            f.weight[i * f.count + static_cast<size_t>(t.first[i] - first + k)] = t.weight[t.offset[i] + k];
+    }
+    return f;
+}
+
+template <int kTaps>
+void HorizontalFixed(const uint64_t* spread, const FixedTaps& tx, int32_t outW, uint64_t* hrow)
+{
+    const int32_t* first = tx.first.data();
+    const uint32_t* weight = tx.weight.data();
+    for (int32_t ox = 0; ox < outW; ++ox)
+    {
+        const uint64_t* src = spread + first[ox];
+        const uint32_t* w = weight + static_cast<size_t>(ox) * kTaps;
+        uint64_t sum = 0;
+        for (int t = 0; t < kTaps; ++t)
+            sum += uint64_t{w[t]} * src[t];
+        hrow[ox] = sum;
+    }
+}
+
+void Horizontal(const uint64_t* spread, const FixedTaps& tx, int32_t outW, uint64_t* hrow)
+{
+    switch (tx.count)
+    {
+    case 1: HorizontalFixed<1>(spread, tx, outW, hrow); return;
+    case 2: HorizontalFixed<2>(spread, tx, outW, hrow); return;
+    case 3: HorizontalFixed<3>(spread, tx, outW, hrow); return;
+    case 4: HorizontalFixed<4>(spread, tx, outW, hrow); return;
+    case 5: HorizontalFixed<5>(spread, tx, outW, hrow); return;
+    case 6: HorizontalFixed<6>(spread, tx, outW, hrow); return;
+    default: break;
+    }
+    for (int32_t ox = 0; ox < outW; ++ox)
+    {
+        const uint64_t* src = spread + tx.first[ox];
+        const uint32_t* w = &tx.weight[static_cast<size_t>(ox) * tx.count];
+        uint64_t sum = 0;
+        for (int32_t t = 0; t < tx.count; ++t)
+            sum += uint64_t{w[t]} * src[t];
+        hrow[ox] = sum;
+    }
+}
+
 void Shrink(const StretchSource& s, int32_t n, int32_t d, int32_t outW, int32_t outH, uint32_t* dst,
             int32_t dstStride, std::vector<uint32_t>& scratch)
 {
@@ -92,6 +159,7 @@ void Shrink(const StretchSource& s, int32_t n, int32_t d, int32_t outW, int32_t 
     BuildBoxTaps(tx, n, d, outW);
     BuildBoxTaps(ty, n, d, outH);
     const int32_t srcSpan = tx.first[outW - 1] + tx.count[outW - 1];
+    const FixedTaps fx = PadTaps(tx, srcSpan);
 
     // Working rows inside the caller's scratch, as 64-bit words.
     const size_t words = static_cast<size_t>(srcSpan) + 2 * static_cast<size_t>(outW);
@@ -109,9 +177,9 @@ void Shrink(const StretchSource& s, int32_t n, int32_t d, int32_t outW, int32_t 
 
     for (int32_t oy = 0; oy < outH; ++oy)
     {
-        std::fill(acc, acc + outW, 0);
         const int32_t y0 = ty.first[oy];
         const uint32_t* wy = &ty.weight[ty.offset[oy]];
+        bool firstTap = true;
         for (int32_t k = 0; k < ty.count[oy]; ++k)
         {
             const int32_t y = y0 + k;
@@ -120,21 +188,20 @@ void Shrink(const StretchSource& s, int32_t n, int32_t d, int32_t outW, int32_t 
             if (y != hrowY)
             {
                 SpreadRow(s, y, srcSpan, spread);
-                for (int32_t ox = 0; ox < outW; ++ox)
-                {
-                    const uint64_t* src = spread + tx.first[ox];
-                    const uint32_t* w = &tx.weight[tx.offset[ox]];
-                    uint64_t sum = 0;
-                    for (int32_t t = 0; t < tx.count[ox]; ++t)
-                        sum += w[t] * src[t];
-                    hrow[ox] = sum;
-                }
+                Horizontal(spread, fx, outW, hrow);
                 hrowY = y;
             }
             const uint64_t w = wy[k];
-            for (int32_t ox = 0; ox < outW; ++ox)
-                acc[ox] += w * hrow[ox];
+            if (firstTap)
+                for (int32_t ox = 0; ox < outW; ++ox)
+                    acc[ox] = w * hrow[ox];
+            else
+                for (int32_t ox = 0; ox < outW; ++ox)
+                    acc[ox] += w * hrow[ox];
+            firstTap = false;
         }
+        if (firstTap)
+            std::fill(acc, acc + outW, 0);
         uint32_t* out = Row(dst, dstStride, oy);
         for (int32_t ox = 0; ox < outW; ++ox)
         {
