@@ -258,7 +258,11 @@ bool X11Window::SetClientSize(int32_t w, int32_t h)
 {
     if (!m_alive || w < 1 || h < 1)
         return false;
+    if (m_size == Size{w, h})
+        return true;
     m_size = Size{w, h};
+    // Size reports the server made before this request are out of date.
+    m_resizeSerial = NextRequest(m_display->Events());
     XResizeWindow(m_display->Events(), m_window, static_cast<unsigned>(w), static_cast<unsigned>(h));
     XFlush(m_display->Events());
     return true;
@@ -542,6 +546,8 @@ void X11Window::HandleEvent(XEvent& event)
         if (e.window != m_window)
             break;
         m_originKnown = false;
+        if (e.serial < m_resizeSerial)
+            break;  // from before our own last resize
         if (e.width != m_size.width || e.height != m_size.height)
         {
             m_size = Size{e.width, e.height};

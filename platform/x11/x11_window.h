@@ -105,6 +105,7 @@ private:
     ::Window m_parent = 0;
     bool m_alive = false;
     brevilon::window::Size m_size;
+    unsigned long m_resizeSerial = 0;
     mutable bool m_originKnown = false;
     mutable brevilon::window::Point m_origin;
     brevilon::window::Rect m_invalid;
