@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/TgxBmp.h"
+#include "framework/TgxCtrlKnob.h"
 #include "framework/TgxDraw.h"
 #include "framework/TgxLocks.h"
 #include "framework/TgxScale.h"
@@ -109,8 +110,9 @@ void CTgxVstEditor::idle()
         TgxMessageBox("Failed to create event", "Error", kTgxMbOk, kTgxMbIconError);
 }
 
-bool CTgxVstEditor::setKnobMode(VstInt32 /*mode*/)
+bool CTgxVstEditor::setKnobMode(VstInt32 mode)
 {
+    TgxSetKnobMode(mode);
     return false;
 }
 

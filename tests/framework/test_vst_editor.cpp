@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/TgxBmp.h"
+#include "framework/TgxCtrlKnob.h"
 #include "framework/TgxDraw.h"
 #include "framework/TgxScale.h"
 #include "framework/TgxVstEditor.h"
@@ -541,10 +542,15 @@ TEST_F(VstEditorTest, PresentedPixelsAreTheExactAreaAverage)
     EXPECT_EQ(window->ScreenAt(1, 0), 0xFF000000u);
 }
 
-TEST_F(VstEditorTest, SetKnobModeAnswersFalse)
+TEST_F(VstEditorTest, SetKnobModeSetsTheModeEveryKnobReadsAndAnswersFalse)
 {
     TestEditor editor(&effect, &log);
+    const int32_t before = TgxGetKnobMode();
     EXPECT_FALSE(editor.setKnobMode(0));
+    EXPECT_EQ(TgxGetKnobMode(), 0);
+    EXPECT_FALSE(editor.setKnobMode(1));
+    EXPECT_EQ(TgxGetKnobMode(), 1);
+    TgxSetKnobMode(before);
 }
 
 }  // namespace
