@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "editor/skin_bitmap_set.h"
+#include "editor/skin_parts.h"
 #include "effects_editor/fx_shared_images.h"
 #include "framework/TgxDraw.h"
 
@@ -111,6 +112,23 @@ TEST(SkinSet, IsSharedAndReferenceCountedAcrossInstances)
     VQ6::ReleaseSkinBitmaps();
     EXPECT_EQ(VQ6::SkinReferenceCount(), 0);
     third.set = nullptr;
+}
+
+TEST(SkinSet, ThePluginsSkinPartsHoldTheSetPerInstance)
+{
+    VQ6::VQ6EditorParts parts;
+    VQ6::ProvideSkinParts(&parts);
+    VQ6::ProvideSkinParts(nullptr);
+    ASSERT_NE(parts.acquireSkins, nullptr);
+    ASSERT_NE(parts.releaseSkins, nullptr);
+    EXPECT_EQ(parts.createEditor, nullptr);  // the editor's own business
+    EXPECT_TRUE(parts.acquireSkins());
+    EXPECT_TRUE(parts.acquireSkins());
+    EXPECT_EQ(VQ6::SkinReferenceCount(), 2);
+    parts.releaseSkins();
+    parts.releaseSkins();
+    EXPECT_EQ(VQ6::SkinReferenceCount(), 0);
+    EXPECT_EQ(VQ6::CurrentSkinBitmaps(), nullptr);
 }
 
 TEST(SkinSet, NamesComeFromTheArtListInIdOrder)
