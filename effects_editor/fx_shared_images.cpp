@@ -82,8 +82,10 @@ constexpr bool SlotsAreEffectArt()
     {
         if (std::string_view(name).empty())
             continue;
-        const brevilon::art::ArtImage* image = brevilon::art::FindArtImage(name);
-        if (!image || image->set != brevilon::art::ArtSet::Effect)
+        bool found = false;
+        for (const brevilon::art::ArtImage& image : brevilon::art::kEffectImages)
+            found = found || std::string_view(image.name) == name;
+        if (!found)
             return false;
     }
     return true;

@@ -8,6 +8,7 @@
 //   for previews. Pictures are drawn on N threads (default: up to 4).
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <png.h>
 
 #include <algorithm>
@@ -224,6 +225,9 @@ int main(int argc, char** argv)
     work();
     for (std::thread& t : threads)
         t.join();
+    // Hand back the font caches, so that a leak check of the tool stays quiet.
+    cairo_debug_reset_static_data();
+    FcFini();
     if (failed)
         return 1;
 

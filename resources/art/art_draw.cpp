@@ -262,10 +262,10 @@ void Lamp(cairo_t* cr, double x, double y, double w, double h, Rgb lit, Rgb dark
         cairo_pattern_add_color_stop_rgba(glow, 0, lit.r, lit.g, lit.b, 0.45 * level);
         cairo_pattern_add_color_stop_rgba(glow, 1, lit.r, lit.g, lit.b, 0.0);
         cairo_save(cr);
-        cairo_scale(cr, 1, 1);
         cairo_arc(cr, cx, cy, reach, 0, 2 * kPi);
         cairo_set_source(cr, glow);
         cairo_fill(cr);
+        cairo_pattern_destroy(glow);
         cairo_restore(cr);
     }
     // Bezel.
