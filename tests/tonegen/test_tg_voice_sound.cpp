@@ -1,5 +1,6 @@
-// The voice engine measured from its audio: pitch, envelope timing, the
-// control tick rate, unison spread.
+// The voice engine measured from its audio: pitch and pitch bend, envelope
+// timing, the control tick rate, unison spread, the pan law, the filter's
+// level at its cutoff, and a change of sample rate under sounding notes.
 #include <gtest/gtest.h>
 
 #include "tg_test_util.h"
@@ -263,6 +264,175 @@ TEST(TgVoiceSound, UnisonSpreadPansVoicesApart)
     const double right = ZeroCrossingFrequency(a.r, 44100.0, 4410);
     EXPECT_NEAR(Cents(left, NoteHz(69.5)), 0.0, 1.0);
     EXPECT_NEAR(Cents(right, NoteHz(68.5)), 0.0, 1.0);
+}
+
+// Pitch bend heard on a held note, at bend ranges 2 and 24, both ways and
+// half way: the bend moves the note by range x bend and releasing it brings
+// the note back.
+TEST(TgVoiceSound, BentNotePitch)
+{
+    const double fs = 48000.0;
+    struct Case
+    {
+        float range;  // semitones
+        int bend14;   // pitch bend message value
+        double expected;
+    } cases[] = {
+        {2.0f, 16383, 2.0}, {2.0f, 0, -2.0},    {2.0f, 12288, 1.0},  {2.0f, 4096, -1.0},
+        {24.0f, 16383, 24.0}, {24.0f, 0, -24.0}, {24.0f, 12288, 12.0}, {24.0f, 4096, -12.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "range " << c.range << " bend " << c.bend14);
+        CVQ6TG tg;
+        tg.SetSampleRate(static_cast<float>(fs));
+        SetPlainProgram(tg);
+        tg.SetProgramParam(kPrmBendRange, c.range / 24.0f);
+        const int note = 64;
+        Note(tg, note);
+        const Audio straight = RenderAudio(tg, 9600);
+        EXPECT_NEAR(Cents(ZeroCrossingFrequency(straight.l, fs, 2400), NoteHz(note)), 0.0, 1.0);
+        tg.PushMidi(0xE0, static_cast<uint8_t>(c.bend14 & 0x7F), static_cast<uint8_t>(c.bend14 >> 7), 0);
+        const Audio bent = RenderAudio(tg, 24000);
+        // From the next control tick on the whole note sits at the new pitch.
+        EXPECT_NEAR(Cents(ZeroCrossingFrequency(bent.l, fs, 480), NoteHz(note + c.expected)), 0.0, 1.0);
+        tg.PushMidi(0xE0, 0x00, 0x40, 0);  // centre
+        const Audio back = RenderAudio(tg, 9600);
+        EXPECT_NEAR(Cents(ZeroCrossingFrequency(back.l, fs, 480), NoteHz(note)), 0.0, 1.0);
+    }
+}
+
+// The pan law: with Panpot p the left gain is min(1, (1 - p)^2) and the
+// right gain min(1, (1 + p)^2) of the voice's level, so the centre keeps
+// both channels at full level, half way to a side leaves the far channel a
+// quarter of its amplitude, and a hard side silences the other exactly.
+TEST(TgVoiceSound, PanpotLaw)
+{
+    const struct
+    {
+        float pan;  // -1..1
+        double left, right;  // amplitude relative to the centre's
+    } cases[] = {
+        {-1.0f, 1.0, 0.0}, {-0.5f, 1.0, 0.25}, {0.0f, 1.0, 1.0}, {0.25f, 0.5625, 1.0}, {0.5f, 0.25, 1.0}, {1.0f, 0.0, 1.0},
+    };
+    auto render = [](float pan) {
+        CVQ6TG tg;
+        SetPlainProgram(tg);
+        tg.SetProgramParam(kPrmPanpot, Norm(pan, -1.0f, 1.0f));
+        tg.SetProgramParam(kPrmOutputVolume, 0.5f);  // well below the soft clipper's knee
+        Note(tg, 69);
+        return RenderAudio(tg, 22050);
+    };
+    const Audio centre = render(0.0f);
+    const double level = Rms(centre.l, 4410, 22050);
+    ASSERT_GT(level, 1e-3);
+    EXPECT_DOUBLE_EQ(Rms(centre.r, 4410, 22050), level);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pan);
+        const Audio a = render(c.pan);
+        EXPECT_NEAR(Rms(a.l, 4410, 22050) / level, c.left, 1e-4);
+        EXPECT_NEAR(Rms(a.r, 4410, 22050) / level, c.right, 1e-4);
+        // Once the Panpot's own smoothing is over.
+        if (c.left == 0.0)
+        {
+            for (size_t i = 4410; i < a.l.size(); ++i)
+                ASSERT_EQ(a.l[i], 0.0f) << i;
+        }
+        if (c.right == 0.0)
+        {
+            for (size_t i = 4410; i < a.r.size(); ++i)
+                ASSERT_EQ(a.r[i], 0.0f) << i;
+        }
+    }
+}
+
+// Without resonance each of the four filter stages is 3 dB down at the
+// cutoff, so a tone at the cutoff leaves 12 dB below where it entered.
+// The tone is the fundamental of a triangle, measured against the same
+// note through the open filter (corrected for the open filter's own small
+// loss at that frequency). Cutoff index 8192 is 523.25 Hz (note 72), and
+// 1536 index steps are an octave.
+TEST(TgVoiceSound, FilterIsTwelveDecibelsDownAtItsCutoff)
+{
+    const double pi = 3.14159265358979323846;
+    // Amplitude gain of four one-pole stages with the pole of cutoff index
+    // j, at hz.
+    auto fourStages = [pi](double fs, int j, double hz) {
+        const double d = std::min(0.5, std::pow(2.0, (j - 8192) / 1536.0) * 523.2511306011972 / fs);
+        const double h = 4.0 - 2.0 * std::cos(2.0 * pi * d);
+        const double p = std::max(0.17157399654388428, (h - std::sqrt(h * h - 4.0)) / 2.0);
+        const double w = 2.0 * pi * hz / fs;
+        const double stage = (1.0 - p) / std::sqrt(1.0 - 2.0 * p * std::cos(w) + p * p);
+        return std::pow(stage, 4.0);
+    };
+    for (float rate : {44100.0f, 48000.0f, 96000.0f})
+    {
+        for (int octave : {-1, 0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, octave " << octave);
+            const int note = 72 + 12 * octave;
+            const int index = 8192 + 1536 * octave;
+            auto fundamental = [&](int cutoffIndex) {
+                CVQ6TG tg;
+                tg.SetSampleRate(rate);
+                SetPlainProgram(tg);
+                tg.SetProgramParam(kPrmVcfCutoff, static_cast<float>(cutoffIndex) / 16384.0f);
+                tg.SetProgramParam(kPrmOutputVolume, 0.5f);
+                Note(tg, note);
+                const Audio a = RenderAudio(tg, static_cast<int>(rate * 0.6));
+                return ToneAmplitude(a.l, rate, NoteHz(note), static_cast<size_t>(rate * 0.1), a.l.size());
+            };
+            const double open = fundamental(16384) / fourStages(rate, 16384, NoteHz(note));
+            const double atCutoff = fundamental(index);
+            EXPECT_NEAR(20.0 * std::log10(atCutoff / open), -12.04, 0.1);
+        }
+    }
+}
+
+// A sample-rate change with notes sounding stops every voice at once (no
+// leftover of the old rate's pitches or filters), the output stays finite
+// and clean, notes played after it sound at the right pitch at the new
+// rate, and the old notes' note-offs change nothing.
+TEST(TgVoiceSound, SampleRateChangeWithNotesSounding)
+{
+    CVQ6TG tg;
+    tg.SetSampleRate(44100.0f);
+    SetPlainProgram(tg, 8, kTgVcoSaw);
+    tg.SetProgramParam(kPrmVcfResonance, 0.6f);
+    for (int note : {48, 60, 64, 67})
+        Note(tg, note);
+    const Audio before = RenderAudio(tg, 4410);
+    ASSERT_GT(Rms(before.l, 2205, 4410), 0.01);
+
+    const float rates[] = {96000.0f, 22050.0f, 48000.0f, 192000.0f, 44100.0f};
+    for (float rate : rates)
+    {
+        SCOPED_TRACE(rate);
+        tg.SetSampleRate(rate);
+        EXPECT_EQ(tg.GetSampleRate(), rate);
+        const Audio silent = RenderAudio(tg, 2048);
+        for (size_t i = 0; i < silent.l.size(); ++i)
+            ASSERT_TRUE(silent.l[i] == 0.0f && silent.r[i] == 0.0f) << i;
+        for (const TgVoiceSnapshot& v : tg.Snapshot().voice)
+            EXPECT_FALSE(v.bActive);
+
+        tg.SetProgramParam(kPrmVco1Waveform, StepToNormalized(kTgVcoTriangle, 4, 0));
+        tg.SetProgramParam(kPrmVcfResonance, 0.0f);
+        for (int note : {48, 60, 64, 67})
+            Note(tg, note, 0);  // the old chord's note-offs
+        Note(tg, 69);
+        const Audio a = RenderAudio(tg, static_cast<int>(rate / 2));
+        for (size_t i = 0; i < a.l.size(); ++i)
+            ASSERT_TRUE(std::isfinite(a.l[i]) && !IsDenormal(a.l[i]) && !IsDenormal(a.r[i])) << i;
+        EXPECT_NEAR(Cents(ZeroCrossingFrequency(a.l, rate, static_cast<size_t>(rate / 20)), 440.0), 0.0, 1.0);
+        // The next change comes with a chord sounding again.
+        tg.SetProgramParam(kPrmVco1Waveform, StepToNormalized(kTgVcoSaw, 4, 0));
+        tg.SetProgramParam(kPrmVcfResonance, 0.6f);
+        for (int note : {48, 60, 64, 67})
+            Note(tg, note);
+        RenderAudio(tg, static_cast<int>(rate / 20));
+    }
 }
 
 }  // namespace
