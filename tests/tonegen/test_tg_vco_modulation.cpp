@@ -494,7 +494,7 @@ TEST(TgVcoModulation, RenderersKeepPhasesInsideThePeriod)
                     q.pitch[k][lane] = round % 7 == 0 ? odd[below(5)] : uniform(-50.0f, 200.0f);
                     q.pulseGain[k][lane] = static_cast<float>(below(2));
                     q.pulseOffset[k][lane] = uniform(0.0f, 2048.0f);
-                    q.oscLevel[k].cur[lane] = 1.0f;
+                    q.oscLevel[k].cur[lane] = q.oscLevel[k].lo[lane] = q.oscLevel[k].hi[lane] = 1.0f;
                     q.syncRatio[k][lane] = round % 5 == 0 ? odd[below(5)] : uniform(0.0f, 1e4f);
                     q.syncWeight[k][lane] = uniform(0.0f, 1.0f);
                     q.syncWindowOffset[k][lane] =
@@ -504,7 +504,7 @@ TEST(TgVcoModulation, RenderersKeepPhasesInsideThePeriod)
             for (int i = 0; i < 64; ++i)
             {
                 float l = 0.0f, r = 0.0f;
-                render(&q, 1, *tables, l, r);
+                render(&q, 1u, *tables, l, r);  // quad bit 0: q
                 for (int lane = 0; lane < 4; ++lane)
                 {
                     ASSERT_TRUE(std::isfinite(q.oscSum[lane]) && std::fabs(q.oscSum[lane]) <= 4.0f);
