@@ -363,3 +363,37 @@ TEST_F(PluginAudio, AudioIsFiniteAndFreeOfDenormals)
 
 }  // namespace
 }  // namespace VQ6::test
+
+namespace VQ6::test {
+namespace {
+
+// A unit switched off keeps its state for four seconds (a multiple of 16
+// samples), then its DSP is reset: a delay switched back on before that
+// still repeats, after it is silent.
+TEST_F(PluginAudio, AUnitSwitchedOffIsResetAfterFourSeconds)
+{
+    auto tailAfter = [](int offFrames) {
+        PluginInHost fx(48000.0f, 512);
+        CVQ6Vst& plugin = fx.Plugin();
+        trov::z7163::CZ7163FxVst* unit = plugin.GetFxUnit(0);
+        unit->SetEffectType(FxTypeCode("cd1 "), true);
+        unit->DoSetParameter(35, 1.0f, 0);  // L Feedback +100
+        unit->DoSetParameter(36, 1.0f, 0);  // R Feedback +100
+        Collect(fx, 4, 512);
+        fx.NoteOn(60, 127);
+        Collect(fx, 8, 512);
+        fx.NoteOff(60);
+        Collect(fx, 8, 512);
+        plugin.SetFxActive(0, false);
+        plugin.StartFxOffCountdown(0);
+        for (int done = 0; done < offFrames; done += 512)
+            fx.Render(512);
+        plugin.SetFxActive(0, true);
+        return Rms(Collect(fx, 60, 512));
+    };
+    EXPECT_GT(tailAfter(48000), 1e-3);
+    EXPECT_LT(tailAfter(192000 + 512), 1e-6);
+}
+
+}  // namespace
+}  // namespace VQ6::test
