@@ -9,6 +9,11 @@
 // BM_EngineAndUnits/voices: the engine and two units called directly, the
 // way the plugin calls them; what the plugin adds is BM_Instrument minus this.
 //
+// BM_PluginOverhead/voices: the instrument and the engine with its units,
+// block by block in turn (so both see the same load), timed in thread CPU
+// time; counter overhead_pct is what the plugin adds, in percent of the
+// engine and units.
+//
 // BM_FirstInstance: creation of the first instance of the process to its
 // first rendered block (tables built, units made); run first, once.
 // BM_SecondInstance: the same for an instance made while another lives
@@ -16,6 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -288,6 +295,73 @@ void BM_EngineAndUnits(benchmark::State& state)
     RunBare(state, true);
 }
 BENCHMARK(BM_EngineAndUnits)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+void BM_PluginOverhead(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    OpenPlugin host;
+    if (!host.Ok())
+    {
+        state.SkipWithError("no plugin");
+        return;
+    }
+    CVQ6Vst& plugin = host.Plugin();
+    {
+        CVQ6Vst::InstanceLock lock(plugin);
+        plugin.Data().edit = BenchProgram(voices);
+        plugin.ApplyEditBuffer();
+    }
+    host.Block();
+    for (int k = 0; k < voices; ++k)
+        plugin.ProcessMidiMessage(0x90, static_cast<uint8_t>(Note(k)), 100, 0);
+
+    BareEngine engine(voices);
+    AEffect* effects[2] = {};
+    for (int u = 0; u < 2; ++u)
+    {
+        effects[u] = trov::z7163::CreateEffectUnit(&BenchHost);
+        auto* unit = static_cast<trov::z7163::CZ7163FxVst*>(AudioEffect::fromAEffect(effects[u]));
+        unit->DoSetSampleRate(static_cast<float>(kRate));
+        trov::z7163::FxProgram program = trov::z7163::FxInitProgram();
+        unit->SetChunk(&program, sizeof program, true);
+        engine.units[u] = unit;
+    }
+    for (int i = 0; i < kRate / 10; i += kBlock)
+    {
+        host.Block();
+        engine.Block();
+    }
+    double pluginSeconds = 0.0, engineSeconds = 0.0;
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kRate; i += kBlock)
+        {
+            const int frames = std::min(kBlock, kRate - i);
+            const double t0 = ThreadSeconds();
+            host.Block(frames);
+            const double t1 = ThreadSeconds();
+            engine.Block(frames);
+            const double t2 = ThreadSeconds();
+            pluginSeconds += t1 - t0;
+            engineSeconds += t2 - t1;
+        }
+    }
+    const double it = static_cast<double>(state.iterations());
+    state.counters["plugin_rt"] = pluginSeconds / it;
+    state.counters["engine_units_rt"] = engineSeconds / it;
+    state.counters["overhead_pct"] = engineSeconds > 0.0 ? 100.0 * (pluginSeconds - engineSeconds) / engineSeconds : 0.0;
+    for (AEffect* e : effects)
+        if (e)
+            delete AudioEffect::fromAEffect(e);
+}
+BENCHMARK(BM_PluginOverhead)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace VQ6
