@@ -28,6 +28,8 @@ public:
     virtual void SetTempo(float /*bpm*/) {}
     virtual void SetSampleRate(float /*rate*/) {}
     virtual void Stop(bool /*lock*/) {}
+    // The short name of phrase n for the edit page's display; "" when none.
+    virtual const char* GetPhraseShortName(int32_t /*phrase*/) const { return ""; }
 
 protected:
     QBAuditionMidiProcessor* m_pSink = nullptr;

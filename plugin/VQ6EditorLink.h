@@ -30,6 +30,28 @@ public:
     virtual void ClearKeyboardDisplay() {}
     // The tempo the plugin now follows (beats per minute).
     virtual void OnTempoChanged(float /*bpm*/) {}
+
+    // The browser page exists (program changes are not taken while it is
+    // open for writing).
+    virtual bool HasBrowserPage() const { return false; }
+
+    // The edit page's keyboard and wheels follow the MIDI received.
+    virtual void OnNoteOn(int32_t /*note*/, int32_t /*velocity*/) {}
+    virtual void OnNoteOff(int32_t /*note*/) {}
+    virtual void OnPitchBend(int32_t /*lsb*/, int32_t /*msb*/) {}
+    virtual void OnModulation(int32_t /*value*/) {}
+
+    // A parameter value changed: program parameters and extra values (types
+    // 0 and 3), global values (types 4-7).
+    virtual void MarkParamChanged(int32_t /*type*/, int32_t /*index*/) {}
+    virtual void MarkGlobalParamChanged(int32_t /*type*/, int32_t /*index*/) {}
+    // A parameter was set; whether by a MIDI controller and by the host.
+    virtual void OnParamSet(int32_t /*type*/, int32_t /*index*/, bool /*fromController*/, bool /*fromHost*/) {}
+    // A control change was received (the controller-map page learns from it).
+    virtual void NotifyMidiControlChange(int32_t /*controller*/, int32_t /*value*/) {}
+    // Controller map: `controller` now drives `param`; 255 when `param`
+    // lost its controller.
+    virtual void NotifyControllerAssigned(int32_t /*param*/, int32_t /*controller*/) {}
 };
 
 // The editor of a plugin whose editor library is not part of the build.

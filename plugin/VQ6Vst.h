@@ -11,7 +11,10 @@
 //   VQ6Vst.cpp          construction, Initialize, destruction, the
 //                       process-wide objects and the identity operations
 //   VQ6Process.cpp      audio blocks, suspend, resume, sample rate, block size
-//   VQ6Midi.cpp         MIDI from the host and from the audition player
+//   VQ6Midi.cpp         MIDI from the host and from the audition player:
+//                       reception switches, routing, held-note tracking
+//   VQ6ControllerMap.cpp  the controller map and the virtual-patch controllers
+//   VQ6Params.cpp       the parameter model as the host and the pages see it
 //   VQ6EditBuffer.cpp   sending the edit buffer to the engine and the units
 //   VQ6EffectHost.cpp   what the effect units ask of their host
 //
@@ -31,6 +34,9 @@
 #include "platform/vst2/audioeffect.h"
 #include "plugin/VQ6AuditionPlayer.h"
 #include "plugin/VQ6EditorLink.h"
+#include "plugin/VQ6MidiTracking.h"
+#include "plugin/VQ6ParamTables.h"
+#include "plugin/VQ6ParamText.h"
 #include "plugin/VQ6Records.h"
 #include "plugin/VQ6SoundLibrary.h"
 
@@ -109,11 +115,74 @@ public:
     int32_t GetLastPreRollFrames() const { return m_iLastPreRollFrames; }
     VstInt32 GetBlockSize() const { return blockSize; }
 
+    // ---- parameter model (VQ6Params.cpp)
+    // A type and index outside the tables give the neutral result.
+    bool IsParamIndexValid(int32_t type, int32_t index) const { return IsParamIndexInRange(type, index); }
+    bool IsParamVisible(int32_t type, int32_t index) const;
+    bool canParameterBeAutomated(VstInt32 index) override;
+    // The row of types 0 and 3-7; null for others.
+    const ParamInfo* GetParamInfo(int32_t type, int32_t index) const;
+    int32_t GetVstParamIndex(int32_t type, int32_t index) const { return ParamToFlat(type, index); }
+    // Display step of a value (types 0, 3, 4) and value of a step (0, 3, 4, 5).
+    int32_t GetParamStep(int32_t type, int32_t index, float value) const;
+    float GetParamValueFromStep(int32_t type, int32_t index, int32_t step) const;
+    // The edit buffer's value (types 0-3): type 0 as its step when asked,
+    // type 3 as the plain number.
+    float GetParam(int32_t type, int32_t index, bool asStep) const;
+    // The global data (types 4-7): type 4 the value or its step, type 5 the
+    // micro tune of the current scale type in cents, 6 and 7 the byte.
+    float GetGlobalParam(int32_t type, int32_t index, bool asStep) const;
+    bool IsParamValueEqual(int32_t type, int32_t index, float value, int32_t step) const;
+    // Texts, cut to size bytes (terminator included).
+    void GetParamName(int32_t type, int32_t index, char* text, std::size_t size = kParamTextSize);
+    void GetParamLabel(int32_t type, int32_t index, char* text, std::size_t size = kParamTextSize);
+    void FormatParam(int32_t type, int32_t index, char* text, std::size_t size = kParamTextSize);
+    void FormatParamValue(int32_t type, int32_t index, char* text, std::size_t size = kParamTextSize);
+    void FormatGlobalParam(int32_t type, int32_t index, char* text, std::size_t size = kParamTextSize);
+    // " (detail)" of program parameter index; false leaves text untouched.
+    bool FormatParamDetail(int32_t index, char* text, std::size_t size = kParamTextSize);
+    // The short text of a step for the edit page's small displays.
+    void FormatVirtualPatchSource(int32_t type, int32_t index, int32_t step, char* text,
+                                  std::size_t size = kParamTextSize);
+    VirtualPatchControllers GetVirtualPatchControllers() const;
+    // The host's view: flat indices 0-240.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+    void getParameterName(VstInt32 index, char* text) override;
+    void getParameterLabel(VstInt32 index, char* text) override;
+    void getParameterDisplay(VstInt32 index, char* text) override;
+    // Stores a program parameter's value in the edit buffer, sends it to the
+    // tone generator and marks it for the editor.
+    void StoreProgramParam(int32_t index, float value);
+
     // ---- MIDI (VQ6Midi.cpp)
     VstInt32 processEvents(VstEvents* events) override;
-    // One short message into the tone generator and both units.
+    // One short message: reception switches, the tone generator, both
+    // units (program changes excepted), then the plugin's own reaction.
     void ProcessMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int32_t sampleOffset);
+    void TrackMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int32_t sampleOffset);
+    void HandleControlChange(int32_t controller, int32_t value);
     void ClearMidiTracking();
+    void ClearControllerState() { ClearMidiTracking(); }
+    const MidiTrackingState& GetMidiTracking() const { return m_midi; }
+    // All notes off: tracking, the units' held notes, the keyboard display;
+    // all sound off also releases every voice.
+    void AllNotesOff();
+    void AllSoundOff();
+    void ResetAllControllers();
+    // Selects sound `index` for a received program change; the sound
+    // library sets what selecting means (none: nothing happens).
+    void SelectSoundIndex(int32_t index);
+
+    // ---- controller map (VQ6ControllerMap.cpp)
+    void ApplyControllerToParam(int32_t controller, int32_t value);
+    // Controller c (0-95) drives parameter p; one controller per parameter
+    // and one parameter per controller.
+    void AssignController(int32_t parameter, int32_t controller);
+    int32_t FindControllerForParam(int32_t parameter) const;
+    int32_t GetControllerMapEntry(int32_t controller) const;
+    // After a change of global row 6-9 ("Virtual Patch Src MIDI n CC").
+    void SetVirtualPatchMidiCc(int32_t row, int32_t controller);
     bool OnSeqPlayerMidi(const uint8_t* bytes, int32_t length, int32_t sampleOffset) override;
     void SendMidi(uint8_t status, uint8_t data1, uint8_t data2, int32_t sampleOffset, bool lock) override;
     void AllSoundOff(bool lock) override;
@@ -181,6 +250,7 @@ public:
     };
 
 private:
+    class OptionalInstanceLock;
     bool CreateEffectUnits();
     void DeleteEffectUnits();
     void SendDefaultEffectPrograms();
@@ -205,6 +275,12 @@ private:
     bool m_bCountedInstance = false;  // this instance holds a count of the process-wide objects
     bool m_bHoldsSkins = false;
     bool m_bHostAax = false;
+
+    // MIDI tracking and the automation flags of the edit path.
+    MidiTrackingState m_midi;
+    bool m_bSkipCcDisplay = false;
+    bool m_bFromHost = false;
+    bool m_bOwnAutomation = false;
 
     float m_fTempo = kDefaultTempo;
     std::atomic<bool> m_bInProcess{false};
