@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/TgxUtil.h"
+#include "plugin/VQ6ControllerMap.h"
 
 namespace VQ6 {
 namespace {
@@ -232,7 +233,8 @@ void InitProgramRecord(ProgramRecord& record)
 void InitControllerMapRecord(ControllerMapRecord& record)
 {
     std::memset(&record, 0, sizeof record);
-    std::memset(record.map, kNoParameter, sizeof record.map);
+    for (int32_t cc = 0; cc < kNumControllers; ++cc)
+        record.map[cc] = DefaultControllerMapEntry(cc);
 }
 
 void InitGlobalRecord(GlobalRecord& record)

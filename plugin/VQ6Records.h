@@ -282,7 +282,7 @@ const char* DefaultCategoryName(int32_t index);
 // Program", the default program parameters, extra values 0, 31, 0, 0; the
 // header zero.
 void InitProgramRecord(ProgramRecord& record);
-// The default controller map (no controller assigned), header zero.
+// The default controller map, header zero.
 void InitControllerMapRecord(ControllerMapRecord& record);
 // The default global data, header zero.
 void InitGlobalRecord(GlobalRecord& record);

@@ -9,6 +9,7 @@
 // SoundDatasource; CreateSoundLibrary() makes the one the plugin owns.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -132,6 +133,11 @@ public:
     virtual void ReloadOne(int32_t /*index*/) {}
     // List 0-2; null outside.
     virtual SoundIndexList* GetList(int32_t n);
+
+    // The program record of sound `index` as the scan read it (size bytes
+    // into record), so that a program change never reads a file on the
+    // audio thread; false when it has none (record unchanged).
+    virtual bool CopyCachedProgram(int32_t /*index*/, void* /*record*/, std::size_t /*size*/) const { return false; }
 
     // Copies sound `index`; false (out unchanged) outside the list.
     bool GetItem(int32_t index, SoundItem& out) const;

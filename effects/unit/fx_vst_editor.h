@@ -33,6 +33,9 @@ public:
     // Parameter `index` (0-63) changed; the editor reads it back from the unit.
     virtual void MarkParameterChanged(int32_t /*index*/, float /*value*/) {}
     virtual void OnMidiSettingChanged(int32_t /*index*/, int32_t /*value*/) {}
+    // The Kinetra source menu names controller slot 0-3 after the
+    // controller the synthesizer gave it.
+    virtual void SetSourceMenuCcName(int32_t /*slot*/, const char* /*name*/) {}
     virtual void ShowKeyFocus() {}
     virtual void OnProgramChanged(int32_t /*program*/) {}
     virtual void OnProgramNameChanged(const char* /*name*/) {}

@@ -240,8 +240,9 @@ TEST(PluginRecords, DefaultGlobalData)
     EXPECT_STREQ(g.categoryNames[15], "User Category 3");
     for (const auto& text : g.unusedTexts)
         EXPECT_STREQ(text, "");
-    for (uint8_t m : g.controllerMap.map)
-        EXPECT_EQ(m, kNoParameter);
+    // The default controller map is pinned with the MIDI tests.
+    EXPECT_EQ(g.controllerMap.map[74], 24);
+    EXPECT_EQ(g.controllerMap.map[0], kNoParameter);
 }
 
 TEST(PluginRecords, DefaultDataImage)
