@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "effects/dsp/fx_registry.h"
-#include "values/param_value.h"
 #include "effects/types/family/delay_family.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "effects/dsp/fx_registry.h"
-#include "values/param_value.h"
 #include "tests/effects/kit/fx_test_kit.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {

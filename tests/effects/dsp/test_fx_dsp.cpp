@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "effects/dsp/fx_registry.h"
-#include "values/param_value.h"
 #include "effects/types/fx000_no_effect.h"
 #include "tests/effects/kit/fx_test_kit.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {

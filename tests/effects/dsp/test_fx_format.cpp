@@ -8,8 +8,8 @@
 #include <string>
 
 #include "effects/dsp/fx_dsp.h"
-#include "values/param_value.h"
 #include "effects/types/fx000_no_effect.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {

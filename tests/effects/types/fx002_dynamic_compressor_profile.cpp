@@ -2,9 +2,9 @@
 // both shelves of the pre-equaliser at work and the output level moved by a
 // Kinetra source. The held peak decays for about 7 s before it would turn
 // subnormal, so the silent tail is longer than that.
-#include "values/param_value.h"
 #include "effects/types/fx002_dynamic_compressor.h"
 #include "tests/effects/kit/fx_test_kit.h"
+#include "values/param_value.h"
 
 using trov::z7163::CFx002Dsp;
 using trov::z7163::CZ7163FxDsp;

@@ -1,7 +1,7 @@
 // "4 Band EQ": both shelves, a narrow boost that Kinetra drives to its limit
 // and a deep cut.
-#include "values/param_value.h"
 #include "tests/effects/kit/fx_test_kit.h"
+#include "values/param_value.h"
 
 namespace {
 

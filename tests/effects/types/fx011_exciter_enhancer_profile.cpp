@@ -2,9 +2,9 @@
 // both shelves boosted, the emphatic point moved by Kinetra.
 #include <cstddef>
 
-#include "values/param_value.h"
 #include "effects/types/fx011_exciter_enhancer.h"
 #include "tests/effects/kit/fx_test_kit.h"
+#include "values/param_value.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // mix of dry and wet.
 #include <cstddef>
 
-#include "values/param_value.h"
 #include "effects/types/fx014_decimator.h"
 #include "tests/effects/kit/fx_test_kit.h"
+#include "values/param_value.h"
 
 namespace {
 

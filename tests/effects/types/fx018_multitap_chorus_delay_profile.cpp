@@ -2,9 +2,9 @@
 // fastest LFO, tap 1 at full feedback with Kinetra slot 0 pushing it further.
 #include <cstddef>
 
-#include "values/param_value.h"
 #include "effects/types/fx018_multitap_chorus_delay.h"
 #include "tests/effects/kit/fx_test_kit.h"
+#include "values/param_value.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // "Multi Band Limiter": an infinite ratio at a low threshold, fast attack,
 // short release, unequal band offsets and the gain adjustment moved by a
 // Kinetra source.
-#include "values/param_value.h"
 #include "effects/types/fx091_multiband_limiter.h"
 #include "tests/effects/kit/fx_test_kit.h"
+#include "values/param_value.h"
 
 using trov::z7163::CFx091Dsp;
 using trov::z7163::CZ7163FxDsp;

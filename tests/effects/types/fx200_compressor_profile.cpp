@@ -1,9 +1,9 @@
 // "Compressor": RMS detection through a band-pass side chain, look-ahead at
 // its cap, 8:1 with a soft knee well below full scale, and the output gain
 // moved by a Kinetra source.
-#include "values/param_value.h"
 #include "effects/types/fx200_compressor.h"
 #include "tests/effects/kit/fx_test_kit.h"
+#include "values/param_value.h"
 
 using trov::z7163::CFx200Dsp;
 using trov::z7163::CZ7163FxDsp;

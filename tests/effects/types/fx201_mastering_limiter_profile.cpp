@@ -1,8 +1,8 @@
 // "Mastering Limiter": 12 dB of make-up into a ceiling below full scale with
 // a release long enough to hold the gain between peaks.
-#include "values/param_value.h"
 #include "effects/types/fx201_mastering_limiter.h"
 #include "tests/effects/kit/fx_test_kit.h"
+#include "values/param_value.h"
 
 using trov::z7163::CFx201Dsp;
 using trov::z7163::CZ7163FxDsp;

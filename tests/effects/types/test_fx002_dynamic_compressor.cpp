@@ -1,34 +1,19 @@
 // "Dynamic Compressor", measured: the steady output for constant input at
 // three sensitivities, the look-ahead at four rates, the linked and separate
 // detectors, the pre-equaliser, the gain meters and the parameter texts.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "values/param_value.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "effects/types/fx002_dynamic_compressor.h"
 #include "tests/effects/kit/fx_type_checks.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Side;
-using test::Stereo;
-using test::ToneOptions;
-
-constexpr float kRate = 48000.0f;
-enum
-{
-    kLink = 32,
-    kSensitivity = 33,
-    kAttack = 34,
-    kTrim = 35,
-    kLowGain = 36,
-    kHighGain = 37,
-};
+using enum CFx002Dsp::OwnParameter;
 
 void SetSensitivity(FxRig& rig, float s)
 {

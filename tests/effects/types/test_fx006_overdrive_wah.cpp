@@ -2,26 +2,23 @@
 // several rates, how Kinetra slot 0 engages the wah, the output level law,
 // the drive stage's delay, the timing of parameter changes, distortion
 // against drive, bounds, and the parameter texts.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
 
-#include "values/param_value.h"
+#include "effects/types/fx006_overdrive_wah.h"
 #include "tests/effects/kit/fx_mod_measure.h"
-#include "tests/effects/kit/fx_test_kit.h"
 #include "tests/effects/kit/fx_type_checks.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Side;
-using test::Stereo;
-
 constexpr float kGate1 = 1.0f / 12.0f;  // a Kinetra source that is not "Off"
+
+using enum CFx006Dsp::OwnParameter;
 
 enum
 {
@@ -32,17 +29,6 @@ enum
     kLevelSource = 24,
     kLevelAmount = 25,
     kLevelValue = 26,
-    kWah = 32,
-    kTriggerMode = 33,
-    kSweep = 34,
-    kDriveMode = 35,
-    kDrive = 36,
-    kLowCut = 37,
-    kLevel = 38,
-    kLowGain = 40,
-    kMid1Gain = 43,
-    kMid2Gain = 46,
-    kDirectMix = 47,
     kCabinet = 48,
 };
 

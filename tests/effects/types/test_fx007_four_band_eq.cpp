@@ -1,26 +1,18 @@
 // "4 Band EQ", measured: peak and shelf gains at their centre, band edges,
 // corners, DC and half the sample rate, Kinetra on band 2, sample-accurate
 // band changes, the coefficients the panel reads, and the parameter texts.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
 #include <string>
 
-#include "values/param_value.h"
 #include "effects/types/fx007_four_band_eq.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
-
-using test::FxRig;
-using test::Stereo;
-using test::ToneOptions;
-
-constexpr float kRate = 48000.0f;
 
 // Parameters of band b (0..3).
 int32_t FreqOf(int32_t b)

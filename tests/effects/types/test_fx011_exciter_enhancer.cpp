@@ -1,22 +1,16 @@
 // "Exciter/Enhancer", measured: the latency of the emphatic delay, the gain
 // of the exciter over frequency (largest at the emphasis frequency), the
 // enhancer's cross-channel echo, the shelves, Kinetra, and the texts.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <numbers>
 #include <string>
 
-#include "values/param_value.h"
 #include "effects/types/fx011_exciter_enhancer.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
-
-using test::FxRig;
-using test::Side;
-using test::Stereo;
 
 constexpr int32_t kBlend = CFx011Dsp::kBlend;
 constexpr int32_t kEmphatic = CFx011Dsp::kEmphatic;

@@ -3,38 +3,26 @@
 // middle, the LFO's morph and its free and tempo-locked rates, Kinetra slot
 // 0 taking the morph only on a new value, resonance and formant shift, and
 // a smooth morph where the LFO phase passes its most negative value.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "values/param_value.h"
 #include "effects/types/fx013_talking_modulator.h"
 #include "tests/effects/kit/fx_mod_measure.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Stereo;
+using enum CFx013Dsp::OwnParameter;
 
 enum
 {
     kDryWet = 1,
-    kSweepMode = 32,
-    kManual = 33,
-    kLfoFreq = 34,
-    kTempoSync = 35,
-    kTempo = 36,
-    kBaseNote = 37,
-    kTimes = 38,
     kTop = 39,
     kCenter = 40,
     kBottom = 41,
-    kShift = 42,
-    kResonance = 43,
 };
 
 enum Vowel

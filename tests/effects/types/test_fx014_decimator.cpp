@@ -1,21 +1,16 @@
 // "Decimator", measured: how long a sample is held and how many are taken a
 // second, the bit depth of what is held, full scale, the LFO sweep, the
 // shaped mix and the output level, Kinetra on the sampling rate, and texts.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <set>
 #include <string>
 
-#include "values/param_value.h"
 #include "effects/types/fx014_decimator.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
-
-using test::FxRig;
-using test::Stereo;
 
 constexpr int32_t kPreFilter = CFx014Dsp::kPreFilter;
 constexpr int32_t kSampling = CFx014Dsp::kSampling;

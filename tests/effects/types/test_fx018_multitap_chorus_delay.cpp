@@ -1,23 +1,20 @@
 // "MultiTap Chs/Dly": where each tap's echo lands and on which side, the
 // longest tap at every rate, the feedback loop of tap 1, the depth of the
 // LFO sweep, the dry path, and the parameter texts.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "effects/types/fx018_multitap_chorus_delay.h"
 #include "tests/effects/kit/fx_echoes.h"
 #include "tests/effects/kit/fx_type_checks.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "tests/effects/kit/fx_type_test.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Side;
-using test::Stereo;
+using enum CFx018Dsp::OwnParameter;
 
 enum
 {
@@ -26,7 +23,6 @@ enum
     kDepth = 34,
     kLevel = 35,
     kPan = 36,
-    kFeedback = 49,
 };
 
 // The wet signal alone, without modulation or feedback, every tap silent.

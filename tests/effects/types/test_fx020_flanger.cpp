@@ -2,27 +2,23 @@
 // feedback's sign and amount in the echoes, the depth, shape, waveform and
 // rate of the sweep read back from a ramp, the stereo phase, and the
 // bipolar dry/wet law at its defaults.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "values/param_value.h"
 #include "effects/types/fx020_flanger.h"
 #include "tests/effects/kit/fx_mod_measure.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Stereo;
+using enum CFx020Dsp::OwnParameter;
 
 enum
 {
     kDryWet = 1,
-    kDelayTime = 32,
     kWaveform = 33,
     kShape = 34,
     kLrPhase = 35,
@@ -31,9 +27,6 @@ enum
     kTempo = 38,
     kBaseNote = 39,
     kTimes = 40,
-    kDepth = 41,
-    kFeedback = 42,
-    kHighDamp = 43,
 };
 
 constexpr float kWetOnly = 1.0f;  // +100 on the bipolar scale

@@ -2,24 +2,21 @@
 // its all-pass chain, notches where the all-pass phase puts them and their
 // sweep with the LFO, the bipolar dry/wet law, and a resonance path that
 // always decays.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <complex>
 #include <numbers>
 
-#include "values/param_value.h"
 #include "effects/types/fx023_phaser.h"
 #include "tests/effects/kit/fx_mod_measure.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Stereo;
+using enum CFx023Dsp::OwnParameter;
 
 enum
 {
@@ -32,10 +29,6 @@ enum
     kTempo = 37,
     kBaseNote = 38,
     kTimes = 39,
-    kManual = 40,
-    kDepth = 41,
-    kResonance = 42,
-    kHighDamp = 43,
 };
 
 constexpr float kWetOnly = 1.0f;

@@ -2,42 +2,20 @@
 // the spread, tempo-locked times with the host's tempo or the type's own,
 // "OVER!!", the line at high rates, the damping chain, the Kinetra slots and
 // the parameter texts.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "effects/types/fx044_stereo_cross_delay.h"
 #include "tests/effects/kit/fx_echoes.h"
 #include "tests/effects/kit/fx_type_checks.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "tests/effects/kit/fx_type_test.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Side;
-using test::Stereo;
-
-enum
-{
-    kMode = 32,
-    kDelayL = 33,
-    kDelayR = 34,
-    kFeedbackL = 35,
-    kFeedbackR = 36,
-    kHighDamp = 37,
-    kLowDamp = 38,
-    kInputTrim = 39,
-    kSpread = 40,
-    kTempoSync = 41,
-    kTempo = 42,
-    kBaseNote = 43,
-    kTimesL = 44,
-    kTimesR = 45,
-    kStatus = 46,
-};
+using enum CFx044Dsp::OwnParameter;
 
 constexpr float kStereo = 0.0f;
 constexpr float kCross = 1.0f;

@@ -2,28 +2,23 @@
 // feedback of the centre tap, the spread, the summed and clamped input, the
 // host's tempo against the type's own, "OVER!!", tempo changes while audio
 // runs, and the parameter texts.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "effects/types/fx049_lcr_bpm_delay.h"
 #include "tests/effects/kit/fx_echoes.h"
 #include "tests/effects/kit/fx_type_checks.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "tests/effects/kit/fx_type_test.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Side;
-using test::Stereo;
+using enum CFx049Dsp::OwnParameter;
 
 enum
 {
-    kTempo = 32,
-    kStatus = 33,
     kNoteL = 34,
     kTimesL = 35,
     kLevelL = 36,
@@ -33,11 +28,6 @@ enum
     kNoteR = 40,
     kTimesR = 41,
     kLevelR = 42,
-    kFeedback = 43,
-    kHighDamp = 44,
-    kLowDamp = 45,
-    kInputTrim = 46,
-    kSpread = 47,
 };
 
 // The wet signal alone.

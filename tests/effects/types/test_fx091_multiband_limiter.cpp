@@ -1,35 +1,20 @@
 // "Multi Band Limiter", measured: the summed bands when nothing is limited,
 // limiting confined to the band a tone falls in, the detection offsets, the
 // gain adjustment with its Kinetra slot, the meters and the parameter texts.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 #include <vector>
 
-#include "values/param_value.h"
 #include "effects/types/fx091_multiband_limiter.h"
-#include "tests/effects/kit/fx_test_kit.h"
 #include "tests/effects/kit/fx_type_checks.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Stereo;
-using test::ToneOptions;
-
-constexpr float kRate = 48000.0f;
-enum
-{
-    kRatio = 32,
-    kThreshold = 33,
-    kAttack = 34,
-    kRelease = 35,
-    kLowOffset = 36,
-    kGainAdjust = 39,
-};
+using enum CFx091Dsp::OwnParameter;
 constexpr double kDefaultAdjustDb = 5.0;
 // Where each band-pass peaks at 48 kHz: the centres are not prewarped, so
 // the top band, set for 8960 Hz, peaks lower.

@@ -2,41 +2,18 @@
 // and peak detection, the four-times gain stage's response, the look-ahead
 // lengths, the routing of the envelope sources, the trigger monitor, the
 // output gain with its Kinetra slot and the parameter texts.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
 
-#include "values/param_value.h"
 #include "effects/types/fx200_compressor.h"
-#include "tests/effects/kit/fx_test_kit.h"
 #include "tests/effects/kit/fx_type_checks.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Side;
-using test::Stereo;
-using test::ToneOptions;
-
-constexpr float kRate = 48000.0f;
-enum
-{
-    kSource = 32,
-    kDetect = 33,
-    kRatio = 34,
-    kThreshold = 35,
-    kKnee = 36,
-    kAttack = 37,
-    kRelease = 38,
-    kLookahead = 39,
-    kSidechain = 40,
-    kMonitor = 41,
-    kSidechainType = 42,
-    kSidechainFreq = 43,
-    kOutputGain = 45,
-};
+using enum CFx200Dsp::OwnParameter;
 enum Detect
 {
     kRms,

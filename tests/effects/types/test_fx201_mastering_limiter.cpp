@@ -2,28 +2,17 @@
 // scale for any block length, the 64-sample delay, the make-up gain of the
 // threshold, the mix of the undelayed dry signal, the meter and the
 // parameter texts.
-#include <gtest/gtest.h>
-
 #include <cmath>
 
-#include "values/param_value.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "effects/types/fx201_mastering_limiter.h"
 #include "tests/effects/kit/fx_type_checks.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Stereo;
-using test::ToneOptions;
-
-constexpr float kRate = 48000.0f;
-enum
-{
-    kThreshold = 32,
-    kCeiling = 33,
-    kRelease = 34,
-};
+using enum CFx201Dsp::OwnParameter;
 // The weights of the gain window add up to a little under 1.
 constexpr double kWindowSum = 0.998027;
 // A ceiling of 0 dB is the largest float below 1.

@@ -3,25 +3,20 @@
 // the dry path at mix 0, harmonics and distortion against drive, the rate
 // behaviour, bounds, silence and denormals for every character, the timing
 // of parameter changes and the parameter texts.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "effects/types/distortion_engine/distortion_circuit.h"
-#include "effects/types/fx998_distortion.h"
 #include "effects/types/distortion_engine/distortion_engine.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "effects/types/fx998_distortion.h"
 #include "tests/effects/kit/fx_type_checks.h"
+#include "tests/effects/kit/fx_type_test.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Side;
-using test::Stereo;
 using vux::effector::Distortion;
 using vux::effector::DistortionCircuit;
 

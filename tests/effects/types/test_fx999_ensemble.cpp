@@ -3,30 +3,24 @@
 // and the right channel's phase shift as they show in the taps' delays
 // (read back from a ramp), the damping filter and its Kinetra slot, and
 // oscillators that run on through Reset.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <numbers>
 
-#include "values/param_value.h"
 #include "effects/types/fx999_ensemble.h"
 #include "tests/effects/kit/fx_mod_measure.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Stereo;
+using enum CFx999Dsp::OwnParameter;
 
 enum
 {
     kDryWet = 1,
-    kHighDamp = 32,
-    kStereo = 33,
-    kIntensity = 34,
 };
 
 constexpr double kFastHz = 5.2;

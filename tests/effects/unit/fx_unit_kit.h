@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "effects/unit/fx_vst.h"
 #include "effects/types/fx000_no_effect.h"
+#include "effects/unit/fx_vst.h"
 #include "tests/effects/kit/fx_test_kit.h"
 #include "tests/vst2host/vst2host.h"
 

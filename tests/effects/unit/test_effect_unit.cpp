@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "values/param_value.h"
 #include "tests/effects/unit/fx_unit_kit.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {

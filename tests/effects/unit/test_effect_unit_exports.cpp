@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "tests/effects/unit/fx_unit_kit.h"
 #include "tests/common/exported_symbols.h"
+#include "tests/effects/unit/fx_unit_kit.h"
 
 namespace trov::z7163 {
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "values/param_value.h"
 #include "tests/effects/unit/fx_unit_kit.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {

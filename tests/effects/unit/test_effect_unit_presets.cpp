@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "effects/unit/fx_preset_format.h"
-#include "tests/effects/unit/fx_unit_kit.h"
 #include "tests/common/temp_home.h"
+#include "tests/effects/unit/fx_unit_kit.h"
 
 namespace trov::z7163 {
 namespace {

@@ -3,9 +3,9 @@
 // signal, both pre-EQ shelves at work and an even mix.
 #pragma once
 
-#include "values/param_value.h"
 #include "effects/types/family/reverb_family.h"
 #include "tests/effects/kit/fx_test_kit.h"
+#include "values/param_value.h"
 
 namespace trov::z7163::test {
 

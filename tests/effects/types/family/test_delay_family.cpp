@@ -1,14 +1,9 @@
 // What the three delay types share beyond the contract table: the dry path
 // keeps its gain when the sample rate changes under a running type.
-#include <gtest/gtest.h>
-
-#include "tests/effects/kit/fx_test_kit.h"
+#include "tests/effects/kit/fx_type_test.h"
 
 namespace trov::z7163 {
 namespace {
-
-using test::FxRig;
-using test::Stereo;
 
 struct FxDelayType : ::testing::TestWithParam<int32_t>
 {

@@ -2,26 +2,21 @@
 // impulse responses at several rates, pre-delay, the pre-EQ, damping, the
 // pitch shifter and the feedback reverb's shifted tails, the line lengths at
 // a first use, texts, and the decay of the state to silence.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "effects/dsp/fx_math.h"
-#include "values/param_value.h"
-#include "effects/types/feedback_reverb_engine/feedback_reverb_engine.h"
-#include "effects/types/fx997_feedback_reverb.h"
 #include "effects/types/family/reverb_family.h"
+#include "effects/types/feedback_reverb_engine/feedback_reverb_engine.h"
 #include "effects/types/feedback_reverb_engine/pitch_shifter.h"
-#include "tests/effects/kit/fx_test_kit.h"
+#include "effects/types/fx997_feedback_reverb.h"
+#include "tests/effects/kit/fx_type_test.h"
+#include "values/param_value.h"
 
 namespace trov::z7163 {
 namespace {
 
-using test::FxRig;
-using test::Side;
-using test::Stereo;
 using R = CFxReverbDsp;
 
 const int32_t kReverbs[] = {FxTypeCode("rvh1"), FxTypeCode("rvh2"), FxTypeCode("rvp1"), FxTypeCode("rvp2")};
