@@ -3,32 +3,47 @@
 #include <pthread.h>
 #include <time.h>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 
 namespace brevilon::sys {
 
+// The holder and its depth are kept beside the mutex, so that only the
+// holder ever unlocks it: unlocking a mutex one does not hold is an error
+// the thread checkers report, even where the system refuses it harmlessly.
 struct RobustRecursiveMutex::Impl
 {
     pthread_mutex_t mutex;
     bool valid = false;
-};
+    std::atomic<std::thread::id> owner{};
+    int depth = 0;  // levels the owner holds; written by the owner only
 
-namespace {
-
-// After a lock call: an abandoned mutex is taken over and made usable again.
-LockResult Taken(pthread_mutex_t* mutex, int rc)
-{
-    if (rc == 0)
-        return LockResult::kAcquired;
-    if (rc == EOWNERDEAD)
+    LockResult Taken(int rc)
     {
-        pthread_mutex_consistent(mutex);
-        return LockResult::kAbandoned;
+        if (rc != 0 && rc != EOWNERDEAD)
+            return rc == ETIMEDOUT ? LockResult::kTimedOut : LockResult::kFailed;
+        if (rc == EOWNERDEAD)
+        {
+            // Taken over from a thread that ended holding it: made usable
+            // again, held once by the caller.
+            pthread_mutex_consistent(&mutex);
+            depth = 0;
+        }
+        owner.store(std::this_thread::get_id());
+        ++depth;
+        return rc == 0 ? LockResult::kAcquired : LockResult::kAbandoned;
     }
-    return rc == ETIMEDOUT ? LockResult::kTimedOut : LockResult::kFailed;
-}
 
-}  // namespace
+    bool HeldByCaller() const { return owner.load() == std::this_thread::get_id(); }
+
+    void Release()
+    {
+        if (--depth == 0)
+            owner.store(std::thread::id());
+        pthread_mutex_unlock(&mutex);
+    }
+};
 
 RobustRecursiveMutex::RobustRecursiveMutex() : m_pImpl(std::make_unique<Impl>())
 {
@@ -56,7 +71,7 @@ LockResult RobustRecursiveMutex::Lock()
 {
     if (!m_pImpl->valid)
         return LockResult::kFailed;
-    return Taken(&m_pImpl->mutex, pthread_mutex_lock(&m_pImpl->mutex));
+    return m_pImpl->Taken(pthread_mutex_lock(&m_pImpl->mutex));
 }
 
 LockResult RobustRecursiveMutex::LockFor(uint32_t timeoutMs)
@@ -72,25 +87,27 @@ LockResult RobustRecursiveMutex::LockFor(uint32_t timeoutMs)
         deadline.tv_nsec -= 1000000000L;
         ++deadline.tv_sec;
     }
-    return Taken(&m_pImpl->mutex, pthread_mutex_timedlock(&m_pImpl->mutex, &deadline));
+    return m_pImpl->Taken(pthread_mutex_timedlock(&m_pImpl->mutex, &deadline));
 }
 
 bool RobustRecursiveMutex::Unlock()
 {
-    return m_pImpl->valid && pthread_mutex_unlock(&m_pImpl->mutex) == 0;
+    if (!m_pImpl->valid || !m_pImpl->HeldByCaller())
+        return false;
+    m_pImpl->Release();
+    return true;
 }
 
 bool RobustRecursiveMutex::ReleaseForDestruction()
 {
     if (!m_pImpl->valid)
         return true;
-    const LockResult taken = Taken(&m_pImpl->mutex, pthread_mutex_trylock(&m_pImpl->mutex));
+    while (m_pImpl->HeldByCaller())
+        m_pImpl->Release();
+    const LockResult taken = m_pImpl->Taken(pthread_mutex_trylock(&m_pImpl->mutex));
     if (taken != LockResult::kAcquired && taken != LockResult::kAbandoned)
         return false;  // another thread holds it
-    // The level just taken and every level the caller held before.
-    while (pthread_mutex_unlock(&m_pImpl->mutex) == 0)
-    {
-    }
+    m_pImpl->Release();
     return true;
 }
 
