@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "effects/unit/fx_vst.h"
 #include "framework/TgxUtil.h"
 #include "plugin/VQ6DataFolders.h"
 #include "plugin/VQ6ProgramTags.h"
@@ -454,6 +455,48 @@ TEST(PluginProcessWide, FailedInitialisationReturnsNoPluginAndCountsNothing)
     EXPECT_EQ(s.preferencesCreated, s.preferencesDeleted);
     Vst2Host again;
     EXPECT_TRUE(again.Create(&PluginEntry));
+}
+
+}  // namespace
+}  // namespace VQ6::test
+
+namespace VQ6::test {
+namespace {
+
+// What the effect units ask of their host is answered by the plugin: its
+// names, its rate and block size, the real host's time, and edit gestures
+// mapped to the plugin's own parameter numbers.
+TEST(PluginEffectHost, TheUnitsAskThePlugin)
+{
+    TempHome home;
+    PluginInHost fx(44100.0f, 300);
+    for (int unit = 0; unit < kNumFxUnits; ++unit)
+    {
+        trov::z7163::CZ7163FxVst* fxUnit = fx.Plugin().GetFxUnit(unit);
+        char text[kVstMaxProductStrLen + 8] = {};
+        ASSERT_TRUE(fxUnit->getHostProductString(text));
+        EXPECT_STREQ(text, "Brevilon");
+        ASSERT_TRUE(fxUnit->getHostVendorString(text));
+        EXPECT_STREQ(text, "Trov");
+        EXPECT_EQ(fxUnit->getMasterVersion(), 2400);
+        fx.host.calls.clear();
+        fxUnit->beginEdit(5);
+        fxUnit->endEdit(63);
+        fxUnit->beginEdit(64);  // not one of its parameters
+        const auto begins = fx.host.CallsWith(audioMasterBeginEdit);
+        const auto ends = fx.host.CallsWith(audioMasterEndEdit);
+        ASSERT_EQ(begins.size(), 1u);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(begins[0].index, kFirstFxParam[unit] + 5);  // 114 and 178
+        EXPECT_EQ(ends[0].index, kFirstFxParam[unit] + 63);
+        fx.host.timeInfoValid = true;
+        fx.host.timeInfo.tempo = 97.0;
+        fx.host.timeInfo.flags = kVstTempoValid;
+        const VstTimeInfo* info = fxUnit->getTimeInfo(kVstTempoValid);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->tempo, 97.0);
+    }
+    EXPECT_EQ(kFirstFxParam[1] + 5, 178);
 }
 
 }  // namespace
