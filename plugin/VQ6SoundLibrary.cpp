@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "framework/TgxLocks.h"
+
 namespace trov::z7163 {
 
 void SoundIndexList::Add(int32_t key)
@@ -68,6 +70,41 @@ std::string SoundDatasource::GetBankName(int32_t bank)
     if (bank < 0 || bank >= GetBankCount())
         return {};
     return bankNames[static_cast<std::size_t>(bank)];
+}
+
+SoundDatasource::UpdateGuard::UpdateGuard(const SoundDatasource& library) : m_pLock(library.m_pUpdateLock)
+{
+    if (m_pLock)
+        m_pLock->Lock();
+}
+
+SoundDatasource::UpdateGuard::~UpdateGuard()
+{
+    // Also after a Lock that reported an abandoned mutex: the caller holds
+    // it then all the same.
+    if (m_pLock)
+        m_pLock->Unlock();
+}
+
+int32_t SoundDatasource::GetProgramChangeSound(int32_t program) const
+{
+    if (program < 0 || program >= kNumProgramChanges)
+        return -1;
+    const int32_t sound = lists[kListProgramChange].Get(program);
+    return (sound >= 0 && sound < GetSoundCount()) ? sound : -1;
+}
+
+bool SoundDatasource::SetProgramChangeSound(int32_t program, int32_t sound)
+{
+    if (program < 0 || program >= kNumProgramChanges || sound < -1 || sound >= GetSoundCount())
+        return false;
+    UpdateGuard guard(*this);
+    SoundIndexList& map = lists[kListProgramChange];
+    map.SetAllowDuplicates(true);
+    while (map.Size() < kNumProgramChanges)
+        map.Add(-1);
+    map.Set(program, sound);
+    return true;
 }
 
 SoundIndexList* SoundDatasource::GetList(int32_t n)

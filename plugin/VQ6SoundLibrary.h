@@ -7,12 +7,22 @@
 // plugin itself. The sound library (the preset files found on disk, sorted,
 // with the favourites and the program-change map) derives from
 // SoundDatasource; CreateSoundLibrary() makes the one the plugin owns.
+//
+// Threads. The library is rebuilt on the editor's GUI thread and read there
+// without a lock. The audio thread reads it too (a MIDI program change looks
+// up the program-change map, a selection copies a cached program record),
+// always while it holds the plugin's instance lock; so every change that
+// replaces or edits what the audio thread reads (a rescan, a reload of one
+// sound, an edit of the program-change map) is made under that same lock,
+// the library's update lock. Readers on other threads take it as well.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class CTgxMutex;
 
 namespace trov::z7163 {
 
@@ -136,8 +146,25 @@ public:
 
     // The program record of sound `index` as the scan read it (size bytes
     // into record), so that a program change never reads a file on the
-    // audio thread; false when it has none (record unchanged).
+    // audio thread; false when it has none (record unchanged). The caller
+    // holds the update lock.
     virtual bool CopyCachedProgram(int32_t /*index*/, void* /*record*/, std::size_t /*size*/) const { return false; }
+
+    // The sound a MIDI program change selects: entry `program` of the
+    // program-change map; -1 for none, for a program outside 0..127 and
+    // for an entry that names no sound. Reads no file and allocates
+    // nothing. The caller holds the update lock.
+    int32_t GetProgramChangeSound(int32_t program) const;
+    // Maps a program change 0..127 to a sound (-1: none), under the update
+    // lock. False, changing nothing, for a program outside 0..127 or a
+    // sound that is not in the library.
+    bool SetProgramChangeSound(int32_t program, int32_t sound);
+    static constexpr int32_t kNumProgramChanges = 128;
+
+    // The lock every change of what the audio thread reads is made under
+    // (the plugin's instance lock); none by default.
+    void SetUpdateLock(CTgxMutex* lock) { m_pUpdateLock = lock; }
+    CTgxMutex* GetUpdateLock() const { return m_pUpdateLock; }
 
     // Copies sound `index`; false (out unchanged) outside the list.
     bool GetItem(int32_t index, SoundItem& out) const;
@@ -153,9 +180,27 @@ public:
     std::vector<std::string> bankNames;
     SoundIndexList lists[kNumLists];
     int32_t tagFilter = kAllTags;
+
+protected:
+    // Holds the update lock (when there is one) for a scope.
+    class UpdateGuard
+    {
+    public:
+        explicit UpdateGuard(const SoundDatasource& library);
+        ~UpdateGuard();
+        UpdateGuard(const UpdateGuard&) = delete;
+        UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+    private:
+        CTgxMutex* m_pLock;
+    };
+
+private:
+    CTgxMutex* m_pUpdateLock = nullptr;
 };
 
-// The library the plugin object owns; null when it cannot be made.
-SoundDatasource* CreateSoundLibrary();
+// The library the plugin object owns, scanned from the preset folders, its
+// changes made under updateLock; null when it cannot be made.
+SoundDatasource* CreateSoundLibrary(CTgxMutex* updateLock);
 
 }  // namespace trov::z7163

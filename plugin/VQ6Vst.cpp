@@ -122,7 +122,7 @@ CTgxMutex* GetChunkMutex()
 CVQ6Vst::CVQ6Vst(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1, kNumPluginParams)
 {
     std::memset(&m_data, 0, sizeof m_data);
-    m_pSoundList = trov::z7163::CreateSoundLibrary();
+    m_pSoundList = trov::z7163::CreateSoundLibrary(&m_instanceMutex);
     m_pAuditionPlayer = trov::z7163::CreateAuditionPlayer();
     if (m_pAuditionPlayer)
         m_pAuditionPlayer->SetMidiProcessor(this);

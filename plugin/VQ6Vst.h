@@ -228,6 +228,27 @@ public:
     // numPrograms from the sound library: its size, at least 1.
     void UpdateNumPrograms();
 
+    // ---- the program list (VQ6ProgramList.cpp)
+    // The name of sound n, at most 17 characters; text untouched when there
+    // is no sound n. True.
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+    // Sound n's name into text (kProgramNameMaxChars and a terminator);
+    // false, text untouched, when there is no sound n.
+    bool GetSoundName(int32_t index, char* text);
+    // Rescans the sound library (favourites and map kept by path); the
+    // current program follows its sound to its new number; the host is told
+    // of a new number of programs and asked to show the names again. GUI
+    // thread.
+    void ReloadSoundLibrary();
+    // The sound a MIDI program change 0..127 selects through the
+    // program-change map, or -1. For the MIDI path, which holds the instance
+    // lock: reads no file, allocates nothing, takes no other lock.
+    int32_t GetProgramChangeSound(int32_t program) const;
+    // The program record of sound n as the library read it when it scanned;
+    // false, out untouched, when there is none. Reads no file: fit for the
+    // audio thread, which holds the instance lock as every caller must.
+    bool GetSoundRecord(int32_t index, ProgramRecord& out) const;
+
     // ---- parts
     brevilon::tonegen::CVQ6TG* GetToneGenerator() const { return m_pTG; }
     AllDataRecord& Data() { return m_data; }

@@ -1,0 +1,66 @@
+// The host's program list is the sound library: program n is sound n of the
+// sorted library. Here are the program names the host reads, the rescan
+// that renumbers the programs, and the lookups with which the MIDI path and
+// program selection reach the library without reading a file.
+#include <cstring>
+#include <string>
+
+#include "plugin/VQ6Vst.h"
+
+namespace VQ6 {
+
+bool CVQ6Vst::GetSoundName(int32_t index, char* text)
+{
+    if (!text || !m_pSoundList)
+        return false;
+    InstanceLock lock(*this);
+    trov::z7163::SoundItem item;
+    if (!m_pSoundList->GetItem(index, item))
+        return false;
+    char name[kProgramNameSize];
+    SetRecordText(name, sizeof name, kProgramNameMaxChars, item.name.c_str());
+    std::memcpy(text, name, kProgramNameMaxChars + 1);
+    return true;
+}
+
+bool CVQ6Vst::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text)
+{
+    GetSoundName(index, text);
+    return true;
+}
+
+void CVQ6Vst::ReloadSoundLibrary()
+{
+    if (!m_pSoundList)
+        return;
+    const int32_t oldCount = numPrograms;
+    trov::z7163::SoundItem current;
+    const bool hadCurrent = m_pSoundList->GetItem(curProgram, current);
+    m_pSoundList->Reload();
+    {
+        InstanceLock lock(*this);
+        int32_t index = -1;
+        if (hadCurrent && m_pSoundList->FindIndexByPath(current.path, index))
+            curProgram = index;
+        UpdateNumPrograms();
+        if (curProgram >= numPrograms)
+            curProgram = numPrograms - 1;
+    }
+    // A new count is news for the host's program list; the names may have
+    // changed in any case.
+    if (numPrograms != oldCount)
+        ioChanged();
+    updateDisplay();
+}
+
+int32_t CVQ6Vst::GetProgramChangeSound(int32_t program) const
+{
+    return m_pSoundList ? m_pSoundList->GetProgramChangeSound(program) : -1;
+}
+
+bool CVQ6Vst::GetSoundRecord(int32_t index, ProgramRecord& out) const
+{
+    return m_pSoundList && m_pSoundList->CopyCachedProgram(index, &out, sizeof out);
+}
+
+}  // namespace VQ6
