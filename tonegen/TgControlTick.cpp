@@ -63,11 +63,12 @@ void CVQ6TG::RunControlTicks()
     const int fs = m_iSampleRate;
     const TgV4i rate = {fs, fs, fs, fs};
     const TgV4i step = {kTgControlRate, kTgControlRate, kTgControlRate, kTgControlRate};
-    for (int qi = 0; qi < m_iQuadsInUse; ++qi)
+    // The sounding quads in index order; a tick may end or restart voices,
+    // so the quads after the one just visited are read afresh.
+    for (uint64_t bits = ActiveQuadsInUse(); bits != 0;)
     {
+        const int qi = __builtin_ctzll(bits);
         VoiceQuad& q = m_pQuads[qi];
-        if (q.activeMask == 0)
-            continue;
         // Four accumulators at once; only the lanes that are due tick.
         const TgV4i active = kTgLaneMask[q.activeMask & 15];
         TgV4i acc = q.tickAcc + (step & active);
@@ -85,12 +86,7 @@ void CVQ6TG::RunControlTicks()
             // Samples until this voice's next tick.
             ControlTick(v, (fs - acc[lane] + kTgControlRate - 1) / kTgControlRate, false);
         }
-    }
-    m_iGlobalTickAcc += kTgControlRate;
-    if (m_iGlobalTickAcc >= fs)
-    {
-        m_iGlobalTickAcc -= fs;
-        GlobalMgTick((fs - m_iGlobalTickAcc + kTgControlRate - 1) / kTgControlRate);
+        bits = ActiveQuadsInUse() & (~uint64_t{0} << (qi + 1));
     }
 }
 

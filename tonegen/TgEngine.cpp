@@ -77,8 +77,12 @@ float CVQ6TG::SetProgramParam(int index, float value)
 {
     if (index < 0 || index >= kTgProgramParamCount)
         return 0.0f;
-    return m_programParams[index].Set(ProgramParamTable(index), SanitizeNormalized(value),
-                                      m_fControlRatio.load(std::memory_order_relaxed));
+    const TgParamRow& row = ProgramParamTable(index);
+    const float reported =
+        m_programParams[index].Set(row, SanitizeNormalized(value), m_fControlRatio.load(std::memory_order_relaxed));
+    if (row.kind == TgParamKind::Smoothed)
+        m_uSmoothedSets.fetch_add(1, std::memory_order_release);
+    return reported;
 }
 
 float CVQ6TG::SetGlobalParam(int index, float value)
@@ -96,8 +100,14 @@ bool CVQ6TG::SetMicroTune(int scale, int note, int cents)
 
 void CVQ6TG::SmoothParams()
 {
+    const uint32_t sets = m_uSmoothedSets.load(std::memory_order_acquire);
+    if (!m_bSmoothing && sets == m_uSmoothedSetsSeen)
+        return;
+    m_uSmoothedSetsSeen = sets;
+    bool running = false;
     for (int index : kTgSmoothedProgramParams)
-        m_programParams[index].Smooth();
+        running |= m_programParams[index].Smooth();
+    m_bSmoothing = running;
 }
 
 void CVQ6TG::SelectRenderer()
@@ -112,6 +122,34 @@ void CVQ6TG::UpdateBlockTempo()
     const float t = tempo;
     if (std::isfinite(t) && t > 0.0f)
         m_fBlockTempo = t < kMinTempo ? kMinTempo : (t > kMaxTempo ? kMaxTempo : t);
+}
+
+// The two MG tempo accumulators: + tempo every sample; a reset request or
+// a completed period (the rare case) goes to TempoAccumulatorEvent.
+inline void CVQ6TG::AdvanceTempoAccumulators()
+{
+    const double tempo = m_fBlockTempo;
+    for (int n = 0; n < 2; ++n)
+    {
+        GlobalMg& mg = m_mg[n];
+        const double next = mg.dAccumulator + tempo;
+        if (mg.iResetRequest == 0 && next < mg.dThreshold)
+            mg.dAccumulator = next;
+        else
+            TempoAccumulatorEvent(n);
+    }
+}
+
+// The global control tick: +1500 every sample, a tick when the sample rate
+// is reached.
+inline void CVQ6TG::RunGlobalTick()
+{
+    m_iGlobalTickAcc += kTgControlRate;
+    if (m_iGlobalTickAcc >= m_iSampleRate)
+    {
+        m_iGlobalTickAcc -= m_iSampleRate;
+        GlobalMgTick((m_iSampleRate - m_iGlobalTickAcc + kTgControlRate - 1) / kTgControlRate);
+    }
 }
 
 void CVQ6TG::Render(float* left, float* right, int frames)
@@ -139,12 +177,22 @@ void CVQ6TG::Render(float* left, float* right, int frames)
             m_iGlideOrigin = m_iLastNote;
         AdvanceTempoAccumulators();
         SmoothParams();
-        RunControlTicks();
+        // The voices' ticks, then the global one. With no voice sounding the
+        // voices have nothing to do and the sum is 0.
+        if (ActiveQuadsInUse() != 0)
+            RunControlTicks();
+        RunGlobalTick();
         float l = 0.0f;
         float r = 0.0f;
-        m_pActiveRenderer(m_pQuads.get(), m_iQuadsInUse, *m_pTables, l, r);
-        left[i] = TgSoftClip(l);
-        right[i] = TgSoftClip(r);
+        // (A global tick may have started a voice: an arpeggio step.)
+        if (const uint32_t quads = ActiveQuadsInUse(); quads != 0)
+        {
+            m_pActiveRenderer(m_pQuads.get(), quads, *m_pTables, l, r);
+            l = TgSoftClip(l);
+            r = TgSoftClip(r);
+        }
+        left[i] = l;
+        right[i] = r;
     }
     m_iActivityMask.store(ComputeActivityMask(), std::memory_order_relaxed);
 

@@ -279,6 +279,8 @@ private:
     void ResetVoiceState();
     bool VoiceActive(int voice) const { return (m_pQuads[voice >> 2].activeMask >> (voice & 3)) & 1; }
     void SetVoiceActive(int voice, bool on);
+    // The sounding quads among the quads in use.
+    uint32_t ActiveQuadsInUse() const { return m_uActiveQuads & TgQuadsMask(m_iQuadsInUse); }
 
     // Control tick and modulation.
     void RunControlTicks();
@@ -288,6 +290,8 @@ private:
     void UpdateVirtualPatch();
     void UpdateMgThresholds(bool resetAccumulators);
     void AdvanceTempoAccumulators();
+    void TempoAccumulatorEvent(int n);
+    void RunGlobalTick();
     void GlobalMgTick(int q);
     void UpdateMg1Output();
     void UpdateMg2Output();
@@ -306,6 +310,13 @@ private:
     // Parameters.
     ParamState m_programParams[kTgProgramParamCount];
     ParamState m_globalParams[kTgGlobalParamCount];
+    // Smoothing has work only after a set of a smoothed parameter: each
+    // such set counts one up (after storing the parameter), and the audio
+    // thread visits the smoothed rows while a ramp runs or the count has
+    // moved since its last visit.
+    std::atomic<uint32_t> m_uSmoothedSets{0};
+    uint32_t m_uSmoothedSetsSeen = 0;
+    bool m_bSmoothing = false;
 
     // MIDI.
     TgMidiState m_midi;
@@ -322,6 +333,10 @@ private:
     // Voices.
     std::unique_ptr<VoiceQuad[]> m_pQuads;
     std::unique_ptr<TgVoiceControl[]> m_pVoices;
+    // Bit qi set while quad qi has a sounding voice (its active mask is not
+    // 0), so that the per-sample work visits only those quads and an engine
+    // with nothing sounding skips the voices altogether.
+    uint32_t m_uActiveQuads = 0;
     int m_iAnalogCounter = 0;
     uint64_t m_uVoiceTicks = 0;
     uint64_t m_uGlobalTicks = 0;

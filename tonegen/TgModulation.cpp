@@ -106,31 +106,27 @@ void CVQ6TG::UpdateMgThresholds(bool resetAccumulators)
     }
 }
 
-void CVQ6TG::AdvanceTempoAccumulators()
+void CVQ6TG::TempoAccumulatorEvent(int n)
 {
-    const double tempo = m_fBlockTempo;
-    for (int n = 0; n < 2; ++n)
+    GlobalMg& mg = m_mg[n];
+    if (mg.iResetRequest != 0)
     {
-        GlobalMg& mg = m_mg[n];
-        if (mg.iResetRequest != 0)
+        mg.dAccumulator = 0.0;
+        mg.iResetRequest = 0;
+        if (n == 1)
+            ArpeggiatorStep();
+    }
+    mg.dAccumulator += static_cast<double>(m_fBlockTempo);
+    if (mg.dAccumulator >= mg.dThreshold)
+    {
+        mg.dAccumulator -= mg.dThreshold;
+        if (ProgramStepped(kMgTempoSync[n]) != 0)
         {
-            mg.dAccumulator = 0.0;
-            mg.iResetRequest = 0;
+            mg.fPhase = -1.0f;
+            mg.iTrigger = 1;
+            UpdateGlobalMgOutput(n);
             if (n == 1)
                 ArpeggiatorStep();
-        }
-        mg.dAccumulator += tempo;
-        if (mg.dAccumulator >= mg.dThreshold)
-        {
-            mg.dAccumulator -= mg.dThreshold;
-            if (ProgramStepped(kMgTempoSync[n]) != 0)
-            {
-                mg.fPhase = -1.0f;
-                mg.iTrigger = 1;
-                UpdateGlobalMgOutput(n);
-                if (n == 1)
-                    ArpeggiatorStep();
-            }
         }
     }
 }

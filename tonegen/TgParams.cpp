@@ -249,11 +249,11 @@ float ParamState::Set(const TgParamRow& row, float x, float controlRatio)
     return reported;
 }
 
-void ParamState::Smooth()
+bool ParamState::Smooth()
 {
     constexpr auto kRelaxed = std::memory_order_relaxed;
     if (iChanged.load(kRelaxed) == 0 || iSmoothed.load(kRelaxed) == 0)
-        return;
+        return false;
     const float step = fStep.load(kRelaxed);
     const float target = fTarget.load(kRelaxed);
     const float next = fCurrent.load(kRelaxed) + step;
@@ -264,9 +264,10 @@ void ParamState::Smooth()
     {
         fCurrent.store(target, kRelaxed);
         iChanged.store(0, kRelaxed);
-        return;
+        return false;
     }
     fCurrent.store(next, kRelaxed);
+    return true;
 }
 
 }  // namespace brevilon::tonegen

@@ -186,8 +186,9 @@ struct ParamState
     // controlRatio is 1500 / sample rate. Returns the value to report back:
     // the canonical value of the step for stepped rows, else x.
     float Set(const TgParamRow& row, float x, float controlRatio);
-    // One sample of a running ramp (smoothed kind only).
-    void Smooth();
+    // One sample of a running ramp (smoothed kind only); true while the
+    // ramp goes on after this sample.
+    bool Smooth();
 };
 
 // A normalised value as the setters take it: NaN gives 0, the rest is

@@ -227,7 +227,11 @@ inline void MixVoices(VoiceQuad& q, TgV4i active, TgV4f& left, TgV4f& right)
 
     // Saturation: odd, reaching +-1 at +-1 and staying there.
     const TgV4f one = Splat(1.0f);
-    const TgV4f magnitude = Min(one, Max(fb, -fb));
+    // |fb| by clearing the sign bit: one step shorter than max(fb, -fb) on
+    // the feedback loop, the one chain every sample of a voice waits for.
+    const TgV4f magnitude =
+        Min(one, reinterpret_cast<TgV4f>(reinterpret_cast<TgV4u>(fb) & TgV4u{0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu,
+                                                                              0x7FFFFFFFu}));
     const TgV4f b = one - magnitude;
     const TgV4f b2 = b * b;
     const TgV4f sat = one - b2 * b2 * b;
@@ -247,24 +251,22 @@ inline void MixVoices(VoiceQuad& q, TgV4i active, TgV4f& left, TgV4f& right)
 
 // One sample of every sounding voice in mode kMode.
 template <int kMode>
-void RenderQuads(VoiceQuad* quads, int quadCount, const CVQ6TGTables& tables, float& left, float& right)
+void RenderQuads(VoiceQuad* quads, uint32_t quadBits, const CVQ6TGTables& tables, float& left, float& right)
 {
     // The oscillators of every quad, then the mixer of every quad: the
     // filter of one quad is a long chain of dependent steps, and a loop of
     // mixers alone lets the processor overlap the chains of several quads.
-    for (int qi = 0; qi < quadCount; ++qi)
+    for (uint32_t bits = quadBits; bits != 0; bits &= bits - 1)
     {
-        VoiceQuad& q = quads[qi];
-        if (q.activeMask != 0)
-            q.oscSum = RenderVcos<kMode>(q, tables, kTgLaneMask[q.activeMask & 15]);
+        VoiceQuad& q = quads[__builtin_ctz(bits)];
+        q.oscSum = RenderVcos<kMode>(q, tables, kTgLaneMask[q.activeMask & 15]);
     }
     TgV4f sumL = Splat(0.0f);
     TgV4f sumR = Splat(0.0f);
-    for (int qi = 0; qi < quadCount; ++qi)
+    for (uint32_t bits = quadBits; bits != 0; bits &= bits - 1)
     {
-        VoiceQuad& q = quads[qi];
-        if (q.activeMask != 0)
-            MixVoices(q, kTgLaneMask[q.activeMask & 15], sumL, sumR);
+        VoiceQuad& q = quads[__builtin_ctz(bits)];
+        MixVoices(q, kTgLaneMask[q.activeMask & 15], sumL, sumR);
     }
     left += (sumL[0] + sumL[1]) + (sumL[2] + sumL[3]);
     right += (sumR[0] + sumR[1]) + (sumR[2] + sumR[3]);

@@ -4,17 +4,25 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "tonegen/TgTables.h"
 #include "tonegen/TgVoice.h"
 
 namespace brevilon::tonegen {
 
-// Renders one sample of quads[0..quadCount-1] (skipping silent quads) and
+// Renders one sample of the quads whose bits are set in quadBits (bit qi
+// for quads[qi]; each of them with a sounding voice), in index order, and
 // adds it into left and right. The tables give the wavetables, and the
 // note increment and fine-pitch tables for cross-modulated oscillators.
-using TgVoiceRenderer = void (*)(VoiceQuad* quads, int quadCount, const CVQ6TGTables& tables, float& left,
+using TgVoiceRenderer = void (*)(VoiceQuad* quads, uint32_t quadBits, const CVQ6TGTables& tables, float& left,
                                  float& right);
+
+// Bits 0..quadCount-1 (quadCount 0..32).
+constexpr uint32_t TgQuadsMask(int quadCount)
+{
+    return quadCount >= 32 ? ~0u : (quadCount <= 0 ? 0u : (1u << quadCount) - 1u);
+}
 
 // VCO modulation modes, the index of the renderer table:
 //   0 plain: four free-running oscillators;

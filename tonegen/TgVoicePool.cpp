@@ -40,6 +40,8 @@ void CVQ6TG::SetVoiceActive(int voice, bool on)
     const int bit = 1 << (voice & 3);
     int& mask = m_pQuads[voice >> 2].activeMask;
     mask = on ? (mask | bit) : (mask & ~bit);
+    const uint32_t quadBit = 1u << (voice >> 2);
+    m_uActiveQuads = mask != 0 ? (m_uActiveQuads | quadBit) : (m_uActiveQuads & ~quadBit);
 }
 
 int CVQ6TG::AllocVoice()
@@ -251,6 +253,7 @@ void CVQ6TG::ResetVoiceState()
     const float allpass0 = m_pTables->FilterAllpass()[0];
     const int sawOffset = static_cast<int>(TgWave::Saw) * kTgWaveFamilySize;
     const auto& phases = TgStartPhases();
+    m_uActiveQuads = 0;
     for (int qi = 0; qi < kTgMaxQuads; ++qi)
     {
         VoiceQuad& q = m_pQuads[qi];

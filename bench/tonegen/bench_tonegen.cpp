@@ -15,6 +15,10 @@
 // each "DOUBLE"; 4, 5, 6 the same "SINGLE"): the plain program with every
 // oscillator audible and VCO Modulation set to that mode, so the figures
 // compare the renderers on the same sound.
+// BM_RenderInPool arguments: sounding voices, sample rate: the plain program
+// with Total Voices 128 and only that many notes held (0: an idle engine),
+// for the cost of silence and of a few voices against BM_Render's figure of
+// 32 sounding voices (the same program with Total Voices 32).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -92,12 +96,13 @@ void SetVcoMode(CVQ6TG& tg, int mode)
     tg.SetProgramParam(kPrmXModIntensity, 0.3f);
 }
 
-// Renders one second per iteration with every voice sounding.
-void RenderSeconds(benchmark::State& state, int voices, int rate, bool worst, int vcoMode)
+// Renders one second per iteration with sounding voices of totalVoices
+// sounding (every voice when totalVoices is 0).
+void RenderSeconds(benchmark::State& state, int voices, int rate, bool worst, int vcoMode, int totalVoices = 0)
 {
     std::unique_ptr<CVQ6TG> tg(new CVQ6TG);
     tg->SetSampleRate(static_cast<float>(rate));
-    SetProgram(*tg, voices, worst);
+    SetProgram(*tg, totalVoices > 0 ? totalVoices : voices, worst);
     SetVcoMode(*tg, vcoMode);
 
     constexpr int kBlock = 256;
@@ -131,8 +136,9 @@ void RenderSeconds(benchmark::State& state, int voices, int rate, bool worst, in
     }
     const double it = static_cast<double>(state.iterations());
     state.counters["rt_fraction"] = benchmark::Counter(it, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["ns_per_voice"] = benchmark::Counter(it * rate * voices * 1e-9,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (voices > 0)
+        state.counters["ns_per_voice"] = benchmark::Counter(it * rate * voices * 1e-9,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_Render(benchmark::State& state)
@@ -144,6 +150,11 @@ void BM_RenderVcoMode(benchmark::State& state)
 {
     RenderSeconds(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false,
                   static_cast<int>(state.range(2)));
+}
+
+void BM_RenderInPool(benchmark::State& state)
+{
+    RenderSeconds(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), false, 0, 128);
 }
 
 void Matrix(benchmark::internal::Benchmark* b)
@@ -162,6 +173,14 @@ void VcoModeMatrix(benchmark::internal::Benchmark* b)
             b->Args({voices, 48000, mode});
 }
 
+void PoolMatrix(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"voices", "rate"});
+    for (int rate : {44100, 48000})
+        for (int voices : {0, 1, 4, 32})
+            b->Args({voices, rate});
+}
+
 // With --benchmark_repetitions, the fastest repetition is the figure least
 // disturbed by other work on the machine.
 double Fastest(const std::vector<double>& v)
@@ -171,6 +190,7 @@ double Fastest(const std::vector<double>& v)
 
 BENCHMARK(BM_Render)->Apply(Matrix)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_RenderVcoMode)->Apply(VcoModeMatrix)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_RenderInPool)->Apply(PoolMatrix)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 }  // namespace brevilon::tonegen
