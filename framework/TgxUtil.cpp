@@ -7,22 +7,46 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/TgxWindow.h"
 #include "platform/sys/aligned_memory.h"
 #include "platform/sys/cpu.h"
+#include "platform/window/message_box.h"
 
 namespace {
 
-class LoggingMessageBox : public ITgxMessageBoxBackend
+std::atomic<bool> g_drawnBoxes{false};
+
+class DefaultMessageBox : public ITgxMessageBoxBackend
 {
 public:
     int32_t Show(const TgxMessageBoxRequest& request) override
     {
+        if (g_drawnBoxes.load())
+        {
+            brevilon::window::MessageBoxSpec spec;
+            spec.text = request.text;
+            spec.caption = request.caption;
+            spec.buttons = request.kind == kTgxMbOkCancel ? brevilon::window::MessageBoxButtons::OkCancel
+                           : request.kind == kTgxMbYesNo  ? brevilon::window::MessageBoxButtons::YesNo
+                                                          : brevilon::window::MessageBoxButtons::Ok;
+            spec.icon = request.icon == kTgxMbIconInformation ? brevilon::window::MessageBoxIcon::Information
+                        : request.icon == kTgxMbIconWarning   ? brevilon::window::MessageBoxIcon::Warning
+                        : request.icon == kTgxMbIconError     ? brevilon::window::MessageBoxIcon::Error
+                                                              : brevilon::window::MessageBoxIcon::NoIcon;
+            const brevilon::window::NativeWindow* owner = request.owner ? request.owner->GetNativeWindow() : nullptr;
+            switch (brevilon::window::ShowMessageBox(spec, owner))
+            {
+            case brevilon::window::MessageBoxAnswer::OkYes: return kTgxMbResultOk;
+            case brevilon::window::MessageBoxAnswer::CancelNo: return kTgxMbResultCancel;
+            case brevilon::window::MessageBoxAnswer::NotShown: break;
+            }
+        }
         std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
         return kTgxMbResultCancel;
     }
 };
 
-LoggingMessageBox g_loggingBox;
+DefaultMessageBox g_defaultBox;
 std::atomic<ITgxMessageBoxBackend*> g_messageBox{nullptr};
 std::atomic<void*> g_moduleHandle{nullptr};
 std::atomic<int32_t> g_simdFlags{0};
@@ -33,6 +57,11 @@ std::atomic<TgxTickSource> g_tickSource{nullptr};
 ITgxMessageBoxBackend* TgxSetMessageBoxBackend(ITgxMessageBoxBackend* backend)
 {
     return g_messageBox.exchange(backend);
+}
+
+void TgxUseDrawnMessageBoxes(bool use)
+{
+    g_drawnBoxes.store(use);
 }
 
 int32_t TgxWindowMessageBox(const char* text, const char* caption, const CTgxWindow* owner, int32_t kind,
@@ -47,7 +76,7 @@ int32_t TgxWindowMessageBox(const char* text, const char* caption, const CTgxWin
                        : kTgxMbIconNone;
     request.owner = owner;
     ITgxMessageBoxBackend* backend = g_messageBox.load();
-    const int32_t result = (backend ? backend : &g_loggingBox)->Show(request);
+    const int32_t result = (backend ? backend : &g_defaultBox)->Show(request);
     if (result == kTgxMbResultOk || result == kTgxMbResultCancel || result == kTgxMbResultOther)
         return result;
     return kTgxMbResultCancel;

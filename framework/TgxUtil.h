@@ -53,6 +53,12 @@ public:
 
 // Installs a back end (null restores the default); returns the previous one.
 ITgxMessageBoxBackend* TgxSetMessageBoxBackend(ITgxMessageBoxBackend* backend);
+// Makes the default back end show drawn modal boxes (owned by the owner's
+// window, else in the middle of the screen) on the thread that runs the GUI.
+// On any other thread, or without a display, it still writes the box to
+// stderr and answers Cancel/No. The plugin library turns this on when a host
+// loads it; until then (and in tests) boxes are only written out.
+void TgxUseDrawnMessageBoxes(bool use);
 
 int32_t TgxMessageBox(const char* text, const char* caption, int32_t kind, int32_t icon);
 int32_t TgxWindowMessageBox(const char* text, const char* caption, const CTgxWindow* owner, int32_t kind,

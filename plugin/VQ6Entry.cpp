@@ -1,9 +1,12 @@
 // The library's VST 2.4 entry point, exported under both names hosts look
 // for: "VSTPluginMain" and, for older hosts, "main".
+#include "framework/TgxUtil.h"
 #include "plugin/VQ6Vst.h"
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback audioMaster)
 {
+    // Loaded by a host: message boxes are drawn on its GUI thread.
+    TgxUseDrawnMessageBoxes(true);
     return VQ6::PluginEntry(audioMaster);
 }
 
@@ -13,5 +16,6 @@ extern "C" __attribute__((visibility("default"))) AEffect* BrevilonLegacyMain(au
     __asm__("main");
 extern "C" AEffect* BrevilonLegacyMain(audioMasterCallback audioMaster)
 {
+    TgxUseDrawnMessageBoxes(true);
     return VQ6::PluginEntry(audioMaster);
 }

@@ -202,6 +202,7 @@ void Display::Dispatch(XEvent& event)
 
 void Display::Pump()
 {
+    m_eventThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
     while (XPending(m_events) > 0)
     {
         XEvent event;

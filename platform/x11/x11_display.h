@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -76,6 +77,8 @@ public:
     void Pump();
     // One event through the filters to its window's target.
     void Dispatch(XEvent& event);
+    // The thread that pumped last: the GUI's thread (no thread before the first Pump).
+    std::thread::id EventThread() const { return m_eventThread.load(std::memory_order_relaxed); }
     // Waits until an event is readable or timeoutMs passes (-1: no limit);
     // true when events wait.
     bool WaitForEvent(int timeoutMs);
@@ -106,6 +109,7 @@ private:
     std::unordered_map<::Window, EventTarget*> m_targets;
     std::vector<EventFilter*> m_filters;
     std::vector<EventTarget*> m_paintRequests;
+    std::atomic<std::thread::id> m_eventThread{};
 
     static std::atomic<uint64_t> s_errors;
     static std::atomic<int> s_lastError;
