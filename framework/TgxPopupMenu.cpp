@@ -69,8 +69,8 @@ bool CTgxPopupMenu::InsertItem(int32_t position, int32_t commandId, const char* 
     if (flags & kItemGrayed)
         item.flags |= brevilon::window::kMenuGrayed;
     auto& items = m_pMenu->items;
-    const size_t at = (position < 0 || static_cast<size_t>(position) > items.size()) ? items.size()
-                                                                                      : static_cast<size_t>(position);
+    const size_t at =
+        (position < 0 || static_cast<size_t>(position) > items.size()) ? items.size() : static_cast<size_t>(position);
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
     return true;
 }
@@ -151,8 +151,8 @@ int32_t CTgxPopupMenu::Track(int32_t x, int32_t y, CTgxWindow* window)
         mouse->ReleaseCapture();
     // The model stays alive while it is shown, even if the menu is destroyed meanwhile.
     const std::shared_ptr<const MenuModel> menu = m_pMenu;
-    const int32_t command = brevilon::window::GetMenuTracker()->Track(
-        *menu, brevilon::window::Point{point.x, point.y}, window->GetNativeWindow(), m_bCancelled);
+    const int32_t command = brevilon::window::GetMenuTracker()->Track(*menu, brevilon::window::Point{point.x, point.y},
+                                                                      window->GetNativeWindow(), m_bCancelled);
     return m_bCancelled.load() ? -1 : command;
 }
 

@@ -123,8 +123,10 @@ MenuLayout LayoutMenu(const MenuModel& menu, int32_t maxHeight)
         bottom = std::max(bottom, y);
         if (Selectable(item))
         {
-            const float text = brevilon::gfx::MeasureText(StripMnemonic(item.text, nullptr), family, M::kFontSize).width;
-            widths[column] = std::max(widths[column], M::kTextLeft + static_cast<int32_t>(std::ceil(text)) + M::kTextRight);
+            const float text =
+                brevilon::gfx::MeasureText(StripMnemonic(item.text, nullptr), family, M::kFontSize).width;
+            widths[column] =
+                std::max(widths[column], M::kTextLeft + static_cast<int32_t>(std::ceil(text)) + M::kTextRight);
         }
     }
     layout.columns = static_cast<int32_t>(widths.size());
@@ -251,7 +253,9 @@ class MenuLevel : public NativeWindowClient
 {
 public:
     MenuLevel(std::shared_ptr<const MenuModel> keep, const MenuModel* model, int32_t maxHeight)
-        : m_keep(std::move(keep)), m_model(model), m_layout(LayoutMenu(*model, maxHeight))
+        : m_keep(std::move(keep)),
+          m_model(model),
+          m_layout(LayoutMenu(*model, maxHeight))
     {
     }
     ~MenuLevel() override { m_window.reset(); }
@@ -348,8 +352,7 @@ public:
         int wx = 0;
         int wy = 0;
         unsigned int mask = 0;
-        XQueryPointer(m_display->Events(), m_display->Root(), &root, &child, &m_start.x, &m_start.y, &wx, &wy,
-                      &mask);
+        XQueryPointer(m_display->Events(), m_display->Root(), &root, &child, &m_start.x, &m_start.y, &wx, &wy, &mask);
         RunModalLoop(m_display, [this] { return m_done || m_cancelled.load(); });
         UngrabInput(m_display);
         m_display->RemoveFilter(this);
@@ -633,8 +636,8 @@ private:
         {
             int32_t index = -1;
             const std::string stripped = StripMnemonic(items[i].text, &index);
-            if (Selectable(items[i]) && index >= 0 &&
-                std::tolower(static_cast<unsigned char>(stripped[static_cast<size_t>(index)])) == key)
+            if (Selectable(items[i]) && index >= 0
+                && std::tolower(static_cast<unsigned char>(stripped[static_cast<size_t>(index)])) == key)
                 matches.push_back(static_cast<int32_t>(i));
         }
         if (matches.empty())

@@ -72,7 +72,7 @@ int32_t MenuItemAt(const MenuLayout& layout, const brevilon::window::MenuModel& 
 
 // Draws the menu onto a surface of the layout's size with item `highlight`
 // (-1: none) highlighted.
-void DrawMenu(const brevilon::gfx::Surface& surface, const brevilon::window::MenuModel& menu,
-              const MenuLayout& layout, int32_t highlight);
+void DrawMenu(const brevilon::gfx::Surface& surface, const brevilon::window::MenuModel& menu, const MenuLayout& layout,
+              int32_t highlight);
 
 }  // namespace brevilon::x11

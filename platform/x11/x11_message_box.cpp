@@ -137,8 +137,7 @@ void DrawIcon(const Surface& s, const Rect& r, MessageBoxIcon icon, const std::s
 
 }  // namespace
 
-std::vector<std::string> WrapText(const std::string& text, const std::string& family, float pixelSize,
-                                  float maxWidth)
+std::vector<std::string> WrapText(const std::string& text, const std::string& family, float pixelSize, float maxWidth)
 {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -245,8 +244,8 @@ void DrawMessageBox(const Surface& s, const MessageBoxSpec& spec, const MessageB
     FillBox(s, Rect{1, h - 1 - kStripHeight, w - 1, h - 1}, kStripBack);
 
     const brevilon::gfx::TextMetrics caption = brevilon::gfx::MeasureText("Ag", family, kCaptionSize);
-    const float cy = std::round(static_cast<float>(layout.caption.top + layout.caption.bottom) / 2.0f -
-                                caption.height / 2.0f);
+    const float cy =
+        std::round(static_cast<float>(layout.caption.top + layout.caption.bottom) / 2.0f - caption.height / 2.0f);
     brevilon::gfx::DrawText(s, 10.0f, cy, spec.caption, family, kCaptionSize, kText, brevilon::gfx::Style{});
     const float closeX = static_cast<float>(layout.close.left + layout.close.right) / 2.0f;
     const float closeY = static_cast<float>(layout.close.top + layout.close.bottom) / 2.0f;
@@ -286,7 +285,9 @@ class MessageBoxSession : public NativeWindowClient, public EventFilter
 {
 public:
     MessageBoxSession(Display* display, const MessageBoxSpec& spec)
-        : m_display(display), m_spec(spec), m_layout(LayoutMessageBox(spec))
+        : m_display(display),
+          m_spec(spec),
+          m_layout(LayoutMessageBox(spec))
     {
     }
     ~MessageBoxSession() override { m_window.reset(); }

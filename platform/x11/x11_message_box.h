@@ -41,8 +41,7 @@ MessageBoxLayout LayoutMessageBox(const brevilon::window::MessageBoxSpec& spec);
 
 // Splits the text at "\n" and wraps each line between words so that no line
 // is wider than maxWidth pixels (a single word wider than that stays whole).
-std::vector<std::string> WrapText(const std::string& text, const std::string& family, float pixelSize,
-                                  float maxWidth);
+std::vector<std::string> WrapText(const std::string& text, const std::string& family, float pixelSize, float maxWidth);
 
 // Draws the box; `focus` is the focused button and `pressed` the one held
 // down (-1: none).

@@ -1,13 +1,12 @@
 #include "platform/x11/x11_modal_loop.h"
 
+#include <chrono>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/syscall.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <mutex>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/window/popup_menu.h"
 
@@ -73,8 +72,9 @@ bool GrabInput(Display* display, ::Window window, bool ownerEvents, unsigned int
     for (int attempt = 0; attempt < 100 && !(pointer && keys); ++attempt)
     {
         if (!pointer)
-            pointer = XGrabPointer(x, window, ownerEvents ? True : False, pointerMask, GrabModeAsync,
-                                   GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+            pointer = XGrabPointer(x, window, ownerEvents ? True : False, pointerMask, GrabModeAsync, GrabModeAsync,
+                                   None, None, CurrentTime)
+                      == GrabSuccess;
         if (!keys)
             keys = XGrabKeyboard(x, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
         if (!(pointer && keys))

@@ -42,8 +42,8 @@ public:
             {
                 const brevilon::window::MenuItem* found = nullptr;
                 for (const auto& item : level->items)
-                    if (!(item.flags & brevilon::window::kMenuSeparator) &&
-                        brevilon::window::StripMnemonic(item.text, nullptr) == path[step])
+                    if (!(item.flags & brevilon::window::kMenuSeparator)
+                        && brevilon::window::StripMnemonic(item.text, nullptr) == path[step])
                         found = &item;
                 if (!found || (found->flags & brevilon::window::kMenuGrayed))
                     return 0;

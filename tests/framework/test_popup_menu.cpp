@@ -60,11 +60,11 @@ TEST(TgxPopupMenu, ItemsByPositionWithTheirFlags)
     CTgxPopupMenu menu;
     ASSERT_TRUE(menu.Create());
     ASSERT_TRUE(menu.InsertItem(0, 10, "B", 0));
-    ASSERT_TRUE(menu.InsertItem(0, 11, "A", 0));      // before B
-    ASSERT_TRUE(menu.InsertItem(99, 12, "D", 0));     // past the end: appended
-    ASSERT_TRUE(menu.InsertItem(-1, 13, "E", 2));     // negative: appended, greyed
-    ASSERT_TRUE(menu.InsertItem(2, 0, "", 1));        // a separator between B and D
-    ASSERT_TRUE(menu.InsertItem(3, 0, "", 3));        // a greyed separator
+    ASSERT_TRUE(menu.InsertItem(0, 11, "A", 0));   // before B
+    ASSERT_TRUE(menu.InsertItem(99, 12, "D", 0));  // past the end: appended
+    ASSERT_TRUE(menu.InsertItem(-1, 13, "E", 2));  // negative: appended, greyed
+    ASSERT_TRUE(menu.InsertItem(2, 0, "", 1));     // a separator between B and D
+    ASSERT_TRUE(menu.InsertItem(3, 0, "", 3));     // a greyed separator
     const MenuModel& m = *menu.GetMenu();
     ASSERT_EQ(menu.GetItemCount(), 6);
     const struct
@@ -72,7 +72,7 @@ TEST(TgxPopupMenu, ItemsByPositionWithTheirFlags)
         const char* text;
         int32_t id;
         uint32_t flags;
-    } expected[] = {{"A", 11, 0}, {"B", 10, 0}, {"", 0, kMenuSeparator}, {"", 0, kMenuSeparator | kMenuGrayed},
+    } expected[] = {{"A", 11, 0}, {"B", 10, 0},          {"", 0, kMenuSeparator}, {"", 0, kMenuSeparator | kMenuGrayed},
                     {"D", 12, 0}, {"E", 13, kMenuGrayed}};
     for (size_t i = 0; i < std::size(expected); ++i)
     {
