@@ -145,9 +145,7 @@ void CVQ6Vst::TrackMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, int
         return;
     case kProgramChange:
     {
-        trov::z7163::SoundIndexList* map =
-            m_pSoundList ? m_pSoundList->GetList(trov::z7163::SoundDatasource::kListProgramChange) : nullptr;
-        const int32_t sound = map ? map->Get(data1) : -1;
+        const int32_t sound = GetProgramChangeSound(data1);
         if (sound >= 0)
             SelectSoundIndex(sound);
         return;

@@ -8,10 +8,8 @@ namespace VQ6 {
 
 void CVQ6Vst::SelectSoundIndex(int32_t index)
 {
-    if (!m_pSoundList || index < 0 || index >= m_pSoundList->GetSoundCount())
-        return;
     ProgramRecord record;
-    if (!m_pSoundList->CopyCachedProgram(index, &record, sizeof record))
+    if (!m_pSoundList || index < 0 || index >= m_pSoundList->GetSoundCount() || !GetSoundRecord(index, record))
         return;
     AllSoundOff();
     m_data.edit = record;
