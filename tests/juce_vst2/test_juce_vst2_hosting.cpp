@@ -104,4 +104,48 @@ TEST(JuceVst2Hosting, LoadsAndPlaysTheInstrument)
     plugin->releaseResources();
 }
 
+TEST(JuceVst2Hosting, SeesTheInstrumentsParametersAndItsControllerMap)
+{
+    brevilon::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::VSTPluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, BREVILON_PLUGIN_LIBRARY);
+    ASSERT_EQ(found.size(), 1);
+    juce::String error;
+    std::unique_ptr<juce::AudioPluginInstance> plugin =
+        format.createInstanceFromDescription(*found[0], 48000.0, 256, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    plugin->prepareToPlay(48000.0, 256);
+    const auto& params = plugin->getParameters();
+    ASSERT_EQ(params.size(), 241);
+    struct Case
+    {
+        int index;
+        const char* name;
+        const char* text;
+        bool automatable;
+    };
+    for (const Case& c : {Case{0, "Master VCO Tune", "+  0.0", true}, Case{24, "VCF Cutoff", "10.00", true},
+                          Case{93, "Panpot", "CENTER", true}, Case{109, "FX1 ON/OFF", nullptr, true},
+                          Case{116, "Unknown", "---", false}, Case{238, "Unknown", "---", false}})
+    {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(params[c.index]->getName(64), c.name);
+        if (c.text)
+        {
+            EXPECT_EQ(params[c.index]->getCurrentValueAsText(), c.text);
+        }
+        EXPECT_EQ(params[c.index]->isAutomatable(), c.automatable);
+    }
+    // CC 74 drives VCF Cutoff through the default controller map.
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, 1), 0);
+    plugin->processBlock(buffer, midi);
+    EXPECT_EQ(params[24]->getValue(), 0.0f);
+    EXPECT_EQ(params[24]->getCurrentValueAsText(), "0.00");
+    plugin->releaseResources();
+}
+
 }  // namespace
