@@ -142,6 +142,16 @@ TEST(ProgramList, ProgramChangesAndSelectionReadTheLibraryNotTheDisk)
         EXPECT_EQ(record.tag, 11);
         EXPECT_FALSE(plugin.GetSoundRecord(5, record));
     }
+
+    // A program change from the host selects the mapped sound from the
+    // cache (its file is gone); an unmapped one changes nothing.
+    p.host.SendMidi({{0, 0xC0, 7, 0}});
+    p.Render(256);
+    EXPECT_EQ(p.host.Dispatch(effGetProgram), 3);
+    EXPECT_EQ(plugin.Data().edit.tag, 11);
+    p.host.SendMidi({{0, 0xC0, 9, 0}});
+    p.Render(256);
+    EXPECT_EQ(p.host.Dispatch(effGetProgram), 3);
 }
 
 }  // namespace
