@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/TgxBmp.h"
+#include "framework/TgxClipboardX11.h"
 #include "framework/TgxCtrlKnob.h"
 #include "framework/TgxDraw.h"
 #include "framework/TgxLocks.h"
@@ -57,6 +58,7 @@ bool CTgxVstEditor::open(void* parent)
         close();
         return false;
     }
+    TgxAttachDesktopClipboard();
     RegisterDropTarget();
     if (!CreateRootLayer())
     {
@@ -84,6 +86,8 @@ void CTgxVstEditor::close()
         CTgxKey::Release();
         CTgxMouse::Release();
     }
+    if (m_pOwnedNative)
+        TgxDetachDesktopClipboard();
     m_pOwnedNative.reset();
     systemWindow = nullptr;
 }
