@@ -19,7 +19,10 @@ enum ProbeRequest
     kAutomate = 1,      // value = parameter, opt = new value
     kAskTempo = 2,      // returns the tempo x 1000 from getTimeInfo, or -1
     kEditGesture = 3,   // beginEdit(value), automate, endEdit(value)
-    kAskHostProduct = 4 // copies the host's product string into ptr
+    kAskHostProduct = 4, // copies the host's product string into ptr
+    kAskSuspends = 5,    // how many times the host switched the probe off
+    kAskResumes = 6,     // how many times the host switched the probe on
+    kAskSwitchedOn = 7   // 1 while the probe is switched on
 };
 
 class Probe : public AudioEffectX
@@ -92,6 +95,17 @@ public:
         return 1;
     }
 
+    void suspend() override
+    {
+        ++suspends_;
+        switchedOn_ = false;
+    }
+    void resume() override
+    {
+        ++resumes_;
+        switchedOn_ = true;
+    }
+
     VstInt32 processEvents(VstEvents* events) override
     {
         for (VstInt32 i = 0; i < events->numEvents; ++i)
@@ -156,6 +170,9 @@ public:
             endEdit(static_cast<VstInt32>(value));
             return 1;
         case kAskHostProduct: return ptr && getHostProductString(static_cast<char*>(ptr)) ? 1 : 0;
+        case kAskSuspends: return suspends_;
+        case kAskResumes: return resumes_;
+        case kAskSwitchedOn: return switchedOn_ ? 1 : 0;
         default: return 0;
         }
     }
@@ -167,6 +184,9 @@ private:
     int noteOffsets_[kMaxNotes] = {};
     float noteVelocities_[kMaxNotes] = {};
     int noteCount_ = 0;
+    int suspends_ = 0;
+    int resumes_ = 0;
+    bool switchedOn_ = false;
 };
 
 }  // namespace
