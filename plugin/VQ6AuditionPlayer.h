@@ -28,6 +28,12 @@ public:
     virtual void SetTempo(float /*bpm*/) {}
     virtual void SetSampleRate(float /*rate*/) {}
     virtual void Stop(bool /*lock*/) {}
+    // Makes phrase n the current one; a playing player goes on with it.
+    virtual void SelectPhrase(int32_t /*phrase*/, bool /*lock*/) {}
+    // Starts the current phrase from its beginning.
+    virtual void Play(bool /*lock*/) {}
+    // Notes of the phrase are moved by this many semitones.
+    virtual void SetTranspose(int32_t /*semitones*/) {}
     // The short name of phrase n for the edit page's display; "" when none.
     virtual const char* GetPhraseShortName(int32_t /*phrase*/) const { return ""; }
 

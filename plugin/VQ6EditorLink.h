@@ -52,6 +52,35 @@ public:
     // Controller map: `controller` now drives `param`; 255 when `param`
     // lost its controller.
     virtual void NotifyControllerAssigned(int32_t /*param*/, int32_t /*controller*/) {}
+
+    // The edit path. An interface-state row (type 9) changed.
+    virtual void MarkUiStateChanged(int32_t /*row*/, int32_t /*value*/) {}
+    // The edit buffer became modified or unmodified.
+    virtual void NotifyModified(bool /*modified*/) {}
+    // Every page reads its values again; busy pages do no idle work while
+    // the plugin rewrites its data.
+    virtual void UpdateAllLayers() {}
+    virtual void SetLayersBusy(bool /*busy*/) {}
+    // The category filter state of the pages.
+    virtual void NotifyEditorPage(int32_t /*value*/) {}
+    virtual void NotifyCategoryName(int32_t /*index*/) {}
+    // Controller-assign mode: the controller-map page opens in assign mode;
+    // and its indication goes when the mode ends.
+    virtual void OpenControllerMap() {}
+    virtual void ClearControllerAssignMode() {}
+    // Editor options: the key focus frames, the tool tip's fade-out.
+    virtual void EnableKeyFocus() {}
+    virtual void DisableKeyFocus() {}
+    virtual void SetToolTipFadeOut(int32_t /*option*/) {}
+    // The tool tip for parameter (type, index); (-1, -1) hides it. Its
+    // position in the editor's logical pixels.
+    virtual void RequestToolTip(int32_t /*type*/, int32_t /*index*/) {}
+    virtual void SetToolTipPosition(int32_t /*x*/, int32_t /*y*/) {}
+    // The key-focus-active mark of the editor window, and the key focus
+    // frames of both effect editors.
+    virtual void SetKeyFocusActive(bool /*active*/) {}
+    virtual void EnableEffectKeyFocus() {}
+    virtual void DisableEffectKeyFocus() {}
 };
 
 // The editor of a plugin whose editor library is not part of the build.

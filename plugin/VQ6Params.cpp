@@ -271,20 +271,12 @@ void CVQ6Vst::setParameter(VstInt32 flat, float value)
     if (!IsParamVisible(type, index))
         return;
     value = trov::z7163::SanitizeNormalized(value);
-    if (type == kParamProgram)
-    {
-        const float stored = GetParamValueFromStep(type, index, GetParamStep(type, index, value));
-        if (stored != m_data.edit.params[index])
-            StoreProgramParam(index, stored);
-        EditorLink().OnParamSet(type, index, false, true);
-    }
-    else if (type == kParamFx1 || type == kParamFx2)
-    {
-        const int32_t unit = FxUnitOf(type);
-        if (m_pFxUnits[unit])
-            m_data.edit.fx[unit].params[index] = m_pFxUnits[unit]->DoSetParameter(index, value, 0);
-        EditorLink().OnParamSet(type, index, false, true);
-    }
+    m_bFromHost = true;
+    if (type == kParamFx1 || type == kParamFx2)
+        SetEffectParam(type, index, value);
+    else
+        SetParamValue(type, index, value);
+    m_bFromHost = false;
 }
 
 float CVQ6Vst::getParameter(VstInt32 flat)

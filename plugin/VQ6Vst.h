@@ -15,8 +15,12 @@
 //                       reception switches, routing, held-note tracking
 //   VQ6ControllerMap.cpp  the controller map and the virtual-patch controllers
 //   VQ6Params.cpp       the parameter model as the host and the pages see it
+//   VQ6EditPath.cpp     how a value changes: the setters of the host, the
+//                       pages and resets, their side effects, the modified
+//                       state and the interface state
 //   VQ6EditBuffer.cpp   sending the edit buffer to the engine and the units
-//   VQ6EffectHost.cpp   what the effect units ask of their host
+//   VQ6EffectHost.cpp   what the effect units ask of their host, the effect
+//                       switches and the exchange of the two effect programs
 //
 // Threads. The instance lock (recursive) is held by the audio entry points,
 // suspend, resume and the rate and block-size calls, and by what the
@@ -39,6 +43,7 @@
 #include "plugin/VQ6ParamText.h"
 #include "plugin/VQ6Records.h"
 #include "plugin/VQ6SoundLibrary.h"
+#include "plugin/VQ6ThreadFlag.h"
 
 namespace brevilon::tonegen {
 class CVQ6TG;
@@ -189,11 +194,50 @@ public:
     void AllNotesOff(bool lock) override;
     bool IsReady() override;
 
+    // ---- edit path (VQ6EditPath.cpp)
+    // The setters take the instance lock (the host's setParameter, the
+    // pages, the effect units' automation and the controller map may run on
+    // different threads). A value equal to the stored one changes nothing.
+    // Program parameters and extra values (types 0 and 3) by value or by
+    // display step; noAutomation keeps the change from the host.
+    void SetParamValue(int32_t type, int32_t index, float value);
+    void SetParamStep(int32_t type, int32_t index, int32_t step, bool noAutomation = false);
+    // Effect parameters (types 1 and 2): the unit quantises the value.
+    void SetEffectParam(int32_t type, int32_t index, float value);
+    // Global values (types 4-7): never reported to the host, never modify
+    // the edit buffer.
+    void SetGlobalParamStep(int32_t type, int32_t index, int32_t step);
+    void SendGlobalParamToTG(int32_t type, int32_t index, float value);
+    // The side effects of one parameter; value is the display step (types
+    // 0 and 3-9) or the stored effect value truncated (types 1 and 2).
+    void OnParameterChanged(int32_t type, int32_t index, int32_t value);
+    bool ResetGlobalParam(int32_t type, int32_t index);
+    bool ResetParamToStored(int32_t type, int32_t index);
+    void SetModified(bool modified);
+    bool IsModified() const { return m_data.modified != 0; }
+    // Interface state rows 0-31 (others are ignored and read as 0).
+    void SetUiState(int32_t row, int32_t value, bool onlyIfChanged);
+    int32_t GetUiState(int32_t row) const;
+    void SetEditorPage(int32_t value);
+    int32_t GetEditorPage() const { return m_iEditorPage; }
+    void SetControllerAssignMode(bool on);
+    bool IsControllerAssignMode() const { return m_bCcAssignMode; }
+    // The compare buffer was dropped for an edit made while comparing.
+    bool IsComparePending() const { return m_bComparePending; }
+
     // ---- edit buffer (VQ6EditBuffer.cpp)
     // Sends the whole edit buffer and the global data to the tone generator
-    // and the effect programs to both units.
+    // and the effect programs to both units, then reads those back.
     void ApplyEditBuffer();
     void ApplyGlobalRecord();
+    // The edit buffer against the stored program (compared values only).
+    // A difference found while "Compare" is on ends the comparison, keeping
+    // the edit.
+    bool IsEditBufferUnchanged();
+    // The units' current programs into the edit buffer's effect programs.
+    void SyncEffectProgramsFromUnits();
+    // The tone generator's chord memory into the edit buffer.
+    void SyncChordMemoryFromTG();
 
     // ---- effect units (VQ6EffectHost.cpp)
     static VstIntPtr VSTCALLBACK HostCallbackForEffect(AEffect* effect, VstInt32 opcode, VstInt32 index,
@@ -210,6 +254,23 @@ public:
     void SetFxSwitch(int32_t unit, bool on);
     // Starts the countdown after which a unit switched off is reset.
     void StartFxOffCountdown(int32_t unit);
+    // Samples left of that countdown; -1 when none runs.
+    int32_t GetFxOffCount(int32_t unit) const
+    {
+        return (unit >= 0 && unit < kNumFxUnits) ? m_iFxOffCount[unit] : -1;
+    }
+    // Message `message` of a unit's vendor-specific request.
+    VstIntPtr OnEffectVendorSpecific(int32_t unit, VstInt32 message, VstIntPtr value, void* ptr);
+    // The tool tip for effect parameter index of unit 1 or 2; unit -1 hides it.
+    void NotifyEditorEffectParam(int32_t unit, int32_t index);
+    // The global effect switches: all sound off, the unit's on/off lamp
+    // follows; a unit switched off has its DSP reset.
+    void SetEffect1Switch(bool on) { SetEffectSwitch(0, on); }
+    void SetEffect2Switch(bool on) { SetEffectSwitch(1, on); }
+    void SetEffectSwitch(int32_t unit, bool on);
+    // Exchanges the two effect programs (types, parameters, Kinetra) and
+    // applies the edit buffer.
+    void SwapEffectPrograms();
 
     // ---- files (VQ6StartupFiles.cpp)
     // The default bank, and when it loaded the default controller map, from
@@ -224,6 +285,8 @@ public:
     trov::z7163::SoundDatasource* GetSoundList() override { return m_pSoundList; }
     trov::z7163::AuditionPlayer* GetAuditionPlayer() override { return m_pAuditionPlayer; }
     int32_t GetCurrentSound() override { return curProgram; }
+    // Takes over `player` (the old one is deleted); null keeps the old one.
+    void SetAuditionPlayer(trov::z7163::AuditionPlayer* player);
     void SelectSound(int32_t index) override { setProgram(index); }
     // numPrograms from the sound library: its size, at least 1.
     void UpdateNumPrograms();
@@ -279,6 +342,12 @@ private:
     // The plugin whose effect units are being created on this thread.
     static thread_local CVQ6Vst* s_pConstructing;
     void RunEffectUnit(int32_t unit, float** outputs, VstInt32 frames);
+    // The edit path's steps (VQ6EditPath.cpp).
+    void DependentChange(int32_t index, float value);
+    void ReportAutomation(int32_t flat, float value);
+    int32_t ClampStep(int32_t type, int32_t index, int32_t step) const;
+    void OnCompareChanged(bool on);
+    void OnAuditionRiffChanged(int32_t phrase);
     void FollowHostTempo(bool auditionPlaying);
 
     // The data image.
@@ -300,8 +369,15 @@ private:
     // MIDI tracking and the automation flags of the edit path.
     MidiTrackingState m_midi;
     bool m_bSkipCcDisplay = false;
-    bool m_bFromHost = false;
-    bool m_bOwnAutomation = false;
+    // Per thread: the value being applied came from the host / the next
+    // setParameter is the echo of the plugin's own automation.
+    FromHostFlag m_bFromHost;
+    OwnAutomationFlag m_bOwnAutomation;
+    bool m_bComparePending = false;
+    bool m_bSwitchingCompare = false;  // the compare buffers are being exchanged
+    bool m_bCcAssignMode = false;
+    int32_t m_iEditorPage = 0;
+    std::atomic<bool> m_bNoFxToolTip{false};
 
     float m_fTempo = kDefaultTempo;
     std::atomic<bool> m_bInProcess{false};
