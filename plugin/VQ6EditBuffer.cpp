@@ -47,6 +47,7 @@ void CVQ6Vst::ApplyEditBuffer()
             continue;
         edit.fx[unit].params[kFxUnitIndex] = static_cast<float>(unit);
         fx->SetChunk(&edit.fx[unit], static_cast<VstInt32>(sizeof(FxProgram)), true);
+        fx->DoSetParameter(kFxUnitIndex, static_cast<float>(unit), 0);
         m_bFxActive[unit].store(!trov::z7163::IsOn(fx->getParameter(kFxOnOff)), std::memory_order_relaxed);
         m_iFxOffCount[unit] = -1;
     }

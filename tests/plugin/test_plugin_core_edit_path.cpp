@@ -607,5 +607,244 @@ TEST_F(EditPath, AnEffectSwitchFromARawHostValueFollowsTheUnit)
     EXPECT_LT(offTail, 1e-6) << "and nothing repeats while off";
 }
 
+// ---- the effect units' host ----------------------------------------------------
+
+TEST_F(EditPath, TheUnitsRequestsAreAnsweredAsTheirHost)
+{
+    PluginInHost fx(44100.0f, 300);
+    CVQ6Vst& p = fx.Plugin();
+    fx.host.timeInfoValid = true;
+    fx.host.timeInfo.tempo = 133.0;
+    fx.host.timeInfo.flags = kVstTempoValid;
+    for (int unit = 0; unit < 2; ++unit)
+    {
+        SCOPED_TRACE(unit);
+        AEffect* effect = p.GetFxUnit(unit)->getAeffect();
+        auto ask = [&](VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f) {
+            return CVQ6Vst::HostCallbackForEffect(effect, opcode, index, value, ptr, opt);
+        };
+        EXPECT_EQ(ask(audioMasterVersion), 2400);
+        EXPECT_EQ(ask(audioMasterCurrentId), p.GetAEffect()->uniqueID);
+        EXPECT_EQ(ask(audioMasterGetSampleRate), 44100);
+        EXPECT_EQ(ask(audioMasterGetBlockSize), 300);
+        char text[kVstMaxVendorStrLen + 8];
+        std::memset(text, 'x', sizeof text);
+        ask(audioMasterGetVendorString, 0, 0, text);
+        EXPECT_STREQ(text, "Trov");
+        ask(audioMasterGetProductString, 0, 0, text);
+        EXPECT_STREQ(text, "Brevilon");
+        const auto* info = reinterpret_cast<const VstTimeInfo*>(ask(audioMasterGetTime, 0, kVstTempoValid));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->tempo, 133.0);
+        for (VstInt32 other : {3, 6, 15, 37, 42, 99})
+            EXPECT_EQ(ask(other), 0) << other;
+
+        // Automation goes to the host under the flat index, and the value
+        // lands in the unit and the edit buffer.
+        fx.host.calls.clear();
+        ask(audioMasterBeginEdit, 33);
+        ask(audioMasterAutomate, 33, 0, nullptr, 0.625f);
+        ask(audioMasterEndEdit, 33);
+        const std::vector<HostCall> edits = Edits(fx);
+        ASSERT_EQ(edits.size(), 3u);
+        for (const HostCall& c : edits)
+            EXPECT_EQ(c.index, kFirstFxParam[unit] + 33);
+        EXPECT_EQ(edits[1].opt, 0.625f);
+        EXPECT_EQ(p.Data().edit.fx[unit].params[33], p.GetFxUnit(unit)->getParameter(33));
+        EXPECT_EQ(ask(audioMasterAutomate, 64, 0, nullptr, 0.5f), 0);
+        EXPECT_EQ(ask(audioMasterAutomate, -1, 0, nullptr, 0.5f), 0);
+        EXPECT_EQ(Automations(fx), 1) << "indices outside the unit's parameters go nowhere";
+    }
+}
+
+// A plugin whose initialisation has not finished takes no automation from
+// its units (and answers a unit without a plugin at all).
+TEST_F(EditPath, UnitRequestsBeforeInitialisationChangeNothing)
+{
+    CVQ6Vst plugin([](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) -> VstIntPtr {
+        return opcode == audioMasterVersion ? 2400 : 0;
+    });
+    const ProgramRecord before = plugin.Data().edit;
+    EXPECT_EQ(plugin.OnEffectRequest(0, audioMasterAutomate, 5, 0, nullptr, 0.9f), 0);
+    EXPECT_EQ(plugin.OnEffectVendorSpecific(0, 0, FxTypeCode("cd1 "), nullptr), 0);
+    EXPECT_EQ(std::memcmp(&before, &plugin.Data().edit, sizeof before), 0);
+    EXPECT_EQ(CVQ6Vst::HostCallbackForEffect(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f), 2400);
+    EXPECT_EQ(CVQ6Vst::HostCallbackForEffect(nullptr, audioMasterAutomate, 1, 0, nullptr, 0.5f), 0);
+}
+
+TEST_F(EditPath, VendorMessagesOfTheUnits)
+{
+    PluginInHost fx(48000.0f, 512);
+    CVQ6Vst& p = fx.Plugin();
+    int32_t point[2] = {100, 20};
+    struct Case
+    {
+        const char* what;
+        int toolTip;  // editor option "Tool Tip"
+        int keyFocus; // editor option "Key Focus"
+        std::function<void()> send;
+        std::vector<Event> expected;  // tool tip and key focus events
+    };
+    auto vendor = [&](int unit, int message, VstIntPtr value, void* ptr = nullptr) {
+        return [&p, unit, message, value, ptr] {
+            CVQ6Vst::HostCallbackForEffect(p.GetFxUnit(unit)->getAeffect(), audioMasterVendorSpecific, message, value,
+                                           ptr, 0.0f);
+        };
+    };
+    auto automate = [&](int unit, int index) {
+        return [&p, unit, index] { p.GetFxUnit(unit)->setParameterAutomated(index, 0.4f); };
+    };
+    const Case cases[] = {
+        {"hint over unit 1's parameter 18", 1, 1, vendor(0, 1, 18, point), {{"tool-tip-at", 158, 640}, {"tool-tip", 1, 18}}},
+        {"hint over unit 2's parameter 40", 1, 1, vendor(1, 1, 40, point), {{"tool-tip-at", 1032, 640}, {"tool-tip", 2, 40}}},
+        {"hint over a parameter without a tip", 1, 1, vendor(0, 1, 5, point), {{"tool-tip", -1, -1}}},
+        {"no hint", 1, 1, vendor(0, 1, -1, nullptr), {{"tool-tip", -1, -1}}},
+        {"hint with the tool tip off", 0, 1, vendor(0, 1, 18, point), {}},
+        {"automation of a parameter with a tip", 1, 1, automate(1, 34), {{"tool-tip", 2, 34}}},
+        {"automation of a parameter without one", 1, 1, automate(0, 5), {{"tool-tip", -1, -1}}},
+        {"automation with the tool tip off", 0, 1, automate(0, 34), {}},
+        {"automation while a graph is dragged", 1, 1,
+         [&] {
+             vendor(0, 2, 1)();
+             automate(0, 34)();
+             vendor(0, 2, 0)();
+             automate(0, 35)();
+         },
+         {{"tool-tip", -1, -1}, {"tool-tip", 1, 35}}},
+        {"key focus mark set and cleared", 1, 1,
+         [&] {
+             vendor(0, 3, 1)();
+             vendor(1, 3, 0)();
+             vendor(1, 3, 7)();
+         },
+         {{"key-focus-active", 1}, {"key-focus-active", 0}}},
+        {"redraw with Key Focus on", 1, 1, vendor(1, 5, 0), {{"fx-key-focus", 1}}},
+        {"redraw with Key Focus off", 1, 0, vendor(0, 5, 0), {{"fx-key-focus", 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        p.Data().global.options[1] = static_cast<uint8_t>(c.toolTip);
+        p.Data().global.options[0] = static_cast<uint8_t>(c.keyFocus);
+        journal.events.clear();
+        c.send();
+        std::vector<Event> got;
+        for (const Event& e : journal.events)
+            if (e.what.rfind("tool-tip", 0) == 0 || e.what.find("key-focus") != std::string::npos)
+                got.push_back(e);
+        EXPECT_EQ(got, c.expected);
+    }
+
+    // A new effect type from the unit: the edit buffer follows and the
+    // program counts as modified.
+    p.SetModified(false);
+    p.GetFxUnit(1)->SetEffectType(FxTypeCode("rvh1"), true);
+    EXPECT_EQ(p.Data().edit.fx[1].typeCode, FxTypeCode("rvh1"));
+    EXPECT_EQ(p.Data().edit.fx[1].params[32], p.GetFxUnit(1)->getParameter(32)) << "its parameters read back";
+    EXPECT_TRUE(p.IsModified());
+    EXPECT_EQ(p.OnEffectVendorSpecific(1, 0, FxTypeCode("rvh1"), nullptr), 0) << "no change the second time";
+}
+
+// "Effect 2 Switch" off silences unit 2 at the next block and resets its
+// DSP; on again, unit 2 runs only while its own On/Off is on.
+TEST_F(EditPath, EffectSwitchesSilenceAndResumeAUnit)
+{
+    PluginInHost fx(48000.0f, 512);
+    CVQ6Vst& p = fx.Plugin();
+    CZ7163FxVst* unit2 = p.GetFxUnit(1);
+    unit2->SetEffectType(FxTypeCode("cd1 "), true);
+    unit2->DoSetParameter(35, 1.0f, 0);  // feedback
+    unit2->DoSetParameter(36, 1.0f, 0);
+    Play(fx, 4);
+    auto echoAfterNote = [&] {
+        fx.NoteOn(60, 127);
+        Play(fx, 4);
+        fx.NoteOff(60);
+        Play(fx, 8);
+        return Rms(Play(fx, 30));
+    };
+    EXPECT_GT(echoAfterNote(), 1e-3) << "the delay repeats";
+    p.SetGlobalParamStep(6, 2, 0);
+    EXPECT_FALSE(unit2->IsActive());
+    EXPECT_LT(Rms(Play(fx, 1)), 1e-6) << "silent from the next block";
+    EXPECT_LT(echoAfterNote(), 1e-6);
+    // Back on: its DSP was reset, so nothing of the old repeats is left.
+    p.SetGlobalParamStep(6, 2, 1);
+    EXPECT_TRUE(unit2->IsActive());
+    EXPECT_LT(Rms(Play(fx, 4)), 1e-6);
+    EXPECT_GT(echoAfterNote(), 1e-3);
+    // Switched on while the unit itself is off: it stays off.
+    p.SetGlobalParamStep(6, 2, 0);
+    p.SetEffectParam(2, 0, 1.0f);
+    p.SetGlobalParamStep(6, 2, 1);
+    EXPECT_LT(echoAfterNote(), 1e-6);
+    p.SetEffectParam(2, 0, 0.0f);
+    EXPECT_GT(echoAfterNote(), 1e-3);
+}
+
+// The swap exchanges the two effect programs whole (type, parameters,
+// Kinetra settings): with slot 2 switched off, slot 1's delay gives way to
+// the reverb, and the result sounds like an instance set up that way.
+TEST_F(EditPath, EffectSwapExchangesTheUnitsAudibly)
+{
+    auto setUp = [](CVQ6Vst& p, int32_t first, int32_t second) {
+        p.GetFxUnit(0)->SetEffectType(first, true);
+        p.GetFxUnit(1)->SetEffectType(second, true);
+        p.SetGlobalParamStep(6, 2, 0);
+    };
+    auto note = [](PluginInHost& fx) {
+        Play(fx, 8);  // type fades settle
+        fx.NoteOn(64, 120);
+        std::vector<float> out = Play(fx, 6);
+        fx.NoteOff(64);
+        const std::vector<float> rest = Play(fx, 60);
+        out.insert(out.end(), rest.begin(), rest.end());
+        return out;
+    };
+    auto difference = [](const std::vector<float>& a, const std::vector<float>& b) {
+        double d = 0.0;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            d += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+        return std::sqrt(d / a.size()) / std::max(Rms(a), 1e-12);
+    };
+
+    PluginInHost swapped(48000.0f, 512);
+    CVQ6Vst& p = swapped.Plugin();
+    setUp(p, FxTypeCode("cd1 "), FxTypeCode("rvh1"));
+    p.SetEffectParam(1, 17, 0.8f);  // a Kinetra amount of the delay
+    p.SetEffectParam(2, 33, 0.3f);  // the reverb's high damp
+    Play(swapped, 4);
+    const float delayKinetra = p.GetFxUnit(0)->getParameter(17);
+    const float reverbDamp = p.GetFxUnit(1)->getParameter(33);
+    swapped.host.calls.clear();
+    p.SwapEffectPrograms();
+    EXPECT_EQ(p.GetFxUnit(0)->GetEffectType(), FxTypeCode("rvh1"));
+    EXPECT_EQ(p.GetFxUnit(1)->GetEffectType(), FxTypeCode("cd1 "));
+    EXPECT_EQ(p.GetFxUnit(1)->getParameter(17), delayKinetra);
+    EXPECT_EQ(p.GetFxUnit(0)->getParameter(33), reverbDamp);
+    EXPECT_EQ(p.Data().edit.fx[0].typeCode, FxTypeCode("rvh1"));
+    EXPECT_EQ(p.Data().edit.fx[1].typeCode, FxTypeCode("cd1 "));
+    EXPECT_EQ(p.Data().edit.fx[0].params[13], 0.0f);
+    EXPECT_EQ(p.Data().edit.fx[1].params[13], 1.0f);
+    EXPECT_EQ(Automations(swapped), 0);
+
+    PluginInHost reverbFirst(48000.0f, 512);
+    setUp(reverbFirst.Plugin(), FxTypeCode("rvh1"), FxTypeCode("cd1 "));
+    reverbFirst.Plugin().SetEffectParam(1, 33, 0.3f);
+    PluginInHost delayFirst(48000.0f, 512);
+    setUp(delayFirst.Plugin(), FxTypeCode("cd1 "), FxTypeCode("rvh1"));
+
+    const std::vector<float> heard = note(swapped);
+    const std::vector<float> reverb = note(reverbFirst);
+    const std::vector<float> delay = note(delayFirst);
+    EXPECT_GT(Rms(heard), 1e-3);
+    EXPECT_LT(difference(heard, reverb), 1e-3) << "slot 1 now holds the reverb";
+    EXPECT_GT(difference(heard, delay), 0.1) << "and no longer the delay";
+    // Swapping back restores the delay in slot 1.
+    p.SwapEffectPrograms();
+    EXPECT_EQ(p.GetFxUnit(0)->GetEffectType(), FxTypeCode("cd1 "));
+    EXPECT_EQ(p.GetFxUnit(0)->getParameter(17), delayKinetra);
+}
+
 }  // namespace
 }  // namespace VQ6::test
