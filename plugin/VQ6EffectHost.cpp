@@ -80,6 +80,8 @@ VstIntPtr CVQ6Vst::OnEffectRequest(int32_t unit, VstInt32 opcode, VstInt32 index
     case audioMasterAutomate:
         if (!m_bEffectsReady.load(std::memory_order_acquire) || index < 0 || index >= trov::z7163::kFxNumParameters)
             return 0;
+    {
+        InstanceLock lock(*this);
         SetEffectParam(unit == 0 ? kParamFx1 : kParamFx2, index, opt);
         if (m_data.global.options[kOptionToolTip] != 0)
         {
@@ -89,6 +91,7 @@ VstIntPtr CVQ6Vst::OnEffectRequest(int32_t unit, VstInt32 opcode, VstInt32 index
                 EditorLink().RequestToolTip(-1, -1);
         }
         return 0;
+    }
     case audioMasterVendorSpecific: return OnEffectVendorSpecific(unit, index, value, ptr);
     case audioMasterVersion: return getMasterVersion();
     case audioMasterCurrentId: return getCurrentUniqueId();
