@@ -129,6 +129,8 @@ void CVQ6Vst::ApplyControllerToParam(int32_t controller, int32_t value)
     if (stored == m_data.edit.params[p])
         return;
     StoreProgramParam(p, stored);
+    OnParameterChanged(kParamProgram, p, ClampStep(kParamProgram, p, step));
+    SetModified(!IsEditBufferUnchanged());
 
     // Reported to the host as automation when asked, for what it may
     // automate.

@@ -387,6 +387,13 @@ TEST_F(EditPath, SideEffectsOfParticularParameters)
              EXPECT_EQ(step(fx.Plugin(), 0, 59), 0);
              EXPECT_EQ(step(fx.Plugin(), 0, 62), 1);
          }},
+        {"Arp Switch from its controller switches Hold off", 48000.0f, [](CVQ6Vst& p) { p.SetParamStep(0, 59, 1); },
+         [](PluginInHost& fx) { fx.host.SendMidi({{0, 0xB0, 88, 127}}); },
+         [&](PluginInHost& fx, const Journal&) {
+             EXPECT_EQ(step(fx.Plugin(), 0, 62), 1);
+             EXPECT_EQ(step(fx.Plugin(), 0, 59), 0);
+             EXPECT_TRUE(fx.Plugin().IsModified());
+         }},
         {"Key Assign Mode CHORD MEMORY reads the chord back and refreshes the pages", 48000.0f, nullptr,
          [](PluginInHost& fx) { fx.Plugin().SetParamStep(0, 58, 0); },
          [&](PluginInHost& fx, const Journal& j) {
