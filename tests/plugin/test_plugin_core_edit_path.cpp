@@ -582,7 +582,7 @@ TEST_F(EditPath, SideEffectsOfParticularParameters)
     }
 }
 
-// The Part's own example of a raw host value: 0.7 for a unit's On/Off is
+// A raw host value of 0.7 for a unit's On/Off is
 // "off" to the unit (it quantises to 1.0), and the plugin follows the unit:
 // the unit stops, its countdown runs, and its delay is no longer heard.
 TEST_F(EditPath, AnEffectSwitchFromARawHostValueFollowsTheUnit)
