@@ -447,8 +447,10 @@ bool CVQ6Vst::ResetGlobalParam(int32_t type, int32_t index)
 {
     if (!IsParamIndexInRange(type, index))
         return false;
-    InstanceLock lock(*this);
     const ParamInfo* row = FindParamInfo(type, index);
+    if (!row)
+        return false;
+    InstanceLock lock(*this);
     switch (type)
     {
     case kParamGlobal:
