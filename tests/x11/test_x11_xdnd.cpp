@@ -213,6 +213,15 @@ protected:
             poll(&fd, 1, 20);
         }
         source.join();
+        // The source synced before it said it was done, so one round trip
+        // of our own brings in every message it sent; handle those too.
+        XSync(d, False);
+        while (XPending(d))
+        {
+            XEvent e;
+            XNextEvent(d, &e);
+            target->FilterEvent(e);
+        }
     }
 
     ::Display* d = nullptr;
