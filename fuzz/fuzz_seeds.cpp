@@ -2,6 +2,7 @@
 // targets read, made by the system's own writers where it has one.
 //   brevilon_fuzz_seeds <folder>   writes <folder>/<target>/<seed>
 #include <cstdint>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include "framework/TgxPreferences.h"
+#include "plugin/VQ6BrowserDatasource.h"
+#include "plugin/VQ6DataFolders.h"
+#include "plugin/VQ6Records.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fx_unit_rig.h"
 #include "tests/framework/png_writer.h"
@@ -187,6 +191,46 @@ void EffectUnitSeeds(const std::string& root)
     WriteSeed(root + "/fx_midi", "notes_sysex", notes);
 }
 
+// ---- the sound library's program files and settings files -----------------
+
+std::vector<uint8_t> ReadWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void SoundLibrarySeeds(const std::string& dir)
+{
+    // The private HOME of the settings seeds is still in force.
+    VQ6::ProgramRecord record;
+    VQ6::InitProgramRecord(record);
+    record.header = VQ6::MakeHeader(VQ6::kKindProgram, int32_t(sizeof record));
+    for (const char* name : {"Seed One", "Seed Two", "Seed Three"})
+    {
+        VQ6::SetRecordText(record.name, sizeof record.name, sizeof record.name - 1, name);
+        const std::string bank = VQ6::JoinPath(VQ6::GetUserPresetsFolder(), "Seeds");
+        std::filesystem::create_directories(bank);
+        std::ofstream(VQ6::JoinPath(bank, std::string(name) + ".vq6prog"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(&record), sizeof record);
+        WriteSeed(dir, std::string("program_") + name, Kind(false, &record, sizeof record));
+    }
+    VQ6::CVQ6BrowserDatasource library;
+    library.GetList(trov::z7163::SoundDatasource::kListFavorites)->Add(0);
+    library.GetList(trov::z7163::SoundDatasource::kListFavorites)->Add(2);
+    library.SetProgramChangeSound(0, 1);
+    library.SetProgramChangeSound(5, 2);
+    library.SaveSettings();
+    const std::string settings = VQ6::GetBrowserSettingsFolder();
+    const auto favorites = ReadWhole(VQ6::JoinPath(settings, VQ6::kFavoritesFileName));
+    const auto programChanges = ReadWhole(VQ6::JoinPath(settings, VQ6::kProgramChangeFileName));
+    std::vector<uint8_t> seed = {1};
+    seed.insert(seed.end(), favorites.begin(), favorites.end());
+    WriteSeed(dir, "favorites.json", seed);
+    seed = {2};
+    seed.insert(seed.end(), programChanges.begin(), programChanges.end());
+    WriteSeed(dir, "program_change.json", seed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -201,5 +245,6 @@ int main(int argc, char** argv)
     PngSeeds(root + "/png");
     SettingsSeeds(root + "/settings_file");
     EffectUnitSeeds(root);
+    SoundLibrarySeeds(root + "/sound_library");
     return 0;
 }
