@@ -206,7 +206,9 @@ TEST(MessageBoxLayoutTest, WrapTextKeepsEveryWordOnce)
     for (const std::string& line : lines)
     {
         if (line.find(' ') != std::string::npos)  // a single word may be wider
+        {
             EXPECT_LE(brevilon::gfx::MeasureText(line, family, 12.0f).width, 60.0f) << line;
+        }
         joined += line + "|";
     }
     EXPECT_NE(joined.find("||"), std::string::npos);  // the empty line stays

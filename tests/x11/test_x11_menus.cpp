@@ -440,7 +440,13 @@ TEST_F(X11Menus, AColumnBreakPlacesItemsInTheNextColumn)
             if (!drv.WaitForMenu())
                 return false;
             shown = drv.Popups()[0];
-            pixels = drv.GrabScreen(shown.x, shown.y, shown.w, shown.h);
+            // Read once painted: the line between the columns shows on the menu's background.
+            const size_t probe = static_cast<size_t>(shown.h / 2) * shown.w + layout.columnLines.at(0);
+            if (!drv.WaitFor([&] {
+                    pixels = drv.GrabScreen(shown.x, shown.y, shown.w, shown.h);
+                    return pixels.size() == static_cast<size_t>(shown.w) * shown.h && pixels[probe - 2] == 0xF2F2F2u;
+                }))
+                return false;
             const Point2 item = ItemCentre(*columns.GetMenu(), shown, 4, drv.ScreenHeight());
             drv.Click(item.x, item.y);
             return true;
@@ -547,8 +553,8 @@ TEST_F(X11Menus, ScreenshotsOfAMenuWithASubmenuOverTheEditorAtSmallAndLargeScale
     for (int i = 0; i < 12; ++i)
     {
         const bool separator = std::string(texts[i]) == "-";
-        ASSERT_TRUE(
-            look.InsertItem(i, i + 1, separator ? "" : texts[i], separator ? CTgxPopupMenu::kItemSeparator : 0));
+        ASSERT_TRUE(look.InsertItem(i, i + 1, separator ? "" : texts[i],
+                                    separator ? uint32_t{CTgxPopupMenu::kItemSeparator} : 0u));
     }
     look.EnableItem(1, false);
     look.CheckItem(7, true);
@@ -556,7 +562,7 @@ TEST_F(X11Menus, ScreenshotsOfAMenuWithASubmenuOverTheEditorAtSmallAndLargeScale
     ASSERT_TRUE(sizes.Create());
     const char* scales[] = {"30%", "40%", "50%", "60%", "70%", "80%", "Tom && Jerry", "Greyed"};
     for (int i = 0; i < 8; ++i)
-        ASSERT_TRUE(sizes.InsertItem(i, 50 + i, scales[i], i == 7 ? CTgxPopupMenu::kItemGrayed : 0));
+        ASSERT_TRUE(sizes.InsertItem(i, 50 + i, scales[i], i == 7 ? uint32_t{CTgxPopupMenu::kItemGrayed} : 0u));
     sizes.CheckItem(2, true);
     sizes.SetItemColumnBreak(4, true);
     ASSERT_TRUE(look.SetSubMenu(10, &sizes));
