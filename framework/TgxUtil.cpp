@@ -23,18 +23,18 @@ public:
     {
         if (g_drawnBoxes.load())
         {
-            brevilon::window::MessageBoxSpec spec;
-            spec.text = request.text;
-            spec.caption = request.caption;
-            spec.buttons = request.kind == kTgxMbOkCancel ? brevilon::window::MessageBoxButtons::OkCancel
+            brevilon::window::MessageBoxContent content;
+            content.text = request.text;
+            content.caption = request.caption;
+            content.buttons = request.kind == kTgxMbOkCancel ? brevilon::window::MessageBoxButtons::OkCancel
                            : request.kind == kTgxMbYesNo  ? brevilon::window::MessageBoxButtons::YesNo
                                                           : brevilon::window::MessageBoxButtons::Ok;
-            spec.icon = request.icon == kTgxMbIconInformation ? brevilon::window::MessageBoxIcon::Information
+            content.icon = request.icon == kTgxMbIconInformation ? brevilon::window::MessageBoxIcon::Information
                         : request.icon == kTgxMbIconWarning   ? brevilon::window::MessageBoxIcon::Warning
                         : request.icon == kTgxMbIconError     ? brevilon::window::MessageBoxIcon::Error
                                                               : brevilon::window::MessageBoxIcon::NoIcon;
             const brevilon::window::NativeWindow* owner = request.owner ? request.owner->GetNativeWindow() : nullptr;
-            switch (brevilon::window::ShowMessageBox(spec, owner))
+            switch (brevilon::window::ShowMessageBox(content, owner))
             {
             case brevilon::window::MessageBoxAnswer::OkYes: return kTgxMbResultOk;
             case brevilon::window::MessageBoxAnswer::CancelNo: return kTgxMbResultCancel;

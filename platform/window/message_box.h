@@ -32,7 +32,7 @@ enum class MessageBoxAnswer : int32_t
     CancelNo,  // Cancel or No, the close button, and a box closed by CancelMessageBoxes
 };
 
-struct MessageBoxSpec
+struct MessageBoxContent
 {
     std::string text;  // "\n" breaks lines; long lines wrap between words
     std::string caption;
@@ -45,7 +45,7 @@ struct MessageBoxSpec
 // Only the thread that pumps the GUI's events may show one (before any
 // pumping, the process's main thread); elsewhere, and without a display, the
 // answer is NotShown at once.
-MessageBoxAnswer ShowMessageBox(const MessageBoxSpec& spec, const NativeWindow* owner);
+MessageBoxAnswer ShowMessageBox(const MessageBoxContent& content, const NativeWindow* owner);
 
 // Closes every box open now with CancelNo; any thread may call it.
 void CancelMessageBoxes();

@@ -175,11 +175,11 @@ std::vector<std::string> WrapText(const std::string& text, const std::string& fa
     return lines;
 }
 
-MessageBoxLayout LayoutMessageBox(const MessageBoxSpec& spec)
+MessageBoxLayout LayoutMessageBox(const MessageBoxContent& content)
 {
     MessageBoxLayout layout;
     const std::string family = brevilon::gfx::ResolveFontFamily(kFontFamily);
-    switch (spec.buttons)
+    switch (content.buttons)
     {
     case MessageBoxButtons::OkCancel:
         layout.labels = {"OK", "Cancel"};
@@ -197,19 +197,19 @@ MessageBoxLayout LayoutMessageBox(const MessageBoxSpec& spec)
         layout.escape = MessageBoxAnswer::OkYes;
         break;
     }
-    layout.lines = WrapText(spec.text, family, kFontSize, static_cast<float>(kMaxTextWidth));
+    layout.lines = WrapText(content.text, family, kFontSize, static_cast<float>(kMaxTextWidth));
     const brevilon::gfx::TextMetrics line = brevilon::gfx::MeasureText("Ag", family, kFontSize);
     layout.lineHeight = std::ceil(line.height);
     float textWidth = 0;
     for (const std::string& l : layout.lines)
         textWidth = std::max(textWidth, Width(l, family, kFontSize));
     const int32_t textHeight = static_cast<int32_t>(layout.lineHeight) * static_cast<int32_t>(layout.lines.size());
-    const bool icon = spec.icon != MessageBoxIcon::NoIcon;
+    const bool icon = content.icon != MessageBoxIcon::NoIcon;
     const int32_t textLeft = kMargin + (icon ? kIconSize + kIconGap : 0);
     const auto buttons = static_cast<int32_t>(layout.labels.size());
     const int32_t buttonsWidth = buttons * kButtonWidth + (buttons - 1) * kButtonGap;
     const int32_t captionWidth =
-        static_cast<int32_t>(std::ceil(Width(spec.caption, family, kCaptionSize))) + 12 + kCaptionHeight + 16;
+        static_cast<int32_t>(std::ceil(Width(content.caption, family, kCaptionSize))) + 12 + kCaptionHeight + 16;
     const int32_t width = std::max({kMinWidth, textLeft + static_cast<int32_t>(std::ceil(textWidth)) + kMargin,
                                     buttonsWidth + 2 * 12, captionWidth});
     const int32_t bodyHeight = std::max(textHeight, icon ? kIconSize : 0);
@@ -231,7 +231,7 @@ MessageBoxLayout LayoutMessageBox(const MessageBoxSpec& spec)
     return layout;
 }
 
-void DrawMessageBox(const Surface& s, const MessageBoxSpec& spec, const MessageBoxLayout& layout, int32_t focus,
+void DrawMessageBox(const Surface& s, const MessageBoxContent& content, const MessageBoxLayout& layout, int32_t focus,
                     int32_t pressed)
 {
     const std::string family = brevilon::gfx::ResolveFontFamily(kFontFamily);
@@ -246,7 +246,7 @@ void DrawMessageBox(const Surface& s, const MessageBoxSpec& spec, const MessageB
     const brevilon::gfx::TextMetrics caption = brevilon::gfx::MeasureText("Ag", family, kCaptionSize);
     const float cy =
         std::round(static_cast<float>(layout.caption.top + layout.caption.bottom) / 2.0f - caption.height / 2.0f);
-    brevilon::gfx::DrawText(s, 10.0f, cy, spec.caption, family, kCaptionSize, kText, brevilon::gfx::Style{});
+    brevilon::gfx::DrawText(s, 10.0f, cy, content.caption, family, kCaptionSize, kText, brevilon::gfx::Style{});
     const float closeX = static_cast<float>(layout.close.left + layout.close.right) / 2.0f;
     const float closeY = static_cast<float>(layout.close.top + layout.close.bottom) / 2.0f;
     brevilon::gfx::Path cross;
@@ -257,7 +257,7 @@ void DrawMessageBox(const Surface& s, const MessageBoxSpec& spec, const MessageB
     brevilon::gfx::StrokePath(s, cross, kText, 1.0f, brevilon::gfx::Style{});
 
     if (layout.icon.Width() > 0)
-        DrawIcon(s, layout.icon, spec.icon, family);
+        DrawIcon(s, layout.icon, content.icon, family);
     float y = static_cast<float>(layout.text.y);
     for (const std::string& line : layout.lines)
     {
@@ -284,10 +284,10 @@ std::atomic<uint64_t> g_cancelGeneration{0};
 class MessageBoxSession : public NativeWindowClient, public EventFilter
 {
 public:
-    MessageBoxSession(Display* display, const MessageBoxSpec& spec)
+    MessageBoxSession(Display* display, const MessageBoxContent& content)
         : m_display(display),
-          m_spec(spec),
-          m_layout(LayoutMessageBox(spec))
+          m_content(content),
+          m_layout(LayoutMessageBox(content))
     {
     }
     ~MessageBoxSession() override { m_window.reset(); }
@@ -375,7 +375,7 @@ private:
         Surface pixels;
         if (!surface || !surface->BeginDraw(&pixels))
             return;
-        DrawMessageBox(pixels, m_spec, m_layout, m_focus, m_pressed);
+        DrawMessageBox(pixels, m_content, m_layout, m_focus, m_pressed);
         surface->EndDraw(brevilon::gfx::Box{0, 0, pixels.width, pixels.height});
     }
 
@@ -479,7 +479,7 @@ private:
     }
 
     Display* m_display;
-    MessageBoxSpec m_spec;
+    MessageBoxContent m_content;
     MessageBoxLayout m_layout;
     std::unique_ptr<X11Window> m_window;
     NativeWindow* m_native = nullptr;
@@ -496,12 +496,12 @@ private:
 
 namespace brevilon::window {
 
-MessageBoxAnswer ShowMessageBox(const MessageBoxSpec& spec, const NativeWindow* owner)
+MessageBoxAnswer ShowMessageBox(const MessageBoxContent& content, const NativeWindow* owner)
 {
     brevilon::x11::DisplayRef display;
     if (!display || !brevilon::x11::IsGuiThread(display.get()))
         return MessageBoxAnswer::NotShown;
-    brevilon::x11::MessageBoxSession session(display.get(), spec);
+    brevilon::x11::MessageBoxSession session(display.get(), content);
     return session.Run(owner);
 }
 

@@ -37,7 +37,7 @@ struct MessageBoxLayout
     brevilon::window::MessageBoxAnswer escape = brevilon::window::MessageBoxAnswer::CancelNo;
 };
 
-MessageBoxLayout LayoutMessageBox(const brevilon::window::MessageBoxSpec& spec);
+MessageBoxLayout LayoutMessageBox(const brevilon::window::MessageBoxContent& content);
 
 // Splits the text at "\n" and wraps each line between words so that no line
 // is wider than maxWidth pixels (a single word wider than that stays whole).
@@ -45,7 +45,7 @@ std::vector<std::string> WrapText(const std::string& text, const std::string& fa
 
 // Draws the box; `focus` is the focused button and `pressed` the one held
 // down (-1: none).
-void DrawMessageBox(const brevilon::gfx::Surface& surface, const brevilon::window::MessageBoxSpec& spec,
+void DrawMessageBox(const brevilon::gfx::Surface& surface, const brevilon::window::MessageBoxContent& content,
                     const MessageBoxLayout& layout, int32_t focus, int32_t pressed);
 
 }  // namespace brevilon::x11

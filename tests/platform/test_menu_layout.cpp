@@ -149,9 +149,9 @@ TEST(MenuPlacement, SubmenusBesideTheirParent)
 
 TEST(MessageBoxLayoutTest, ButtonsIconAndWrappedText)
 {
-    MessageBoxSpec spec;
-    spec.caption = "Delete";
-    spec.text = "Are you sure?";
+    MessageBoxContent content;
+    content.caption = "Delete";
+    content.text = "Are you sure?";
     const struct
     {
         MessageBoxButtons buttons;
@@ -164,8 +164,8 @@ TEST(MessageBoxLayoutTest, ButtonsIconAndWrappedText)
     };
     for (const auto& k : kinds)
     {
-        spec.buttons = k.buttons;
-        const brevilon::x11::MessageBoxLayout layout = brevilon::x11::LayoutMessageBox(spec);
+        content.buttons = k.buttons;
+        const brevilon::x11::MessageBoxLayout layout = brevilon::x11::LayoutMessageBox(content);
         EXPECT_EQ(layout.labels, k.labels);
         EXPECT_EQ(layout.escape, k.escape);
         ASSERT_EQ(layout.buttons.size(), k.labels.size());
@@ -179,18 +179,18 @@ TEST(MessageBoxLayoutTest, ButtonsIconAndWrappedText)
     }
 
     // No icon: the text starts at the margin; with one, beside it.
-    spec.icon = MessageBoxIcon::NoIcon;
-    const brevilon::x11::MessageBoxLayout plain = brevilon::x11::LayoutMessageBox(spec);
+    content.icon = MessageBoxIcon::NoIcon;
+    const brevilon::x11::MessageBoxLayout plain = brevilon::x11::LayoutMessageBox(content);
     EXPECT_EQ(plain.icon.Width(), 0);
-    spec.icon = MessageBoxIcon::Error;
-    const brevilon::x11::MessageBoxLayout withIcon = brevilon::x11::LayoutMessageBox(spec);
+    content.icon = MessageBoxIcon::Error;
+    const brevilon::x11::MessageBoxLayout withIcon = brevilon::x11::LayoutMessageBox(content);
     EXPECT_GT(withIcon.icon.Width(), 0);
     EXPECT_GT(withIcon.text.x, withIcon.icon.right);
     EXPECT_GT(withIcon.text.x, plain.text.x);
 
     // A long text wraps between words; "\n" breaks a line.
-    spec.text = std::string(60, 'x') + " " + std::string(60, 'y') + " " + std::string(60, 'z') + "\nsecond";
-    const brevilon::x11::MessageBoxLayout wrapped = brevilon::x11::LayoutMessageBox(spec);
+    content.text = std::string(60, 'x') + " " + std::string(60, 'y') + " " + std::string(60, 'z') + "\nsecond";
+    const brevilon::x11::MessageBoxLayout wrapped = brevilon::x11::LayoutMessageBox(content);
     ASSERT_GE(wrapped.lines.size(), 3u);
     EXPECT_EQ(wrapped.lines.back(), "second");
     EXPECT_EQ(wrapped.lines.front().find(' '), std::string::npos);

@@ -676,12 +676,12 @@ TEST_F(X11MessageBoxes, KeysAnswerEveryButtonSet)
 TEST_F(X11MessageBoxes, TheMouseAnswersAndTheBoxIsModalOverTheEditor)
 {
     const Point2 origin = EditorOrigin();
-    brevilon::window::MessageBoxSpec spec;
-    spec.text = "Are you sure?";
-    spec.caption = "Question";
-    spec.buttons = brevilon::window::MessageBoxButtons::YesNo;
-    spec.icon = brevilon::window::MessageBoxIcon::Warning;
-    const brevilon::x11::MessageBoxLayout layout = brevilon::x11::LayoutMessageBox(spec);
+    brevilon::window::MessageBoxContent content;
+    content.text = "Are you sure?";
+    content.caption = "Question";
+    content.buttons = brevilon::window::MessageBoxButtons::YesNo;
+    content.icon = brevilon::window::MessageBoxIcon::Warning;
+    const brevilon::x11::MessageBoxLayout layout = brevilon::x11::LayoutMessageBox(content);
     log.Take();
     Popup seen;
     const int32_t no = AskScripted("Are you sure?", kTgxMbYesNo, kTgxMbIconWarning, [&](Driver& drv) {
@@ -715,8 +715,8 @@ TEST_F(X11MessageBoxes, TheMouseAnswersAndTheBoxIsModalOverTheEditor)
         EXPECT_EQ(event.find("LDown"), std::string::npos) << event;
 
     // The close button gives the safe answer.
-    spec.buttons = brevilon::window::MessageBoxButtons::OkCancel;
-    const brevilon::x11::MessageBoxLayout okCancel = brevilon::x11::LayoutMessageBox(spec);
+    content.buttons = brevilon::window::MessageBoxButtons::OkCancel;
+    const brevilon::x11::MessageBoxLayout okCancel = brevilon::x11::LayoutMessageBox(content);
     const int32_t closed = AskScripted("Are you sure?", kTgxMbOkCancel, kTgxMbIconWarning, [&](Driver& drv) {
         if (!drv.WaitForBox())
             return false;
