@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "framework/TgxLocks.h"
 #include "framework/TgxWindow.h"
 #include "platform/sys/aligned_memory.h"
 #include "platform/sys/cpu.h"
@@ -21,8 +22,10 @@ class DefaultMessageBox : public ITgxMessageBoxBackend
 public:
     int32_t Show(const TgxMessageBoxRequest& request) override
     {
-        if (g_drawnBoxes.load())
+        if (g_drawnBoxes.load() && brevilon::window::CanShowMessageBox())
         {
+            // The box's loop delivers the windows' events, as the GUI thread does under the lock.
+            CTgxUiLock guard;
             brevilon::window::MessageBoxContent content;
             content.text = request.text;
             content.caption = request.caption;

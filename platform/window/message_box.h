@@ -47,6 +47,9 @@ struct MessageBoxContent
 // answer is NotShown at once.
 MessageBoxAnswer ShowMessageBox(const MessageBoxContent& content, const NativeWindow* owner);
 
+// Whether ShowMessageBox could show a box on the calling thread now.
+bool CanShowMessageBox();
+
 // Closes every box open now with CancelNo; any thread may call it.
 void CancelMessageBoxes();
 

@@ -505,6 +505,12 @@ MessageBoxAnswer ShowMessageBox(const MessageBoxContent& content, const NativeWi
     return session.Run(owner);
 }
 
+bool CanShowMessageBox()
+{
+    brevilon::x11::DisplayRef display;
+    return display && brevilon::x11::IsGuiThread(display.get());
+}
+
 void CancelMessageBoxes()
 {
     brevilon::x11::g_cancelGeneration.fetch_add(1);
