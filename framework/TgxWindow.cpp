@@ -8,6 +8,7 @@
 #include "framework/TgxScale.h"
 #include "framework/TgxUtil.h"
 #include "framework/TgxWindowLayer.h"
+#include "framework/TgxXdndTarget.h"
 
 using brevilon::window::KeyKind;
 using brevilon::window::KeyMessage;
@@ -73,6 +74,7 @@ void CTgxWindow::SetNativeWindow(NativeWindow* window)
         if (mouse && mouse->GetCaptureWindow() == this)
             mouse->OnCaptureChanged();
         m_bDropTarget = false;
+        m_pDropTarget.reset();
     }
     m_pNative = window;
     m_ownFocus.SetNativeWindow(window);
@@ -701,12 +703,15 @@ void CTgxWindow::RegisterDropTarget()
     if (!m_pNative)
         return;
     m_pNative->SetAcceptsDrops(true);
+    if (!m_pDropTarget)
+        m_pDropTarget = TgxCreateDropTarget(m_pNative, this);
     m_bDropTarget = true;
 }
 
 void CTgxWindow::RevokeDropTarget()
 {
     CTgxUiLock guard;
+    m_pDropTarget.reset();
     if (m_bDropTarget && m_pNative)
         m_pNative->SetAcceptsDrops(false);
     m_bDropTarget = false;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/TgxInput.h"
@@ -20,6 +21,7 @@
 
 class CTgxWindowLayer;
 class CTgxDrawContext;
+class CTgxXdndTarget;
 
 class CTgxWindow : public CTgxMouseRouter, public CTgxDragListener, public brevilon::window::NativeWindowClient
 {
@@ -210,5 +212,7 @@ private:
     TgxRect m_dirty;
     CTgxKeyFocus* m_pKeyFocus = nullptr;
     bool m_bDropTarget = false;
+    // What turns the system's drag and drop into the drag face's calls.
+    std::unique_ptr<CTgxXdndTarget> m_pDropTarget;
     OwnFocus m_ownFocus{this};
 };

@@ -238,3 +238,45 @@ bool CTgxXdndTarget::FilterEvent(XEvent& event)
     }
     return false;
 }
+
+namespace {
+
+// A target installed on the shared connection: it holds the connection open
+// and leaves its filters when it goes.
+class CTgxSharedXdndTarget : public CTgxXdndTarget
+{
+public:
+    CTgxSharedXdndTarget(brevilon::x11::Display* display, ::Window window, CTgxDragListener* listener)
+        : CTgxXdndTarget(display->Events(), window, listener), m_display(display)
+    {
+        m_display->AddFilter(this);
+    }
+    ~CTgxSharedXdndTarget() override
+    {
+        m_display->RemoveFilter(this);
+        brevilon::x11::Display::Release();
+    }
+
+private:
+    brevilon::x11::Display* m_display;
+};
+
+}  // namespace
+
+std::unique_ptr<CTgxXdndTarget> TgxCreateDropTarget(const brevilon::window::NativeWindow* window,
+                                                    CTgxDragListener* listener)
+{
+    const uintptr_t handle = window ? window->GetSystemHandle() : 0;
+    if (!handle || !brevilon::x11::Display::Current())
+        return nullptr;
+    brevilon::x11::Display* display = brevilon::x11::Display::Acquire();
+    if (!display)
+        return nullptr;
+    if (display->TargetOf(static_cast<::Window>(handle)) == nullptr)
+    {
+        // Not one of the shared connection's windows.
+        brevilon::x11::Display::Release();
+        return nullptr;
+    }
+    return std::make_unique<CTgxSharedXdndTarget>(display, static_cast<::Window>(handle), listener);
+}

@@ -7,14 +7,17 @@
 // goes back in XdndStatus and XdndFinished as the matching action.
 //
 // The target sees the window's events as an EventFilter of the connection
-// that made the window.
+// that made the window. TgxCreateDropTarget makes one for a framework
+// window's native window on the shared connection and installs it there.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/TgxDropData.h"
 #include "framework/TgxInput.h"
+#include "platform/window/native_window.h"
 #include "platform/x11/x11_display.h"
 
 class CTgxXdndTarget : public brevilon::x11::EventFilter
@@ -49,3 +52,9 @@ private:
     int32_t m_y = 0;
     int32_t m_effect = 0;
 };
+
+// A drop target for the native window, installed as a filter on the shared
+// connection until it is destroyed; null when the window has no X11 window on
+// that connection (a window in memory, or no display).
+std::unique_ptr<CTgxXdndTarget> TgxCreateDropTarget(const brevilon::window::NativeWindow* window,
+                                                    CTgxDragListener* listener);

@@ -92,6 +92,10 @@ public:
     virtual bool GetPointerPosition(Point* screen) const = 0;
     // Whether files dropped on the window are reported.
     virtual void SetAcceptsDrops(bool accept) = 0;
+    // The windowing system's id of the window (the X11 window id on X11), for
+    // the services that speak to the system about it (drag and drop); 0 when
+    // there is none, as for a window in memory.
+    virtual uintptr_t GetSystemHandle() const { return 0; }
 
     // What the platform does with a message the framework leaves to it: Close
     // destroys the window as deleting the object would (the object stays with

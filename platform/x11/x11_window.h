@@ -70,6 +70,7 @@ public:
     void SetCursor(brevilon::window::CursorShape shape) override;
     bool GetPointerPosition(brevilon::window::Point* screen) const override;
     void SetAcceptsDrops(bool accept) override;
+    uintptr_t GetSystemHandle() const override { return m_alive ? static_cast<uintptr_t>(m_window) : 0; }
     int64_t DefaultProc(const brevilon::window::Message& message) override;
 
     // EventTarget

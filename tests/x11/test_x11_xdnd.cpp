@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "framework/TgxXdndTarget.h"
+#include "tests/x11/x11_editor_fixture.h"
 
 namespace {
 
@@ -77,13 +78,50 @@ struct SourceResult
     Atom finishedAction = 0;
 };
 
-// Sends the scripted drag to target and answers the uri-list request.
+// What a source does to find where the pointer is: from the root down to the
+// deepest window under the root point that says it is XDND aware.
+::Window FindAwareWindow(::Display* d, int x, int y)
+{
+    const Atom aware = XInternAtom(d, "XdndAware", False);
+    ::Window found = 0;
+    ::Window from = DefaultRootWindow(d);
+    for (;;)
+    {
+        int wx = 0, wy = 0;
+        ::Window child = 0;
+        if (!XTranslateCoordinates(d, DefaultRootWindow(d), from, x, y, &wx, &wy, &child) || !child)
+            return found;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, child, aware, 0, 1, False, XA_ATOM, &type, &format, &items, &after, &data) ==
+                Success &&
+            data && items == 1 && format == 32 && *reinterpret_cast<long*>(data) >= 3)
+            found = child;
+        if (data)
+            XFree(data);
+        from = child;
+    }
+}
+
+// Sends the scripted drag (positions at root points (x + i, y)) to target, or
+// with target 0 to the aware window under the first point, and answers the
+// uri-list request.
 void RunSource(::Window target, const std::string& uris, bool drop, int positions, SourceResult* result,
-               std::atomic<bool>* done)
+               std::atomic<bool>* done, int x = 40, int y = 30)
 {
     ::Display* d = XOpenDisplay(nullptr);
     if (!d)
     {
+        *done = true;
+        return;
+    }
+    if (!target)
+        target = FindAwareWindow(d, x, y);
+    if (!target)
+    {
+        XCloseDisplay(d);
         *done = true;
         return;
     }
@@ -158,7 +196,8 @@ void RunSource(::Window target, const std::string& uris, bool drop, int position
     bool ok = true;
     for (int i = 0; i < positions && ok; ++i)
     {
-        send("XdndPosition", 0, ((40L + i) << 16) | 30L, CurrentTime, static_cast<long>(atom("XdndActionCopy")));
+        send("XdndPosition", 0, (static_cast<long>(x + i) << 16) | y, CurrentTime,
+             static_cast<long>(atom("XdndActionCopy")));
         ok = await("XdndStatus");
     }
     if (ok && drop)
@@ -199,7 +238,7 @@ protected:
     void Drag(const std::string& uris, bool drop, int positions, SourceResult* result)
     {
         std::atomic<bool> done{false};
-        std::thread source(RunSource, w, uris, drop, positions, result, &done);
+        std::thread source([&] { RunSource(w, uris, drop, positions, result, &done); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done && std::chrono::steady_clock::now() < deadline)
         {
@@ -271,6 +310,108 @@ TEST_F(Xdnd, RefusedDragsAndLeavingTellTheSource)
     ASSERT_EQ(listener.calls.size(), 2u);
     EXPECT_EQ(listener.calls[1].what, "leave");
     EXPECT_EQ(left.statusActions, (std::vector<Atom>{XInternAtom(d, "XdndActionMove", False)}));
+}
+
+// An editor's window takes drops from another client: the source finds the
+// editor's child window inside the host's window by itself, and the files
+// reach the layer under the pointer at its own coordinates.
+class DropLayer : public CTgxWindowLayer
+{
+public:
+    std::vector<std::string> events;
+    std::vector<std::string> files;
+    bool OnDragEnter(void*, CTgxDropData*, int32_t x, int32_t y, int32_t, int32_t* effect) override
+    {
+        events.push_back("enter " + std::to_string(x) + "," + std::to_string(y));
+        *effect = kTgxDropEffectCopy;
+        return true;
+    }
+    bool OnDragOver(void*, CTgxDropData*, int32_t x, int32_t y, int32_t, int32_t* effect) override
+    {
+        events.push_back("over " + std::to_string(x) + "," + std::to_string(y));
+        *effect = kTgxDropEffectCopy;
+        return true;
+    }
+    bool OnDragLeave(void*) override
+    {
+        events.push_back("leave");
+        return true;
+    }
+    bool OnDrop(void*, CTgxDropData* data, int32_t x, int32_t y, int32_t, int32_t* effect) override
+    {
+        events.push_back("drop " + std::to_string(x) + "," + std::to_string(y));
+        char path[kTgxDropPathSize];
+        for (int32_t i = 0; i < data->GetCount(); ++i)
+            if (data->GetFormat(i) == kTgxDropFile && data->GetFilePath(i, path, sizeof path))
+                files.emplace_back(path);
+        *effect = kTgxDropEffectCopy;
+        return true;
+    }
+};
+
+class DropEditor : public CTgxVstEditor
+{
+public:
+    explicit DropEditor(AudioEffect* effect) : CTgxVstEditor(effect) { SetSize(400, 300, 1.0f); }
+    ~DropEditor() override { close(); }
+    bool CreateRootLayer() override
+    {
+        if (!CTgxVstEditor::CreateRootLayer() || !layer.Create(100, 50, 200, 150, this))
+            return false;
+        layer.Show(false);
+        return true;
+    }
+    void DestroyLayers() override
+    {
+        layer.Destroy();
+        CTgxVstEditor::DestroyLayers();
+    }
+    DropLayer layer;
+};
+
+class EditorDrops : public brevilon::test::X11Fixture
+{
+protected:
+    // Runs the source's script while the host idles the editor (bounded).
+    void Drag(DropEditor& editor, const std::string& uris, bool drop, int x, int y, SourceResult* result)
+    {
+        std::atomic<bool> done{false};
+        std::thread source([&] { RunSource(0, uris, drop, 2, result, &done, x, y); });
+        IdleUntil(editor, [&] { return done.load(); });
+        source.join();
+        // Messages the source sent just before it finished.
+        XSync(dpy, False);
+        for (int i = 0; i < 20; ++i)
+            editor.idle();
+    }
+};
+
+TEST_F(EditorDrops, FilesDroppedOnTheEditorReachTheLayerUnderThePointer)
+{
+    DropEditor editor(&effect);
+    ASSERT_TRUE(editor.open(reinterpret_cast<void*>(parent)));
+    XSync(dpy, False);
+    int sx = 0, sy = 0;
+    ToScreen(parent, 130, 70, &sx, &sy);
+
+    SourceResult result;
+    Drag(editor, "file:///tmp/Warm%20Pad.fxp\r\nfile:///tmp/bank.fxb\r\n", true, sx, sy, &result);
+    EXPECT_EQ(editor.layer.events, (std::vector<std::string>{"enter 30,20", "over 31,20", "drop 31,20"}));
+    EXPECT_EQ(editor.layer.files, (std::vector<std::string>{"/tmp/Warm Pad.fxp", "/tmp/bank.fxb"}));
+    EXPECT_TRUE(result.finished);
+    EXPECT_EQ(result.finishedAccepted, 1);
+
+    // A drag that leaves again, then the editor closed: its window takes no more drags.
+    editor.layer.events.clear();
+    SourceResult left;
+    Drag(editor, "file:///tmp/a.fxp\r\n", false, sx, sy, &left);
+    EXPECT_EQ(editor.layer.events, (std::vector<std::string>{"enter 30,20", "over 31,20", "leave"}));
+    editor.close();
+    XSync(dpy, False);
+    std::atomic<bool> done{false};
+    SourceResult none;
+    RunSource(0, "file:///tmp/a.fxp\r\n", true, 1, &none, &done, sx, sy);
+    EXPECT_TRUE(none.statusAccepted.empty());
 }
 
 }  // namespace
