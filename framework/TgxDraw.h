@@ -102,14 +102,14 @@ public:
     float GetPenWidth() const { return m_fPenWidth; }
 
     // One line of text measured and placed in the box (TgxAlignText).
-    void DrawTextAligned(int32_t x, int32_t y, int32_t w, int32_t h, const std::string& text,
-                         const std::string& fontName, float size, uint32_t colour, int32_t align);
+    virtual void DrawTextAligned(int32_t x, int32_t y, int32_t w, int32_t h, const std::string& text,
+                                 const std::string& fontName, float size, uint32_t colour, int32_t align);
     // Text with the top-left corner of its line at (x, y).
-    void DrawTextAt(float x, float y, const std::string& text, const std::string& fontName, float size,
-                    uint32_t colour);
+    virtual void DrawTextAt(float x, float y, const std::string& text, const std::string& fontName, float size,
+                            uint32_t colour);
     // Width and height of the text's box, truncated.
-    void MeasureText(int32_t out[2], const std::string& text, const std::string& fontName, float size,
-                     bool divideByDpi);
+    virtual void MeasureText(int32_t out[2], const std::string& text, const std::string& fontName, float size,
+                             bool divideByDpi);
     // Monospaced bitmap text: glyph c is the strip's row glyphH x c (glyphW 0:
     // the strip's width, glyphH 0: its height / 128). Characters outside the
     // strip draw nothing; every character advances x by glyphW.
