@@ -90,7 +90,7 @@ public:
     // The span drawn by the last refresh, control-local (empty: left >= right).
     const TgxRect& GetChangedSpan() const { return m_changedSpan; }
 
-private:
+protected:
     bool ValidSegment(int32_t segment) const;
     void ReportNote(int32_t key, bool on);
 
