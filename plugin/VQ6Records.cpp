@@ -1,10 +1,12 @@
 // Headers, checks and defaults of the synthesizer's records.
 #include "plugin/VQ6Records.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "framework/TgxUtil.h"
 #include "plugin/VQ6ControllerMap.h"
+#include "plugin/VQ6ParamTables.h"
 
 namespace VQ6 {
 namespace {
@@ -273,6 +275,125 @@ void InitAllDataRecord(AllDataRecord& record)
     record.modifiedBank = -1;
     record.modifiedProgram = -1;
     record.interfaceState[kUiBrowser] = -1;
+}
+
+namespace {
+
+bool Terminated(const char* field, std::size_t size)
+{
+    return std::memchr(field, 0, size) != nullptr;
+}
+
+template <std::size_t N>
+bool AllFinite(const float (&values)[N])
+{
+    for (const float v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+template <std::size_t N>
+void ClampUnit(float (&values)[N])
+{
+    for (float& v : values)
+        v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+template <typename T>
+T ClampToRow(int32_t type, int32_t index, T value)
+{
+    const ParamInfo* row = FindParamInfo(type, index);
+    if (!row || row->kind == kKindEmpty)
+        return value;
+    int32_t lowest = 0;
+    int32_t highest = 0;
+    ParamStepRange(type, *row, lowest, highest);
+    if (value < lowest)
+        return static_cast<T>(lowest);
+    if (value > highest)
+        return static_cast<T>(highest);
+    return value;
+}
+
+}  // namespace
+
+bool IsProgramRecordSound(const ProgramRecord& record)
+{
+    if (!Terminated(record.name, sizeof record.name) || !Terminated(record.info1, sizeof record.info1) ||
+        !Terminated(record.info2, sizeof record.info2) || !AllFinite(record.params))
+        return false;
+    for (const FxProgram& fx : record.fx)
+        if (!Terminated(fx.name, sizeof fx.name) || !AllFinite(fx.params))
+            return false;
+    return true;
+}
+
+bool IsGlobalRecordSound(const GlobalRecord& record)
+{
+    if (!AllFinite(record.params))
+        return false;
+    for (const char* text : record.categoryNames)
+        if (!Terminated(text, kCategoryNameSize))
+            return false;
+    for (const char* text : record.unusedTexts)
+        if (!Terminated(text, sizeof record.unusedTexts[0]))
+            return false;
+    return true;
+}
+
+void ClampProgramRecord(ProgramRecord& record)
+{
+    ClampUnit(record.params);
+    for (FxProgram& fx : record.fx)
+        ClampUnit(fx.params);
+    for (int32_t i = 0; i < kNumExtraValues; ++i)
+        record.extra[i] = ClampToRow(kParamExtra, i, record.extra[i]);
+    for (uint8_t& velocity : record.chord)
+        velocity = velocity > 127 ? 127 : velocity;
+}
+
+void ClampGlobalRecord(GlobalRecord& record)
+{
+    ClampUnit(record.params);
+    for (auto& scale : record.microTune)
+        for (int8_t& cents : scale)
+            cents = cents < -99 ? -99 : (cents > 99 ? 99 : cents);
+    for (uint8_t& entry : record.controllerMap.map)
+        if (entry >= kNumProgramParams)
+            entry = kNoParameter;
+    for (int32_t i = 0; i < kNumSwitches; ++i)
+        record.switches[i] = ClampToRow(kParamSwitch, i, record.switches[i]);
+    for (int32_t i = 0; i < kNumEditorOptions; ++i)
+        record.options[i] = ClampToRow(kParamOption, i, record.options[i]);
+}
+
+bool CheckAllDataRecord(AllDataRecord& record)
+{
+    for (const BankRecord& bank : record.banks)
+        for (const ProgramRecord& program : bank.programs)
+            if (!IsProgramRecordSound(program))
+                return false;
+    if (!IsGlobalRecordSound(record.global) || !IsProgramRecordSound(record.edit) ||
+        !IsProgramRecordSound(record.compare) || !IsProgramRecordSound(record.stored))
+        return false;
+    if (record.currentBank < 0 || record.currentBank >= kNumBanks || record.currentProgram < 0 ||
+        (record.modified != 0 && record.modified != 1) || record.modifiedBank < -1 ||
+        record.modifiedBank >= kNumBanks || record.modifiedProgram < -1)
+        return false;
+    // (The mode, the browser and the transient rows are not taken from an
+    // image; the two switches that are must be on or off.)
+    for (const int32_t row : {kUiCompare, kUiChordMemoryEdit})
+        if (record.interfaceState[row] != 0 && record.interfaceState[row] != 1)
+            return false;
+    for (BankRecord& bank : record.banks)
+        for (ProgramRecord& program : bank.programs)
+            ClampProgramRecord(program);
+    ClampGlobalRecord(record.global);
+    ClampProgramRecord(record.edit);
+    ClampProgramRecord(record.compare);
+    ClampProgramRecord(record.stored);
+    return true;
 }
 
 }  // namespace VQ6

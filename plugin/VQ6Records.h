@@ -292,6 +292,23 @@ void InitGlobalRecord(GlobalRecord& record);
 // browser closed and every other interface byte 0.
 void InitAllDataRecord(AllDataRecord& record);
 
+// ---- records read from outside (chunks, files, the clipboard, the library)
+
+// True when every text field ends inside its field and every float is a
+// number. A record that fails is refused whole.
+bool IsProgramRecordSound(const ProgramRecord& record);
+bool IsGlobalRecordSound(const GlobalRecord& record);
+// Brings a sound record's values into their ranges: normalised values to
+// 0..1, extra values, micro tunes, switches and options within their rows,
+// controller-map entries naming no program parameter to none.
+void ClampProgramRecord(ProgramRecord& record);
+void ClampGlobalRecord(GlobalRecord& record);
+// The checks of a whole image from outside: every program, the global data
+// and the three buffers sound, the current bank 0-7, the current program
+// not negative, the modified fields and the kept interface switches in
+// their ranges. True clamps what it keeps; false leaves the image as it was.
+bool CheckAllDataRecord(AllDataRecord& record);
+
 // Copies text into a field of `size` bytes: at most maxChars bytes (cut on a
 // UTF-8 character boundary), the rest of the field zero.
 void SetRecordText(char* field, std::size_t size, std::size_t maxChars, const char* text);
