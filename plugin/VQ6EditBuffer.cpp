@@ -97,8 +97,19 @@ void CVQ6Vst::SyncEffectProgramsFromUnits()
 void CVQ6Vst::SyncChordMemoryFromTG()
 {
     InstanceLock lock(*this);
-    if (m_pTG)
-        m_pTG->GetChordMemory(m_data.edit.chord);
+    if (!m_pTG)
+        return;
+    // A chord played into the engine (chord memory edit) is kept as the
+    // backup that a revert goes back to.
+    uint8_t chord[kNumControllers];
+    if (!m_pTG->GetChordMemory(chord))
+        return;
+    if (std::memcmp(chord, m_data.edit.chord, sizeof chord) != 0)
+    {
+        std::memcpy(m_aChordBackup, chord, sizeof chord);
+        m_bChordEdited = true;
+    }
+    std::memcpy(m_data.edit.chord, chord, sizeof chord);
 }
 
 bool CVQ6Vst::IsEditBufferUnchanged()

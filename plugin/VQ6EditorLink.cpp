@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "framework/TgxUtil.h"
+
 namespace VQ6 {
 namespace {
 
@@ -9,6 +11,11 @@ std::mutex g_partsMutex;
 VQ6EditorParts g_parts;
 
 }  // namespace
+
+int32_t IVQ6EditorLink::ShowMessageBox(const char* text, const char* caption, int32_t kind, int32_t icon)
+{
+    return TgxMessageBox(text, caption, kind, icon);
+}
 
 void SetVQ6EditorParts(const VQ6EditorParts* parts)
 {

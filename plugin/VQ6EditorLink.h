@@ -81,6 +81,20 @@ public:
     virtual void SetKeyFocusActive(bool /*active*/) {}
     virtual void EnableEffectKeyFocus() {}
     virtual void DisableEffectKeyFocus() {}
+
+    // Program selection and chunks. The edit buffer's name, info texts or
+    // tag changed; the browser page reads the library and the current
+    // sound again; the editor lets go of the key focus and the mouse (a
+    // chunk is about to replace everything).
+    virtual void NotifyProgramName() {}
+    virtual void NotifyProgramInfoText1() {}
+    virtual void NotifyProgramInfoText2() {}
+    virtual void NotifyProgramTag() {}
+    virtual void UpdateBrowserPage() {}
+    virtual void ReleaseInputFocus() {}
+    // A message box owned by the editor's window (kTgxMb... kinds, icons
+    // and results); without a window, a box of its own.
+    virtual int32_t ShowMessageBox(const char* text, const char* caption, int32_t kind, int32_t icon);
 };
 
 // The editor of a plugin whose editor library is not part of the build.

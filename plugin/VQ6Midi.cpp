@@ -64,16 +64,20 @@ VstInt32 CVQ6Vst::processEvents(VstEvents* events)
 {
     if (!events || events->numEvents <= 0 || !m_pTG)
         return 1;
-    InstanceLock lock(*this);
-    for (VstInt32 i = 0; i < events->numEvents; ++i)
     {
-        const VstEvent* event = events->events[i];
-        if (!event || event->type != kVstMidiType)
-            continue;
-        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-        ProcessMidiMessage(static_cast<uint8_t>(midi->midiData[0]), static_cast<uint8_t>(midi->midiData[1]),
-                           static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
+        InstanceLock lock(*this);
+        for (VstInt32 i = 0; i < events->numEvents; ++i)
+        {
+            const VstEvent* event = events->events[i];
+            if (!event || event->type != kVstMidiType)
+                continue;
+            const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+            ProcessMidiMessage(static_cast<uint8_t>(midi->midiData[0]), static_cast<uint8_t>(midi->midiData[1]),
+                               static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
+        }
     }
+    // A program change tells the host once the events are done.
+    FlushDisplayUpdate();
     return 1;
 }
 

@@ -175,9 +175,8 @@ public:
     void AllNotesOff();
     void AllSoundOff();
     void ResetAllControllers();
-    // Selects sound `index` for a received program change; the sound
-    // library sets what selecting means (none: nothing happens).
-    void SelectSoundIndex(int32_t index);
+    // A received program change selects a sound through
+    // SelectSoundIndex (VQ6ProgramSelect.cpp).
 
     // ---- controller map (VQ6ControllerMap.cpp)
     void ApplyControllerToParam(int32_t controller, int32_t value);
@@ -272,6 +271,96 @@ public:
     // applies the edit buffer.
     void SwapEffectPrograms();
 
+    // ---- program selection and the edit buffer (VQ6ProgramSelect.cpp)
+    // The host's program n is sound n of the library. setProgram is ignored
+    // within kSetChunkQuietMs of a setChunk (a host restoring a project
+    // would otherwise overwrite the state with a stale program number).
+    void setProgram(VstInt32 program) override;
+    void getProgramName(char* name) override;
+    void setProgramName(char* name) override;
+    bool copyProgram(VstInt32 destination) override;
+    // Selects sound n: its program record (verified) becomes the edit
+    // buffer and the stored program, applied; the compare buffer, the chord
+    // backup and the chord edit mode are cleared. The current sound again,
+    // a sound outside the library, or one whose record cannot be read or
+    // is unsound change nothing; false then. Holds the instance lock.
+    bool SelectSoundIndex(int32_t index);
+    bool SelectSoundIndex(int32_t /*bank*/, int32_t index, bool /*flag*/) { return SelectSoundIndex(index); }
+    // The program record of sound n, verified and brought into range, as
+    // the selection reads it; false, out untouched, when there is none.
+    // Reads no file (the library cached it when it scanned).
+    bool ReadSoundProgram(int32_t index, ProgramRecord& out) const;
+    // Puts a program record (exactly one ProgramRecord, sound) into the edit
+    // buffer and applies it; the stored program stays. False changes nothing.
+    bool ApplyProgramData(const void* record, std::size_t size);
+    // The defaults (the image, or the edit buffer: the template program),
+    // applied when asked.
+    void InitAllData(bool apply);
+    void InitEditBuffer(bool apply, bool keepStored, bool updateModified);
+    // The stored program back into the edit buffer; false when they did not
+    // differ.
+    bool RevertToStored();
+    // The edit buffer into program 0-127 of bank 0-3; false for others.
+    bool WriteProgramToBank(int32_t bank, int32_t program);
+    void SetProgramName(const char* text);
+    // The edit buffer's name (fromEditBuffer) or sound n's; 17 characters
+    // and a terminator. True.
+    bool GetSoundName(int32_t bank, int32_t index, char* text, bool fromEditBuffer);
+    void GetProgramInfoText1(char* text);
+    void SetProgramInfoText1(const char* text);
+    void SetProgramInfoText2(const char* text);
+    void SetProgramTag(int32_t id);
+    // (-1, -1) the edit buffer's tag; bank 0-3 and program 0-127 that
+    // program's; -1 otherwise.
+    int32_t GetProgramTag(int32_t bank, int32_t program) const;
+    // Long tag names, up to kTagNameSize bytes with the terminator.
+    static constexpr std::size_t kTagNameSize = 32;
+    void GetTagName(int32_t id, char* text) const;
+    void GetCurrentTagName(char* text) const;
+    bool GetProgramTagNameAt(int32_t bank, int32_t index, char* text, bool fromBank) const;
+    void SetCategoryName(int32_t index, const char* text);
+    // The next or previous sound with the edit buffer's tag, wrapping
+    // round; false (with a message when an editor exists) when there is none.
+    bool SelectNextSoundInCategory();
+    bool SelectPrevSoundInCategory();
+    bool IsCurrentSoundFactory() const;
+    int32_t GetVoiceActivity(int32_t voice) const;
+    // An updateDisplay for the host: now, or at the next flush.
+    void RequestUpdateDisplay(bool now);
+    void FlushDisplayUpdate();
+    bool IsUpdateDisplayPending() const { return m_bUpdateDisplayPending.load(std::memory_order_relaxed); }
+    // Chord memory. The built-in chord sets: kNumChordSets of 128 bytes.
+    static constexpr int32_t kNumChordSets = 16;
+    static const uint8_t* GetChordSet(int32_t n);
+    void SetChordMemory(const uint8_t* chord);
+    void SetChordMemoryNote(int32_t note, int32_t value);
+    void LoadChordMemoryPreset(int32_t n);
+    void CommitChordMemoryEdit();
+    void RevertChordMemory();
+    // 128 bytes: the edit buffer's chord after reading the engine's back.
+    const uint8_t* GetChordMemoryRecord();
+    bool IsChordEdited() const { return m_bChordEdited; }
+    const uint8_t* GetChordBackup() const { return m_aChordBackup; }
+
+    // ---- state chunks (VQ6Chunks.cpp)
+    // The host saves and restores the plugin through these alone: a
+    // program as one ProgramRecord, a bank as the whole image with its body
+    // deflated. getChunk hands out a copy owned by the instance, valid until
+    // the next getChunk.
+    VstInt32 getChunk(void** data, bool isPreset) override;
+    VstInt32 setChunk(void* data, VstInt32 size, bool isPreset) override;
+    VstInt32 GetChunkData(void** data, bool isPreset);
+    // 1 when the chunk was taken; 0 when it was refused, and then nothing
+    // has changed. Never asks the user anything.
+    int32_t SetChunkData(const void* data, VstInt32 size, bool isPreset);
+    // The edit buffer as a program record (chord and effect programs read
+    // back first), with the program-chunk header when asked.
+    int32_t GetProgramRecord(ProgramRecord& out, bool withHeader);
+    // Takes a checked image (see CheckAllDataRecord) whole.
+    void ApplyAllData(const AllDataRecord& record);
+    static constexpr uint32_t kSetChunkQuietMs = 200;
+    int32_t GetSetChunkCount() const { return m_iSetChunkCount.load(std::memory_order_relaxed); }
+
     // ---- files (VQ6StartupFiles.cpp)
     // The default bank, and when it loaded the default controller map, from
     // the per-user folder, else the common one; false when no bank loaded.
@@ -349,6 +438,11 @@ private:
     void OnCompareChanged(bool on);
     void OnAuditionRiffChanged(int32_t phrase);
     void FollowHostTempo(bool auditionPlaying);
+    // Chunks and selection (VQ6Chunks.cpp, VQ6ProgramSelect.cpp).
+    VstInt32 BuildBankChunk(void** data);
+    bool SelectSoundInCategory(bool forward);
+    // A sound program record into the edit buffer, applied (lock held).
+    void TakeProgramRecord(const ProgramRecord& record);
 
     // The data image.
     AllDataRecord m_data;
@@ -384,6 +478,16 @@ private:
     std::vector<float> m_vecWork;  // 2 x blockSize, sized at resume
     std::vector<float> m_preRoll;  // 2 x kPreRollBlock, made at construction
     int32_t m_iLastPreRollFrames = 0;
+
+    // Program selection and chunks.
+    bool m_bSoundSelected = false;  // curProgram names the sound in the edit buffer
+    std::atomic<bool> m_bUpdateDisplayPending{false};
+    uint8_t m_aChordBackup[kNumControllers] = {};
+    bool m_bChordEdited = false;
+    ProgramRecord m_programChunk{};           // what getChunk hands out for a program
+    std::vector<uint8_t> m_chunkOut;          // and for a bank
+    std::atomic<uint32_t> m_dwLastSetChunkTime{0};
+    std::atomic<int32_t> m_iSetChunkCount{0};
 
     trov::z7163::SoundDatasource* m_pSoundList = nullptr;
     trov::z7163::AuditionPlayer* m_pAuditionPlayer = nullptr;
