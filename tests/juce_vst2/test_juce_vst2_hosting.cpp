@@ -149,3 +149,57 @@ TEST(JuceVst2Hosting, SeesTheInstrumentsParametersAndItsControllerMap)
 }
 
 }  // namespace
+
+namespace {
+
+// State saved by JUCE from one instance restores into another: the whole
+// bank state and the current program, each through the plugin's chunks.
+TEST(JuceVst2Hosting, StateTravelsThroughTheInstrumentsChunks)
+{
+    brevilon::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::VSTPluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, BREVILON_PLUGIN_LIBRARY);
+    ASSERT_EQ(found.size(), 1);
+    auto make = [&] {
+        juce::String error;
+        std::unique_ptr<juce::AudioPluginInstance> plugin =
+            format.createInstanceFromDescription(*found[0], 48000.0, 256, error);
+        EXPECT_NE(plugin, nullptr) << error;
+        if (plugin)
+            plugin->prepareToPlay(48000.0, 256);
+        return plugin;
+    };
+    std::unique_ptr<juce::AudioPluginInstance> first = make();
+    ASSERT_NE(first, nullptr);
+    first->getParameters()[24]->setValue(0.25f);
+    first->getParameters()[94]->setValue(0.5f);
+    const float cutoff = first->getParameters()[24]->getValue();
+    juce::MemoryBlock bank;
+    first->getStateInformation(bank);
+    first->getParameters()[94]->setValue(0.75f);
+    const float volume = first->getParameters()[94]->getValue();
+    juce::MemoryBlock program;
+    first->getCurrentProgramStateInformation(program);
+    ASSERT_GT(bank.getSize(), 32u);
+    ASSERT_GT(program.getSize(), 1440u);
+
+    std::unique_ptr<juce::AudioPluginInstance> second = make();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->getParameters()[24]->getValue(), cutoff);
+    second->setStateInformation(bank.getData(), static_cast<int>(bank.getSize()));
+    EXPECT_EQ(second->getParameters()[24]->getValue(), cutoff);
+    second->setCurrentProgramStateInformation(program.getData(), static_cast<int>(program.getSize()));
+    EXPECT_EQ(second->getParameters()[94]->getValue(), volume);
+    EXPECT_EQ(second->getParameters()[24]->getValue(), cutoff);
+
+    // Garbage as state changes nothing.
+    const char junk[] = "CcnK not really a bank of anything";
+    second->setStateInformation(junk, static_cast<int>(sizeof junk));
+    EXPECT_EQ(second->getParameters()[24]->getValue(), cutoff);
+    first->releaseResources();
+    second->releaseResources();
+}
+
+}  // namespace
