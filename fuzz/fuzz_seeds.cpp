@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +14,7 @@
 #include "plugin/VQ6BrowserDatasource.h"
 #include "plugin/VQ6DataFolders.h"
 #include "plugin/VQ6Records.h"
+#include "plugin/VQ6Vst.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fx_unit_rig.h"
 #include "tests/framework/png_writer.h"
@@ -231,6 +233,35 @@ void SoundLibrarySeeds(const std::string& dir)
     WriteSeed(dir, "program_change.json", seed);
 }
 
+// ---- the synthesizer's state chunks --------------------------------------
+
+VstIntPtr VSTCALLBACK QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+void PluginChunkSeeds(const std::string& dir)
+{
+    AEffect* effect = VQ6::PluginEntry(&QuietHost);
+    if (!effect)
+        return;
+    auto* plugin = static_cast<VQ6::CVQ6Vst*>(AudioEffect::fromAEffect(effect));
+    plugin->setParameter(24, 0.3f);
+    plugin->SetProgramName("Seed");
+    for (const bool isPreset : {true, false})
+    {
+        void* data = nullptr;
+        const VstInt32 size = plugin->GetChunkData(&data, isPreset);
+        WriteSeed(dir, isPreset ? "program" : "bank", Kind(isPreset, data, size_t(size)));
+    }
+    std::vector<uint8_t> image(sizeof(VQ6::AllDataRecord));
+    std::memcpy(image.data(), &plugin->Data(), image.size());
+    VQ6::DataFileHeader header = VQ6::MakeHeader(VQ6::kKindBankChunk, int32_t(image.size()));
+    std::memcpy(image.data(), &header, sizeof header);
+    WriteSeed(dir, "bank_uncompressed", Kind(false, image.data(), image.size()));
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -246,5 +277,6 @@ int main(int argc, char** argv)
     SettingsSeeds(root + "/settings_file");
     EffectUnitSeeds(root);
     SoundLibrarySeeds(root + "/sound_library");
+    PluginChunkSeeds(root + "/plugin_chunk");
     return 0;
 }
