@@ -406,6 +406,9 @@ void CVQ6Vst::SetAuditionPlayer(trov::z7163::AuditionPlayer* player)
     delete m_pAuditionPlayer;
     m_pAuditionPlayer = player;
     m_pAuditionPlayer->SetMidiProcessor(this);
+    m_pAuditionPlayer->SetOwnerLock(&m_instanceMutex);
+    m_pAuditionPlayer->SetSampleRate(sampleRate);
+    m_pAuditionPlayer->SetTempo(m_fTempo);
 }
 
 // Compare on: the edit buffer (as the engine and units hold it) is put

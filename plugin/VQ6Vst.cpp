@@ -125,7 +125,10 @@ CVQ6Vst::CVQ6Vst(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1,
     m_pSoundList = trov::z7163::CreateSoundLibrary(&m_instanceMutex);
     m_pAuditionPlayer = trov::z7163::CreateAuditionPlayer();
     if (m_pAuditionPlayer)
+    {
         m_pAuditionPlayer->SetMidiProcessor(this);
+        m_pAuditionPlayer->SetOwnerLock(&m_instanceMutex);
+    }
     m_preRoll.assign(2 * kPreRollBlock, 0.0f);
     setUniqueID(kPluginId);
     setNumInputs(0);

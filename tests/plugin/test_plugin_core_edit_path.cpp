@@ -96,6 +96,7 @@ public:
     void SelectPhrase(int32_t phrase, bool) override { g_journal->Add("player-select", phrase); }
     void Play(bool) override { g_journal->Add("player-play"); }
     void SetTranspose(int32_t semitones) override { g_journal->Add("player-transpose", semitones); }
+    std::string GetPhraseFolder() const override { return {}; }
 };
 
 class EditPath : public ::testing::Test
