@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/TgxBmp.h"
 #include "framework/TgxPreferences.h"
 #include "plugin/VQ6BrowserDatasource.h"
 #include "plugin/VQ6DataFolders.h"
@@ -97,6 +98,15 @@ void MidiFileSeeds(const std::string& dir)
     chords.insert(chords.end(), {0x00, 0xFF, 0x2F, 0x00});
     std::vector<uint8_t> conductor = {0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x2F, 0x00};
     WriteSeed(dir, "chords_format1.mid", Smf(1, 96, {chords, conductor}));
+
+    // Audition phrases as the plugin library carries them: a lead, a pad with
+    // controller ramps, a bass, a held chord.
+    for (const int phrase : {0, 24, 36, 59})
+    {
+        const auto resource = TgxLoadResource("MIDI", 500 + phrase);
+        WriteSeed(dir, "audition_" + std::to_string(phrase) + ".mid", TgxLockResource(resource),
+                  TgxSizeofResource(resource));
+    }
 }
 
 // ---- PNG --------------------------------------------------------------------
