@@ -19,16 +19,19 @@ uint32_t Faded(uint32_t argb, float opacity)
     return (static_cast<uint32_t>(alpha) << 24) | (argb & 0x00FFFFFFu);
 }
 
-// A float accumulator as a value of min..max: truncated towards zero, then
-// limited (also for sums far outside what an int holds).
-int32_t AccumulatorValue(float sum, int32_t min, int32_t max)
+// A drag's sum as a value of min..max: truncated towards zero, then limited
+// (also for sums far outside what an int holds). A sum a rounding short of a
+// whole number counts as that number.
+int32_t AccumulatorValue(double sum, int32_t min, int32_t max)
 {
+    constexpr double kSnap = 1e-6;
     const int32_t hi = std::max(min, max);
-    if (!(sum > static_cast<float>(min)))
+    if (!(sum > static_cast<double>(min)))
         return min;
-    if (sum >= static_cast<float>(hi))
+    if (sum >= static_cast<double>(hi))
         return hi;
-    return std::clamp(static_cast<int32_t>(sum), min, hi);
+    const double whole = std::trunc(sum + (sum >= 0.0 ? kSnap : -kSnap));
+    return std::clamp(static_cast<int32_t>(whole), min, hi);
 }
 
 }  // namespace
@@ -113,6 +116,7 @@ bool CVQ6CtrlEditText::OnPress(CTgxMouse* mouse, int32_t x, int32_t y, int32_t m
     }
     m_iLastReported = GetValue();
     m_fDragAccumulator = static_cast<float>(m_iLastReported);
+    m_dDragAccumulator = m_iLastReported;
     m_pressPoint.Set(x, y);
     Capture();
     if (m_bKeyFocusOnClick)
@@ -150,14 +154,15 @@ bool CVQ6CtrlEditText::OnDrag(CTgxMouse* mouse, int32_t x, int32_t y, int32_t mo
         else if (y != m_pressPoint.y)
         {
             const bool fine = (modifiers & kTgxModShift) != 0;
-            const float step = fine ? m_fFineDragSensitivity : m_fDragSensitivity;
-            const float factor = fine ? 1.0f : static_cast<float>(m_uDragMultiplier ? m_uDragMultiplier : 1);
+            const double step = fine ? m_fFineDragSensitivity : m_fDragSensitivity;
+            const double factor = fine ? 1.0 : double(m_uDragMultiplier ? m_uDragMultiplier : 1);
             // Unlimited: past a bound the value waits there until the
             // pointer has come back as far.
-            const float sum = m_fDragAccumulator + static_cast<float>(m_pressPoint.y - y) * step * factor;
+            const double sum = m_dDragAccumulator + double(int64_t(m_pressPoint.y) - y) * step * factor;
             if (std::isfinite(sum))
-                m_fDragAccumulator = sum;
-            const int32_t value = AccumulatorValue(m_fDragAccumulator, GetMin(), GetMax());
+                m_dDragAccumulator = sum;
+            m_fDragAccumulator = static_cast<float>(m_dDragAccumulator);
+            const int32_t value = AccumulatorValue(m_dDragAccumulator, GetMin(), GetMax());
             if (m_pListener)
             {
                 if (value != m_iLastReported)

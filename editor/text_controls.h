@@ -54,6 +54,11 @@ public:
     // Factor on the coarse drag step; 0 counts as 1.
     uint8_t m_uDragMultiplier = 1;
     uint32_t m_pressTime = 0;
+
+private:
+    // The drag's sum, in double: fractional steps (0.05 a pixel) that add up
+    // to a whole number reach it.
+    double m_dDragAccumulator = 0.0;
 };
 
 // The text switch's block: the framework's, then the label's highlight colour.

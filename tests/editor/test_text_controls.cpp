@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ class PageLog : public ReportLog
 public:
     bool doubleClickAnswer = false;
     bool dragOverAnswer = false;
+    // Fields report plain values, negative ones too: no presses.
+    bool signedValues = false;
+    void OnValueChanged(CTgxControl* c, int32_t value) override
+    {
+        if (signedValues)
+            events.push_back("Value " + std::to_string(value));
+        else
+            ReportLog::OnValueChanged(c, value);
+    }
     bool OnNotify(CTgxControl*, int32_t code, int32_t index, void*) override
     {
         events.push_back("Notify " + std::to_string(code) + " " + std::to_string(index));
@@ -57,6 +67,7 @@ protected:
         ASSERT_TRUE(field.Create(&param, FourCc("edtx"), 3));
         field.SetText("Init", false);
         field.m_pListener = &log;
+        log.signedValues = true;
         bench.layer.AddControl(&field, false);
         field.Show(true);
         field.SetValue(5, false);
@@ -173,6 +184,64 @@ TEST_F(EditTextTest, DragStepsCoarseTimesMultiplierOrFineAndWaitsPastItsBounds)
         Run(c.steps);
         EXPECT_EQ(log.Take(), c.reports);
         EXPECT_EQ(field.GetValue(), c.start);
+    }
+}
+
+// The drag steps the pages give their fields: menu fields 0.25 a pixel (0.05
+// with Shift), modulation intensities 5 (1), voices and transpose 0.5 (0.1).
+// The pointer moves one pixel at a time, as a slow hand does.
+TEST_F(EditTextTest, StepRangesOfTheFieldKindsDraggedPixelByPixel)
+{
+    field.Move(10, 200, false);
+    struct Case
+    {
+        const char* name;
+        float coarse, fine;
+        int32_t min, max, start;
+        int32_t pixelsUp;  // negative: down
+        bool shift;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"menu field: 40 pixels up is 10 more", 0.25f, 0.05f, 0, 15, 3, 40, false, 13},
+        {"menu field, Shift: 20 pixels up is exactly 1 more", 0.25f, 0.05f, 0, 15, 3, 20, true, 4},
+        {"menu field, Shift: 19 pixels are not yet", 0.25f, 0.05f, 0, 15, 3, 19, true, 3},
+        {"menu field: far past the top stays at the top", 0.25f, 0.05f, 0, 15, 3, 100, false, 15},
+        {"intensity: 3 pixels up is 15 more", 5.0f, 1.0f, -63, 63, 0, 3, false, 15},
+        {"intensity, Shift: 3 pixels up is 3 more", 5.0f, 1.0f, -63, 63, 0, 3, true, 3},
+        {"intensity: 20 pixels down is the bottom", 5.0f, 1.0f, -63, 63, 0, -20, false, -63},
+        {"voices: 10 pixels up is 5 more", 0.5f, 0.1f, 1, 128, 16, 10, false, 21},
+        {"voices, Shift: 10 pixels up is exactly 1 more", 0.5f, 0.1f, 1, 128, 16, 10, true, 17},
+        {"voices: 40 pixels down stops at 1", 0.5f, 0.1f, 1, 128, 16, -40, false, 1},
+        {"transpose: 10 pixels down is 5 less", 0.5f, 0.1f, -24, 24, 0, -10, false, -5},
+        {"transpose: 3 pixels down truncates towards 0", 0.5f, 0.1f, -24, 24, 0, -3, false, -1},
+        {"transpose, Shift: 30 pixels down is exactly 3 less", 0.5f, 0.1f, -24, 24, 0, -30, true, -3},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        field.m_fDragSensitivity = c.coarse;
+        field.m_fFineDragSensitivity = c.fine;
+        field.SetMin(c.min, false);
+        field.SetMax(c.max, false);
+        field.SetValue(c.start, false);
+        log.Take();
+        std::vector<Gesture> steps{{'D', 5, 5}};
+        const int32_t dir = c.pixelsUp >= 0 ? -1 : 1;
+        for (int32_t i = 1; i <= std::abs(c.pixelsUp); ++i)
+            steps.push_back({'M', 5, 5 + dir * i, c.shift ? kTgxModShift : 0});
+        steps.push_back({'U', 5, 5 + dir * std::abs(c.pixelsUp)});
+        Run(steps);
+        // The last value reported is where the drag ended.
+        std::string last = "Value " + std::to_string(c.start);
+        for (const std::string& e : log.Take())
+            if (e.rfind("Value ", 0) == 0)
+                last = e;
+        EXPECT_EQ(last, "Value " + std::to_string(c.expected));
+        // The arrow keys step these fields by one.
+        field.SetValue(c.expected, false);
+        EXPECT_TRUE(field.OnKeyDown(kTgxKeyUp, 0, 0));
+        EXPECT_EQ(log.Take(), (Events{"Value " + std::to_string(std::min(c.expected + 1, c.max))}));
     }
 }
 
