@@ -110,6 +110,11 @@ public:
     // Left and down step down, right and up step up by the coarse step (the
     // fine one with Shift); numeric plus and minus by the fine step.
     bool OnKeyDown(int32_t key, int32_t reserved, int32_t modifiers) override;
+    // A held key goes on stepping.
+    bool OnKeyRepeat(int32_t key, int32_t reserved, int32_t modifiers) override
+    {
+        return OnKeyDown(key, reserved, modifiers);
+    }
     void Draw(CTgxDrawContext* ctx) override;
     void DrawFocusFrame(CTgxDrawContext* ctx) override;
 
@@ -128,6 +133,10 @@ public:
     bool OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
     // As the knob's, by one position.
     bool OnKeyDown(int32_t key, int32_t reserved, int32_t modifiers) override;
+    bool OnKeyRepeat(int32_t key, int32_t reserved, int32_t modifiers) override
+    {
+        return OnKeyDown(key, reserved, modifiers);
+    }
     void Draw(CTgxDrawContext* ctx) override;
     void DrawFocusFrame(CTgxDrawContext* ctx) override;
 

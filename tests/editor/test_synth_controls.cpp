@@ -76,6 +76,10 @@ TEST(VQ6ControlKeys, KnobStepsCoarseFineAndKeypadWithinItsRange)
             });
     knob.m_iKeyStepCoarse = 25;
     RunKeys(knob, log, {{"the page's coarse step", 50, kTgxKeyUp, 0, true, {"Value 75"}}});
+    // A held key goes on stepping.
+    knob.SetValue(50, false);
+    EXPECT_TRUE(knob.OnKeyRepeat(kTgxKeyDown, 0, kShift));
+    EXPECT_EQ(log.Take(), (Events{"Value 49"}));
 }
 
 TEST(VQ6ControlKeys, SelectKnobStepsOnePosition)
