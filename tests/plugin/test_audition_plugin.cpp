@@ -1,9 +1,13 @@
 // The audition player inside the plugin, heard through the test host: a
 // chosen riff plays with no host MIDI, in time with the host tempo (120 BPM
 // without one), once transposed, and leaves no note hanging when it stops,
-// when the program changes or when the host suspends the plugin.
+// when the program changes or when the host suspends the plugin. Every
+// phrase is rendered with the template program into build/audition_renders
+// as a WAV file for listening.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -223,6 +227,60 @@ TEST_F(AuditionInPlugin, NoNoteHangsAfterStopProgramChangeOrSuspend)
         fx.host.Resume();
         EXPECT_EQ(KeysDown(fx.Plugin()), 0);
         EXPECT_LT(Rms(Collect(fx, kRate), static_cast<size_t>(tail)), 1e-5);
+    }
+}
+
+void WriteWav(const std::filesystem::path& path, const std::vector<float>& left, const std::vector<float>& right)
+{
+    std::ofstream out(path, std::ios::binary);
+    const auto frames = static_cast<uint32_t>(left.size());
+    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + frames * 4);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(kRate);
+    u32(kRate * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(frames * 4);
+    for (uint32_t i = 0; i < frames; ++i)
+        for (float v : {left[i], right[i]})
+            u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
+}
+
+TEST_F(AuditionInPlugin, EveryPhraseSoundsCleanlyThroughTheSynthesizer)
+{
+    const std::filesystem::path renders = BREVILON_AUDITION_RENDERS;
+    std::filesystem::create_directories(renders);
+    PluginInHost fx(kRate, 512);
+    fx.Plugin().SetUiState(kUiAudition, 1, false);
+    for (int32_t p = 0; p < trov::z7163::kAuditionPhraseCount; ++p)
+    {
+        SCOPED_TRACE(trov::z7163::GetAuditionPhraseShortName(p));
+        if (fx.Plugin().Data().edit.extra[kExtraAuditionRiff] == p)
+            fx.Plugin().GetAuditionPlayer()->Play(true);
+        else
+            fx.Plugin().SetParamStep(kParamExtra, kExtraAuditionRiff, p);
+        std::vector<float> left, right;
+        for (int done = 0; done < 4 * kRate; done += 512)
+        {
+            fx.Render(512);
+            left.insert(left.end(), fx.Left().begin(), fx.Left().end());
+            right.insert(right.end(), fx.Right().begin(), fx.Right().end());
+        }
+        WriteWav(renders / (std::string(trov::z7163::GetAuditionPhraseRecord(p)->fileName) + ".wav"), left, right);
+        EXPECT_TRUE(AllFinite(left) && AllFinite(right));
+        EXPECT_FALSE(AnyDenormal(left) || AnyDenormal(right));
+        EXPECT_GT(Rms(left), 0.005) << "the phrase is heard";
+        float peak = 0.0f;
+        for (float v : left)
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_LT(peak, 1.0f) << "and does not clip";
     }
 }
 
