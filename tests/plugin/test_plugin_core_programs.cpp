@@ -20,6 +20,7 @@
 #include "plugin/VQ6ProgramTags.h"
 #include "tests/framework/scripted_message_box.h"
 #include "tests/plugin/plugin_test_kit.h"
+#include "tonegen/TgEngine.h"
 
 namespace VQ6::test {
 namespace {
@@ -433,6 +434,46 @@ TEST_F(Programs, TheFactoryFolderTellsFactorySounds)
     fx.host.Dispatch(effSetProgram, 0, 5);
     ASSERT_EQ(p.getProgram(), 5);
     EXPECT_FALSE(p.IsCurrentSoundFactory());
+}
+
+}  // namespace
+}  // namespace VQ6::test
+
+namespace VQ6::test {
+namespace {
+
+// The global micro tune of a user scale is the engine's, not the program's:
+// selecting a program keeps it.
+TEST(ProgramTuning, AUserScaleSurvivesSelectingAProgram)
+{
+    TempHome home;
+    ProgramRecord plain = FixtureProgram(1, 1.0f);
+    plain.params[17] = 0.0f;  // no detune
+    plain.params[92] = 0.0f;  // no analog drift
+    WriteRecord("A Plain", plain);
+    WriteRecord("B Plain", plain);
+    PluginInHost fx;
+    CVQ6Vst& p = fx.Plugin();
+    p.SetGlobalParamStep(kParamGlobal, 1, 4);  // Scale Type: User Scale 1
+    p.SetGlobalParamStep(kParamMicroTune, 0, 20);  // C +20 cents
+    fx.host.Dispatch(effSetProgram, 0, 1);
+    ASSERT_EQ(p.getProgram(), 1);
+
+    auto pitchOf = [&](int note) {
+        fx.NoteOn(note, 100);
+        fx.Render(512);
+        const brevilon::tonegen::TgEngineSnapshot s = p.GetToneGenerator()->Snapshot();
+        fx.NoteOff(note);
+        fx.Render(512);
+        for (const auto& v : s.voice)
+            if (v.bActive && v.iNote == note)
+                return v.fPitch[0];
+        ADD_FAILURE() << "no voice plays " << note;
+        return 0.0f;
+    };
+    const float c = pitchOf(60);
+    const float d = pitchOf(62);
+    EXPECT_NEAR(c - (d - 2.0f), 0.20f, 0.005f) << c << " " << d;
 }
 
 }  // namespace
