@@ -336,7 +336,7 @@ TEST_F(Chunks, MalformedChunksChangeNothing)
         {"header only", false, [](auto& c) { c.resize(32); PutInt32(c, 4, 24); }},
         {"size field too large", false, [](auto& c) { PutInt32(c, 4, Int32At(c, 4) + 1); }},
         {"size field negative", false, [](auto& c) { PutInt32(c, 4, -8); }},
-        {"truncated zlib body", false, [](auto& c) { c.resize(c.size() - 20); PutInt32(c, 4, static_cast<int32_t>(c.size() - 8)); }},
+        {"truncated zlib body", false, [](auto& c) { c.resize(c.size() > 52 ? c.size() - 20 : 32); PutInt32(c, 4, static_cast<int32_t>(c.size() - 8)); }},
         {"corrupt zlib body", false, [](auto& c) { for (std::size_t i = 40; i < 80; ++i) c[i] ^= 0x5A; }},
         {"corrupt zlib check", false, [](auto& c) { c[c.size() - 1] ^= 0xFF; }},
         {"bytes after the stream", false, [](auto& c) { c.push_back(0); PutInt32(c, 4, static_cast<int32_t>(c.size() - 8)); }},
