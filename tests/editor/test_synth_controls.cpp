@@ -224,6 +224,40 @@ TEST(VQ6ControlPresses, ReportSequencesThroughTheWindow)
         EXPECT_EQ(bench.reports.Take(), (Events{"Begin", "Value 64", "End"}));
     }
     {
+        SCOPED_TRACE("knob: Alt swaps the linear mode for the circular one for that press");
+        ControlBench bench;
+        TgxKnobParam p;
+        p.strip = &strip;
+        p.frames = 12;
+        p.max = 100;
+        CVQ6CtrlKnob knob;
+        ASSERT_TRUE(knob.Create(&p, 0, 0));
+        knob.SetValue(10, false);
+        bench.Place(&knob);
+        ASSERT_EQ(TgxGetKnobMode(), 2);
+        // Straight above the centre is half way along the knob's arc.
+        bench.Run(&knob, {{'D', 20, 2, kTgxModAlt}, {'U', 20, 2}});
+        EXPECT_EQ(bench.reports.Take(), (Events{"Begin", "Value 50", "End"}));
+        TgxSetKnobMode(0);
+        bench.Run(&knob, {{'D', 20, 2, kTgxModAlt}, {'M', 20, 0}, {'U', 20, 0}});
+        EXPECT_EQ(bench.reports.Take(), (Events{"Begin", "Value 10", "Value 12", "End"}));
+        TgxSetKnobMode(2);
+    }
+    {
+        SCOPED_TRACE("selector knob, linear: the drag starts half a step into the value's");
+        ControlBench bench;
+        TgxSelectKnobParam p;
+        p.strip = &strip;
+        p.positions = 5;
+        p.pixelsPerStep = 10;
+        CVQ6CtrlSelectKnob knob;
+        ASSERT_TRUE(knob.Create(&p, 0, 0));
+        knob.SetValue(2, false);
+        bench.Place(&knob);
+        bench.Run(&knob, {{'D', 20, 20}, {'M', 20, 16}, {'M', 20, 15}, {'M', 20, 26}, {'U', 20, 26}});
+        EXPECT_EQ(bench.reports.Take(), (Events{"Begin", "Value 3", "Value 1", "End"}));
+    }
+    {
         SCOPED_TRACE("LED: a press and the end of the capture");
         ControlBench bench;
         TgxLedParam p;
