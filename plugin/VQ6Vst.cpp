@@ -10,6 +10,7 @@
 
 #include "effects/unit/fx_vst.h"
 #include "framework/TgxUtil.h"
+#include "platform/sys/aligned_memory.h"
 #include "plugin/VQ6Preferences.h"
 #include "tonegen/TgEngine.h"
 
@@ -118,6 +119,29 @@ CTgxMutex* GetChunkMutex()
 }
 
 // ---- construction --------------------------------------------------------
+
+void* CVQ6Vst::operator new(std::size_t size)
+{
+    return operator new(size, std::align_val_t{alignof(std::max_align_t)});
+}
+
+void* CVQ6Vst::operator new(std::size_t size, std::align_val_t alignment)
+{
+    void* p = brevilon::sys::ResidentAlloc(size, static_cast<std::size_t>(alignment));
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+
+void CVQ6Vst::operator delete(void* p) noexcept
+{
+    brevilon::sys::ResidentFree(p);
+}
+
+void CVQ6Vst::operator delete(void* p, std::align_val_t) noexcept
+{
+    brevilon::sys::ResidentFree(p);
+}
 
 CVQ6Vst::CVQ6Vst(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 1, kNumPluginParams)
 {

@@ -30,7 +30,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "framework/TgxLocks.h"
@@ -84,6 +86,14 @@ public:
 
     CVQ6Vst(const CVQ6Vst&) = delete;
     CVQ6Vst& operator=(const CVQ6Vst&) = delete;
+
+    // An instance holds its whole data image (about 1.5 MB), so it lives in
+    // resident memory: a huge page where the system gives one, all of it
+    // present when made, instead of hundreds of first-write page faults.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, std::align_val_t alignment);
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, std::align_val_t alignment) noexcept;
 
     // The second construction step; false leaves an object that is only
     // fit for deleting.

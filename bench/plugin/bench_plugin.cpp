@@ -17,7 +17,8 @@
 // BM_FirstInstance: creation of the first instance of the process to its
 // first rendered block (tables built, units made); run first, once.
 // BM_SecondInstance: the same for an instance made while another lives
-// (counter rss_added_mb: resident memory the second instance added).
+// (counter rss_added_mb: resident memory the second instance added; counter
+// cold_ms: the first of them, made into memory the process never used).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -166,6 +167,7 @@ void BM_SecondInstance(benchmark::State& state)
     OpenPlugin first;
     first.Block();
     double added = 0.0;
+    double cold = -1.0;
     for (auto _ : state)
     {
         const double before = ResidentMegabytes();
@@ -179,9 +181,13 @@ void BM_SecondInstance(benchmark::State& state)
         second.Block();
         const auto end = std::chrono::steady_clock::now();
         added = ResidentMegabytes() - before;
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        if (cold < 0.0)
+            cold = seconds * 1000.0;
+        state.SetIterationTime(seconds);
     }
     state.counters["rss_added_mb"] = added;
+    state.counters["cold_ms"] = cold;
 }
 BENCHMARK(BM_SecondInstance)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -68,11 +69,17 @@ void* ResidentAlloc(size_t size, size_t alignment)
         return nullptr;
     if (size > SIZE_MAX / 2 - 2 * kHugePage)
         return nullptr;
-    // One page in front holds the header; the block starts on a huge-page
-    // boundary when it is large, so that it fills whole huge pages.
-    const bool huge = size >= kHugePage;
+    // One page in front holds the header. A large block starts on a
+    // huge-page boundary and asks for huge pages over its whole 2 MiB
+    // stretches, and over a last stretch that is at least half full: one huge
+    // page comes in far faster than hundreds of small ones. A shorter tail
+    // stays in small pages, so that it does not hold a whole huge page.
+    size_t hugeSpan = size / kHugePage * kHugePage;
+    if (size - hugeSpan >= kHugePage / 2)
+        hugeSpan += kHugePage;
+    const bool huge = hugeSpan > 0;
     const size_t lead = huge ? kHugePage : page;
-    const size_t body = (size + page - 1) / page * page;
+    const size_t body = std::max(hugeSpan, (size + page - 1) / page * page);
     const size_t length = lead + body + (huge ? kHugePage : 0);
     void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED)
@@ -83,7 +90,7 @@ void* ResidentAlloc(size_t size, size_t alignment)
         start = (start + kHugePage - 1) & ~(static_cast<uintptr_t>(kHugePage) - 1);
     auto* block = reinterpret_cast<unsigned char*>(start);
     if (huge)
-        madvise(block, body, MADV_HUGEPAGE);
+        madvise(block, hugeSpan, MADV_HUGEPAGE);
     // Bring every page in now, in one call where the kernel can; else touch them.
     if (madvise(block, body, MADV_POPULATE_WRITE) != 0)
     {

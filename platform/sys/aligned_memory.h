@@ -14,9 +14,9 @@ void AlignedFree(void* p);
 
 // A zeroed block, aligned to at least `alignment` (a power of two up to the
 // page size), whose pages are all present when it is returned: the audio
-// thread never takes a page fault on it. Large blocks ask for huge pages,
-// so a block of a few megabytes comes in with a few faults instead of one
-// per 4 KiB. Null when memory runs out. Free it with ResidentFree.
+// thread never takes a page fault on it. Blocks from 1 MiB on ask for huge
+// pages, so a block of a megabyte or more comes in with a few faults instead
+// of one per 4 KiB. Null when memory runs out. Free it with ResidentFree.
 void* ResidentAlloc(size_t size, size_t alignment);
 // Frees a block from ResidentAlloc; null does nothing.
 void ResidentFree(void* p);

@@ -31,7 +31,7 @@ size_t MissingPages(void* p, size_t size)
 
 TEST(ResidentMemory, BlocksAreZeroedAlignedAndPresent)
 {
-    for (size_t size : {size_t{1}, size_t{100}, size_t{4096}, size_t{65536}, size_t{2097664}, size_t{5} << 20})
+    for (size_t size : {size_t{1}, size_t{100}, size_t{4096}, size_t{65536}, size_t{1485528}, size_t{2097664}, size_t{5} << 20})
     {
         auto* block = static_cast<unsigned char*>(ResidentAlloc(size, 16));
         ASSERT_NE(block, nullptr) << size;
