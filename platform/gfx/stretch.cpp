@@ -1,14 +1,24 @@
-// The shrinking path keeps the three colour channels of a pixel in one 64-bit
-// word, 21 bits each, so a weighted sum of pixels is one multiply-add per tap.
-// With numerator and denominator at most 64 a channel sum stays below
-// 255 x 64 x 64 + 64 x 64 / 2 < 2^21, and the final division by d x d is an
-// exact multiply by a reciprocal.
+// Shrinking has two paths, both exact. With a denominator up to 16 (the
+// view scales 1/2, x/4, x/5 and x/10) every weighted channel sum stays below
+// 255 x 16 x 16 + 16 x 16 / 2 < 2^16: the source rows under a target row are
+// first summed column by column, eight channels to an SSE2 register, then
+// each target pixel takes its few weighted columns from that row, and the
+// division by d x d is a 16-bit multiply by a reciprocal that is exact over
+// that range. Larger denominators keep the three colour channels of a pixel
+// in one 64-bit word, 21 bits each, so a weighted sum of pixels is one
+// multiply-add per tap: with numerator and denominator at most 64 a channel
+// sum stays below 255 x 64 x 64 + 64 x 64 / 2 < 2^21, and the final division
+// by d x d is an exact multiply by a reciprocal.
 
 #include "platform/gfx/stretch.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace brevilon::gfx {
 
@@ -151,7 +161,7 @@ void Horizontal(const uint64_t* spread, const FixedTaps& tx, int32_t outW, uint6
     }
 }
 
-void Shrink(const StretchSource& s, int32_t n, int32_t d, int32_t outW, int32_t outH, uint32_t* dst,
+void ShrinkWide(const StretchSource& s, int32_t n, int32_t d, int32_t outW, int32_t outH, uint32_t* dst,
             int32_t dstStride, std::vector<uint32_t>& scratch)
 {
     Taps tx;
@@ -212,6 +222,201 @@ void Shrink(const StretchSource& s, int32_t n, int32_t d, int32_t outW, int32_t 
             out[ox] = 0xFF000000u | static_cast<uint32_t>(r << 16) | static_cast<uint32_t>(g << 8) |
                       static_cast<uint32_t>(b);
         }
+    }
+}
+
+// ---------------------------------------------------------------- narrow shrink
+
+constexpr int32_t kMaxNarrowDenominator = 16;
+
+// floor(x / divisor) == (x * multiplier) >> (16 + shift) for every x up to
+// `limit` (below 2^16). With m = ceil(2^k / a) and e = m a - 2^k < a, the
+// product overshoots x / a by x e / (a 2^k), which stays under 1 / a (and so
+// never crosses the next whole number) while x e < 2^k.
+struct Reciprocal16
+{
+    uint32_t multiplier = 1;
+    int32_t shift = 0;
+};
+
+Reciprocal16 FindReciprocal16(uint32_t divisor, uint32_t limit)
+{
+    Reciprocal16 best;
+    for (int32_t shift = 15; shift >= 0; --shift)
+    {
+        const uint64_t k = uint64_t{1} << (16 + shift);
+        const uint64_t m = (k + divisor - 1) / divisor;
+        if (m > 0xFFFF)
+            continue;
+        const uint64_t e = m * divisor - k;
+        if (uint64_t{limit} * e < k)
+        {
+            best.multiplier = static_cast<uint32_t>(m);
+            best.shift = shift;
+            return best;
+        }
+    }
+    return best;  // not reached for divisors up to 256 and limits below 2^16
+}
+
+// Sums the source rows under one target row, each channel weighted by the
+// part of its row the target row covers: vrow gets 4 channels (B, G, R, A)
+// per source column for the first `columns` columns of the image.
+void SumRows(const uint8_t* const* rows, const uint16_t* weights, int32_t count, int32_t columns, uint16_t* vrow)
+{
+    const int32_t bytes = columns * 4;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    if (count == 2)
+    {
+        const __m128i w0 = _mm_set1_epi16(static_cast<short>(weights[0]));
+        const __m128i w1 = _mm_set1_epi16(static_cast<short>(weights[1]));
+        const uint8_t* r0 = rows[0];
+        const uint8_t* r1 = rows[1];
+        for (; i + 16 <= bytes; i += 16)
+        {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + i));
+            const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                             _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1));
+            const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w0),
+                                             _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), w1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(vrow + i), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(vrow + i + 8), hi);
+        }
+    }
+    else
+    {
+        for (; i + 16 <= bytes; i += 16)
+        {
+            __m128i lo = zero;
+            __m128i hi = zero;
+            for (int32_t k = 0; k < count; ++k)
+            {
+                const __m128i w = _mm_set1_epi16(static_cast<short>(weights[k]));
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
+                lo = _mm_add_epi16(lo, _mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w));
+                hi = _mm_add_epi16(hi, _mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), w));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(vrow + i), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(vrow + i + 8), hi);
+        }
+    }
+#endif
+    for (; i < bytes; ++i)
+    {
+        uint32_t sum = 0;
+        for (int32_t k = 0; k < count; ++k)
+            sum += uint32_t{weights[k]} * rows[k][i];
+        vrow[i] = static_cast<uint16_t>(sum);
+    }
+}
+
+// One target row from the summed source row: target pixel ox takes the
+// columns first[ox] .. first[ox] + 2 x pairs - 1 (the weights of those beyond
+// its own taps are 0), then divides by d x d with rounding.
+void SumColumns(const uint16_t* vrow, const int32_t* first, const uint16_t* weights, int32_t pairs, int32_t outW,
+                uint16_t half, const Reciprocal16& recip, uint32_t* out)
+{
+    int32_t ox = 0;
+#if defined(__SSE2__)
+    const __m128i halfs = _mm_set1_epi16(static_cast<short>(half));
+    const __m128i mult = _mm_set1_epi16(static_cast<short>(recip.multiplier));
+    const __m128i shift = _mm_cvtsi32_si128(recip.shift);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    // The weighted columns of one target pixel: lanes 0..3 and 4..7 are two
+    // partial sums of its four channels.
+    auto pixel = [&](int32_t x) {
+        const uint16_t* col = vrow + static_cast<ptrdiff_t>(first[x]) * 4;
+        const uint16_t* w = weights + static_cast<ptrdiff_t>(x) * pairs * 8;
+        __m128i sum = _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(w)));
+        for (int32_t p = 1; p < pairs; ++p)
+            sum = _mm_add_epi16(sum, _mm_mullo_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(col + 8 * p)),
+                                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 8 * p))));
+        return sum;
+    };
+    auto finish = [&](__m128i a, __m128i b) {
+        const __m128i sum = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
+        return _mm_srl_epi16(_mm_mulhi_epu16(_mm_add_epi16(sum, halfs), mult), shift);
+    };
+    for (; ox + 4 <= outW; ox += 4)
+    {
+        const __m128i lo = finish(pixel(ox), pixel(ox + 1));
+        const __m128i hi = finish(pixel(ox + 2), pixel(ox + 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + ox), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+#endif
+    for (; ox < outW; ++ox)
+    {
+        const uint16_t* col = vrow + static_cast<ptrdiff_t>(first[ox]) * 4;
+        const uint16_t* w = weights + static_cast<ptrdiff_t>(ox) * pairs * 8;
+        uint32_t result = 0xFF000000u;
+        for (int32_t c = 0; c < 3; ++c)
+        {
+            uint32_t sum = 0;
+            for (int32_t p = 0; p < pairs; ++p)
+                sum += uint32_t{w[8 * p]} * col[8 * p + c] + uint32_t{w[8 * p + 4]} * col[8 * p + 4 + c];
+            sum = (sum + half) & 0xFFFF;
+            result |= (((sum * recip.multiplier) >> 16) >> recip.shift) << (8 * c);
+        }
+        out[ox] = result;
+    }
+}
+
+void ShrinkNarrow(const StretchSource& s, int32_t n, int32_t d, int32_t outW, int32_t outH, uint32_t* dst,
+                  int32_t dstStride, std::vector<uint32_t>& scratch)
+{
+    Taps tx;
+    Taps ty;
+    BuildBoxTaps(tx, n, d, outW);
+    BuildBoxTaps(ty, n, d, outH);
+    const int32_t srcSpan = tx.first[outW - 1] + tx.count[outW - 1];
+    const FixedTaps fx = PadTaps(tx, srcSpan);
+    const int32_t pairs = (fx.count + 1) / 2;
+    const int32_t columns = std::min(srcSpan, s.width);
+
+    // Working memory inside the caller's scratch: the summed row (one spare
+    // column of zeros for an odd tap count) and the weights, 8 lanes a pair.
+    const size_t vrowWords = (static_cast<size_t>(srcSpan) + 1) * 4;
+    const size_t weightWords = static_cast<size_t>(outW) * pairs * 8;
+    scratch.resize((vrowWords + weightWords + 1) / 2 + 8);
+    auto* vrow = reinterpret_cast<uint16_t*>((reinterpret_cast<uintptr_t>(scratch.data()) + 15) & ~uintptr_t{15});
+    uint16_t* weights = vrow + vrowWords;
+    std::fill(vrow, vrow + vrowWords, 0);
+    std::fill(weights, weights + weightWords, 0);
+    for (int32_t ox = 0; ox < outW; ++ox)
+        for (int32_t t = 0; t < fx.count; ++t)
+        {
+            const auto w = static_cast<uint16_t>(fx.weight[static_cast<size_t>(ox) * fx.count + t]);
+            uint16_t* lanes = weights + static_cast<size_t>(ox) * pairs * 8 + static_cast<size_t>(t) * 4;
+            std::fill(lanes, lanes + 4, w);
+        }
+
+    const auto area = static_cast<uint32_t>(d * d);
+    const auto half = static_cast<uint16_t>(area / 2);
+    const Reciprocal16 recip = FindReciprocal16(area, 255 * area + half);
+
+    const uint8_t* rows[kMaxNarrowDenominator + 1];
+    uint16_t rowWeights[kMaxNarrowDenominator + 1];
+    for (int32_t oy = 0; oy < outH; ++oy)
+    {
+        int32_t count = 0;
+        for (int32_t k = 0; k < ty.count[oy]; ++k)
+        {
+            const int32_t y = ty.first[oy] + k;
+            if (y >= s.height)
+                break;  // only black below
+            rows[count] = reinterpret_cast<const uint8_t*>(Row(s, y));
+            rowWeights[count] = static_cast<uint16_t>(ty.weight[ty.offset[oy] + k]);
+            ++count;
+        }
+        if (count > 0)
+            SumRows(rows, rowWeights, count, columns, vrow);
+        else
+            std::fill(vrow, vrow + static_cast<size_t>(std::max(columns, 0)) * 4, 0);
+        SumColumns(vrow, fx.first.data(), weights, pairs, outW, half, recip, Row(dst, dstStride, oy));
     }
 }
 
@@ -313,7 +518,12 @@ bool StretchToOpaque(const StretchSource& source, int32_t numerator, int32_t den
     if (numerator == denominator)
         Copy(s, outWidth, outHeight, dst, dstStride);
     else if (numerator < denominator)
-        Shrink(s, numerator, denominator, outWidth, outHeight, dst, dstStride, scratch);
+    {
+        if (denominator <= kMaxNarrowDenominator)
+            ShrinkNarrow(s, numerator, denominator, outWidth, outHeight, dst, dstStride, scratch);
+        else
+            ShrinkWide(s, numerator, denominator, outWidth, outHeight, dst, dstStride, scratch);
+    }
     else
         Enlarge(s, numerator, denominator, outWidth, outHeight, dst, dstStride);
     return true;

@@ -10,6 +10,7 @@
 namespace brevilon::x11 {
 
 std::atomic<uint64_t> Display::s_errors{0};
+std::atomic<uint64_t> Display::s_paintErrors{0};
 std::atomic<int> Display::s_lastError{0};
 
 namespace {
@@ -32,6 +33,8 @@ int Display::OnError(::Display* display, XErrorEvent* error)
     {
         if (display == g_eventsConnection.load())
             s_errors.fetch_add(1, std::memory_order_relaxed);
+        else
+            s_paintErrors.fetch_add(1, std::memory_order_relaxed);
         s_lastError.store(error->error_code, std::memory_order_relaxed);
         return 0;
     }

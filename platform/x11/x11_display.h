@@ -90,6 +90,8 @@ public:
     // a request (after XSync) to see whether it failed.
     uint64_t ErrorCount() const { return s_errors.load(std::memory_order_relaxed); }
     int LastErrorCode() const { return s_lastError.load(std::memory_order_relaxed); }
+    // The same for the paint connection (after XSync on it).
+    uint64_t PaintErrorCount() const { return s_paintErrors.load(std::memory_order_relaxed); }
     // XSync on the event connection; true when no error arrived since `since`.
     bool SyncSince(uint64_t since);
 
@@ -112,6 +114,7 @@ private:
     std::atomic<std::thread::id> m_eventThread{};
 
     static std::atomic<uint64_t> s_errors;
+    static std::atomic<uint64_t> s_paintErrors;
     static std::atomic<int> s_lastError;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/gfx/stretch.h"
+#include "platform/x11/x11_shared_image.h"
 
 using namespace brevilon::window;
 
@@ -159,6 +160,8 @@ bool X11Window::Make(const WindowParams& params)
         m_depth = DefaultDepth(p, DefaultScreen(p));
     }
     m_paintGc = XCreateGC(p, m_window, 0, nullptr);
+    if (m_fastPixels)
+        m_shared = std::make_unique<SharedImage>();
     XSync(p, False);
     return true;
 }
@@ -200,6 +203,8 @@ void X11Window::DestroyNow()
             XFreeCursor(x, cursor);
             cursor = 0;
         }
+    if (m_shared)
+        m_shared->Release(m_display);
     if (m_paintGc)
     {
         XFreeGC(m_display->Paint(), m_paintGc);
@@ -309,8 +314,15 @@ void X11Window::EndDraw(const brevilon::gfx::Box& changed)
     if (r.Width() <= 0 || m_surfacePixels.size() < static_cast<size_t>(m_size.width) * m_size.height)
         return;
     const uint32_t* first = m_surfacePixels.data() + static_cast<size_t>(r.top) * m_size.width + r.left;
-    m_frame.resize(static_cast<size_t>(r.Width()) * r.Height());
     const brevilon::gfx::StretchSource source{first, r.Width(), r.Height(), m_size.width * 4};
+    if (uint32_t* shared = SharedFrame(r.Width(), r.Height()))
+    {
+        if (brevilon::gfx::StretchToOpaque(source, 1, 1, r.Width(), r.Height(), shared, m_shared->Stride(),
+                                           m_scratch))
+            m_shared->Put(m_display, m_window, m_paintGc, r.left, r.top, r.Width(), r.Height());
+        return;
+    }
+    m_frame.resize(static_cast<size_t>(r.Width()) * r.Height());
     if (brevilon::gfx::StretchToOpaque(source, 1, 1, r.Width(), r.Height(), m_frame.data(), r.Width() * 4,
                                        m_scratch))
         PutPixels(m_frame.data(), r.Width() * 4, r.left, r.top, r.Width(), r.Height());
@@ -330,12 +342,29 @@ bool X11Window::Present(const PresentRegion& region)
         h = std::min(h, m_size.height - t.top);
     if (w <= 0 || h <= 0)
         return true;
-    m_frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     const brevilon::gfx::StretchSource source{region.pixels, region.width, region.height, region.stride};
+    // Straight into the memory the server reads where it can, else through
+    // a frame of our own and the socket.
+    if (uint32_t* shared = SharedFrame(w, h))
+    {
+        if (!brevilon::gfx::StretchToOpaque(source, region.numerator, region.denominator, w, h, shared,
+                                            m_shared->Stride(), m_scratch))
+            return false;
+        m_shared->Put(m_display, m_window, m_paintGc, t.left, t.top, w, h);
+        return true;
+    }
+    m_frame.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     if (!brevilon::gfx::StretchToOpaque(source, region.numerator, region.denominator, w, h, m_frame.data(), w * 4,
                                         m_scratch))
         return false;
     return PutPixels(m_frame.data(), w * 4, t.left, t.top, w, h);
+}
+
+uint32_t* X11Window::SharedFrame(int32_t w, int32_t h)
+{
+    if (!m_alive || !m_paintGc || !m_fastPixels || !m_shared)
+        return nullptr;
+    return m_shared->Reserve(m_display, m_paintVisual, m_depth, w, h);
 }
 
 bool X11Window::PutPixels(const uint32_t* pixels, int32_t stride, int32_t x, int32_t y, int32_t w, int32_t h)

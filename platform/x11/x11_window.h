@@ -29,6 +29,8 @@
 
 namespace brevilon::x11 {
 
+class SharedImage;
+
 struct WindowParams
 {
     ::Window parent = 0;  // 0: the root window
@@ -92,6 +94,9 @@ private:
     unsigned long BaseEventMask() const;
     // Puts w x h opaque pixels (rows of `stride` bytes) at (x, y) on the paint connection.
     bool PutPixels(const uint32_t* pixels, int32_t stride, int32_t x, int32_t y, int32_t w, int32_t h);
+    // Memory shared with the server for a w x h frame (rows of
+    // m_shared->Stride() bytes); null when frames go by XPutImage.
+    uint32_t* SharedFrame(int32_t w, int32_t h);
 
     // WindowSurface: what a Paint message draws into.
     bool BeginDraw(brevilon::gfx::Surface* out) override;
@@ -124,6 +129,7 @@ private:
     bool m_fastPixels = false;  // 32 bits per pixel, 8 bits per colour, R G B from high to low
     std::vector<uint32_t> m_frame;
     std::vector<uint32_t> m_scratch;
+    std::unique_ptr<SharedImage> m_shared;
     // The window surface: the client area's pixels as the framework drew them.
     std::vector<uint32_t> m_surfacePixels;
 };

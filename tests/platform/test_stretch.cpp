@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "framework/TgxScale.h"
@@ -79,6 +81,60 @@ TEST(Stretch, ThreeQuartersWeighsEachSourcePixelByTheAreaItCovers)
         EXPECT_EQ(out.at(1, y), 0xFF000060u);
         EXPECT_EQ(out.at(2, y), 0xFF000024u);
     }
+}
+
+// The area average written out plainly: target pixel (x, y) covers the
+// source from x d / n to (x + 1) d / n across and likewise down; each source
+// pixel counts with the area it shares, pixels beyond the image are black.
+uint32_t AreaAverage(const Image& src, int stride, int n, int d, int x, int y)
+{
+    uint64_t sum[3] = {0, 0, 0};
+    for (int j = y * d / n; j * n < (y + 1) * d; ++j)
+        for (int i = x * d / n; i * n < (x + 1) * d; ++i)
+        {
+            const int64_t wx = std::min((x + 1) * d, (i + 1) * n) - std::max(x * d, i * n);
+            const int64_t wy = std::min((y + 1) * d, (j + 1) * n) - std::max(y * d, j * n);
+            const uint32_t p = i < src.w && j < src.h ? src.px[static_cast<size_t>(j) * stride + i] : 0;
+            for (int c = 0; c < 3; ++c)
+                sum[c] += static_cast<uint64_t>(wx * wy) * ((p >> (8 * c)) & 0xFF);
+        }
+    const uint64_t area = static_cast<uint64_t>(d) * d;
+    uint32_t result = 0xFF000000u;
+    for (int c = 0; c < 3; ++c)
+        result |= static_cast<uint32_t>((sum[c] + area / 2) / area) << (8 * c);
+    return result;
+}
+
+TEST(Stretch, ShrinkingMatchesThePlainAreaAverageForEveryFraction)
+{
+    // Noise, hard edges and extremes, in rows longer than the image (a
+    // stride beyond its width), at sizes that reach past it and stop short.
+    uint32_t seed = 12345;
+    for (int d : {2, 3, 4, 5, 7, 10, 16, 20, 25})
+        for (int n = 1; n < d; ++n)
+        {
+            const int w = 37 + d, h = 11 + d, stride = w + 3;
+            Image src(stride, h);
+            src.w = w;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < stride; ++x)
+                {
+                    seed = seed * 1664525u + 1013904223u;
+                    uint32_t p = seed;
+                    if ((x / 3 + y) % 5 == 0)
+                        p = (x + y) % 2 ? 0xFFFFFFFFu : 0x00000000u;
+                    src.px[static_cast<size_t>(y) * stride + x] = p;
+                }
+            for (const auto& [outW, outH] : {std::pair{(w * n + d - 1) / d + 1, (h * n + d - 1) / d + 1},
+                                              std::pair{w * n / d / 2 + 1, std::max(h * n / d - 1, 1)}})
+            {
+                Image out = Stretch(StretchSource{src.px.data(), w, h, stride * 4}, n, d, outW, outH);
+                for (int y = 0; y < outH; ++y)
+                    for (int x = 0; x < outW; ++x)
+                        ASSERT_EQ(out.at(x, y), AreaAverage(src, stride, n, d, x, y))
+                            << n << "/" << d << " at " << x << ", " << y << " of " << outW << " x " << outH;
+            }
+        }
 }
 
 TEST(Stretch, OneToOneCopiesWithAnOpaqueAlpha)

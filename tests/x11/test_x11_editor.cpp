@@ -2,8 +2,8 @@
 // on its own connection and is its only child; presented frames reach the
 // screen; XTest clicks, the wheel and keys reach a layer at logical points;
 // double clicks are synthesised; a host window destroyed under the editor
-// does not end the process; opening and closing leaks no windows, threads or
-// connections.
+// does not end the process; opening and closing leaks no windows, threads,
+// connections or shared memory.
 
 // The fixture first: it includes gtest before Xlib, whose macros (None) gtest
 // would trip over.
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_window.h"
@@ -48,6 +49,23 @@ void WriteScreenshot(const std::string& name, int w, int h, const std::vector<ui
         .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
+// Segments of shared memory the process has attached.
+int CountSharedSegments()
+{
+    std::ifstream maps("/proc/self/maps");
+    int count = 0;
+    for (std::string line; std::getline(maps, line);)
+        count += line.find("SYSV") != std::string::npos;
+    return count;
+}
+
+// Turns presenting through shared memory off for the editors opened while it lives.
+struct WithoutSharedMemory
+{
+    WithoutSharedMemory() { setenv("BREVILON_X11_NO_SHM", "1", 1); }
+    ~WithoutSharedMemory() { unsetenv("BREVILON_X11_NO_SHM"); }
+};
+
 bool Contains(const std::vector<std::string>& events, const std::string& event)
 {
     return std::find(events.begin(), events.end(), event) != events.end();
@@ -55,9 +73,20 @@ bool Contains(const std::vector<std::string>& events, const std::string& event)
 
 using X11Editor = X11Fixture;
 
-TEST_F(X11Editor, OpensAsTheParentsOnlyChildAndPresentsTheScaledImage)
+// Frames reach the screen the same through memory shared with the server
+// (when it offers that) and through the socket.
+class X11EditorPresents : public X11Fixture, public ::testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(X11EditorPresents, OpensAsTheParentsOnlyChildAndPresentsTheScaledImage)
+{
+    const bool shared = GetParam();
+    std::optional<WithoutSharedMemory> noShm;
+    if (!shared)
+        noShm.emplace();
     PatternEditor editor(&effect, &log, 800, 600);
+    const int segments = CountSharedSegments();
     ASSERT_TRUE(editor.open(reinterpret_cast<void*>(parent)));
     const std::vector<::Window> children = Children(parent);
     ASSERT_EQ(children.size(), 1u);
@@ -77,6 +106,11 @@ TEST_F(X11Editor, OpensAsTheParentsOnlyChildAndPresentsTheScaledImage)
             return attributes.width == c.w && attributes.height == c.h;
         }));
         editor.RedrawAll(true);  // composes and presents at once
+        int opcode = 0, event = 0, error = 0;
+        if (shared && XQueryExtension(dpy, "MIT-SHM", &opcode, &event, &error))
+            EXPECT_EQ(CountSharedSegments(), segments + 1);
+        else
+            EXPECT_EQ(CountSharedSegments(), segments);
         const std::vector<uint32_t> pixels = Grab(child, c.w, c.h);
         ASSERT_EQ(pixels.size(), static_cast<size_t>(c.w) * c.h);
         auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * c.w + x]; };
@@ -85,10 +119,15 @@ TEST_F(X11Editor, OpensAsTheParentsOnlyChildAndPresentsTheScaledImage)
         EXPECT_EQ(at(c.boundary, 60), PatternEditor::kRight & 0xFFFFFFu) << c.scale;
         EXPECT_EQ(at(2, c.h / 3), PatternEditor::kLeft & 0xFFFFFFu);
         EXPECT_EQ(at(c.w - 1, c.h / 3), PatternEditor::kRight & 0xFFFFFFu);
-        WriteScreenshot("x11_editor_scale_" + std::to_string(static_cast<int>(c.scale * 100)) + ".png", c.w, c.h,
-                        pixels);
+        if (shared)
+            WriteScreenshot("x11_editor_scale_" + std::to_string(static_cast<int>(c.scale * 100)) + ".png", c.w,
+                            c.h, pixels);
     }
+    editor.close();
+    EXPECT_EQ(CountSharedSegments(), segments);
 }
+
+INSTANTIATE_TEST_SUITE_P(SharedMemoryAndSocket, X11EditorPresents, ::testing::Values(true, false));
 
 TEST_F(X11Editor, TheIdleThreadShowsTheLayersAndRepaintsAnExposedWindow)
 {
@@ -303,9 +342,11 @@ TEST_F(X11Editor, OpeningAndClosingAHundredTimesLeaksNothing)
     PatternEditor holder(&effect, &log, 300, 200);
     ASSERT_TRUE(holder.open(reinterpret_cast<void*>(other)));
     holder.idle();
+    holder.RedrawAll(true);  // its frame memory is made before the count
     const int users = brevilon::x11::Display::UserCount();
     const int threads = CountEntries("/proc/self/task");
     const int files = CountEntries("/proc/self/fd");
+    const int segments = CountSharedSegments();
 
     PatternEditor editor(&effect, &log, 800, 600);
     for (int i = 0; i < 100; ++i)
@@ -321,6 +362,7 @@ TEST_F(X11Editor, OpeningAndClosingAHundredTimesLeaksNothing)
     EXPECT_EQ(brevilon::x11::Display::UserCount(), users);
     EXPECT_EQ(CountEntries("/proc/self/task"), threads);
     EXPECT_EQ(CountEntries("/proc/self/fd"), files);
+    EXPECT_EQ(CountSharedSegments(), segments);
     holder.close();
     EXPECT_EQ(brevilon::x11::Display::UserCount(), 0);
 }
