@@ -9,8 +9,10 @@
 
 namespace {
 
-// Largest paste we read in one piece (bytes).
-constexpr long kMaxTransfer = 64L << 20;
+// Largest piece of a block we send in increments (bytes).
+constexpr long kMaxIncrement = 256L << 10;
+// Transfers in increments we send at once; more requests are refused.
+constexpr size_t kMaxOutgoing = 8;
 
 std::string Lower(const char* name)
 {
@@ -99,6 +101,7 @@ CTgxX11Clipboard::CTgxX11Clipboard(::Display* display, ::Window window) : m_disp
     m_string = XA_STRING;
     m_incr = XInternAtom(display, "INCR", False);
     m_property = XInternAtom(display, "BREVILON_CLIPBOARD", False);
+    m_timeProperty = XInternAtom(display, "BREVILON_TIME", False);
     m_timestamp = XInternAtom(display, "TIMESTAMP", False);
     m_atomType = XA_ATOM;
     // Our window must see property changes for the server time.
@@ -109,6 +112,8 @@ CTgxX11Clipboard::CTgxX11Clipboard(::Display* display, ::Window window) : m_disp
 
 CTgxX11Clipboard::~CTgxX11Clipboard()
 {
+    while (!m_outgoing.empty())
+        FinishIncrements(m_outgoing.size() - 1);
     // Someone else's paste must not find a dead owner.
     if (OwnsSelection())
     {
@@ -257,10 +262,10 @@ bool CTgxX11Clipboard::GetData(uint32_t format, std::vector<uint8_t>* out)
 Time CTgxX11Clipboard::ServerTime()
 {
     // A zero-length append changes nothing but reports the server's time.
-    XChangeProperty(m_display, m_window, m_property, m_atomType, 32, PropModeAppend, nullptr, 0);
+    XChangeProperty(m_display, m_window, m_timeProperty, m_atomType, 32, PropModeAppend, nullptr, 0);
     XEvent event;
     const ::Window window = m_window;
-    const Atom property = m_property;
+    const Atom property = m_timeProperty;
     if (WaitForMatching(m_display, &event, m_timeoutMs, [window, property](const XEvent& e) {
             return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == property;
         }))
@@ -281,14 +286,35 @@ bool CTgxX11Clipboard::Request(Atom target, std::vector<uint8_t>* out, Atom* typ
         return false;
     if (event.xselection.property == None)
         return false;
+    // The owner's writes so far are answered by this notice: a piece is
+    // announced only by a write after it.
+    const Atom property = m_property;
+    std::pair<::Window, Atom> key{window, property};
+    while (XCheckIfEvent(
+        m_display, &event,
+        [](::Display*, XEvent* e, XPointer arg) -> Bool {
+            const auto* k = reinterpret_cast<const std::pair<::Window, Atom>*>(arg);
+            return e->type == PropertyNotify && e->xproperty.window == k->first && e->xproperty.atom == k->second;
+        },
+        reinterpret_cast<XPointer>(&key)))
+    {
+    }
     Atom actualType = None;
     int actualFormat = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(m_display, m_window, m_property, 0, kMaxTransfer / 4, True, AnyPropertyType, &actualType,
+    if (XGetWindowProperty(m_display, m_window, m_property, 0, m_maxTransfer / 4, False, AnyPropertyType, &actualType,
                            &actualFormat, &items, &after, &data) != Success)
         return false;
-    bool ok = actualType != m_incr && after == 0 && (actualFormat == 8 || actualFormat == 16 || actualFormat == 32);
+    if (actualType == m_incr)
+    {
+        long announced = 0;
+        if (actualFormat == 32 && items >= 1 && data)
+            std::memcpy(&announced, data, sizeof announced);
+        XFree(data);
+        return ReceiveIncrements(announced, out, type, formatBits);
+    }
+    bool ok = after == 0 && (actualFormat == 8 || actualFormat == 16 || actualFormat == 32);
     if (ok)
     {
         // Xlib hands 32-bit items as longs.
@@ -299,9 +325,89 @@ bool CTgxX11Clipboard::Request(Atom target, std::vector<uint8_t>* out, Atom* typ
     }
     if (data)
         XFree(data);
-    if (actualType == m_incr)
-        XDeleteProperty(m_display, m_window, m_property);
+    XDeleteProperty(m_display, m_window, m_property);
     return ok;
+}
+
+bool CTgxX11Clipboard::ReceiveIncrements(long announced, std::vector<uint8_t>* out, Atom* type, int* formatBits)
+{
+    // A size said in advance is a lower bound: over the limit is refused at once.
+    if (announced < 0 || announced > m_maxTransfer)
+    {
+        AbandonProperty();
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    Atom pieceType = None;
+    int pieceFormat = 0;
+    // Deleting the announcement asks for the first piece.
+    XDeleteProperty(m_display, m_window, m_property);
+    for (;;)
+    {
+        XEvent event;
+        const ::Window window = m_window;
+        const Atom property = m_property;
+        if (!WaitForMatching(m_display, &event, m_timeoutMs, [window, property](const XEvent& e) {
+                return e.type == PropertyNotify && e.xproperty.window == window && e.xproperty.atom == property &&
+                       e.xproperty.state == PropertyNewValue;
+            }))
+        {
+            AbandonProperty();
+            return false;
+        }
+        Atom actualType = None;
+        int actualFormat = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const long room = m_maxTransfer - static_cast<long>(bytes.size());
+        if (XGetWindowProperty(m_display, m_window, m_property, 0, room / 4 + 1, True, AnyPropertyType, &actualType,
+                               &actualFormat, &items, &after, &data) != Success)
+        {
+            AbandonProperty();
+            return false;
+        }
+        if (actualType == None)
+        {
+            // Gone before we read it: no piece.
+            if (data)
+                XFree(data);
+            continue;
+        }
+        const size_t unit = actualFormat == 8 ? 1 : actualFormat == 16 ? sizeof(short) : sizeof(long);
+        const bool valid = (actualFormat == 8 || actualFormat == 16 || actualFormat == 32) &&
+                           (pieceType == None || (actualType == pieceType && actualFormat == pieceFormat));
+        const size_t length = items * unit;
+        const bool fits = after == 0 && static_cast<long>(length) <= room;
+        if (!valid || !fits)
+        {
+            if (data)
+                XFree(data);
+            AbandonProperty();
+            return false;
+        }
+        if (items == 0)
+        {
+            if (data)
+                XFree(data);
+            break;
+        }
+        pieceType = actualType;
+        pieceFormat = actualFormat;
+        bytes.insert(bytes.end(), data, data + length);
+        XFree(data);
+    }
+    if (pieceType == None)
+        return false;  // nothing but the end
+    *out = std::move(bytes);
+    *type = pieceType;
+    *formatBits = pieceFormat;
+    return true;
+}
+
+void CTgxX11Clipboard::AbandonProperty()
+{
+    const std::string name = "BREVILON_CLIPBOARD_" + std::to_string(++m_abandoned);
+    m_property = XInternAtom(m_display, name.c_str(), False);
 }
 
 void CTgxX11Clipboard::Serve(const XSelectionRequestEvent& request)
@@ -317,7 +423,6 @@ void CTgxX11Clipboard::Serve(const XSelectionRequestEvent& request)
     // Obsolete clients name no property: the target is the property then.
     const Atom property = request.property != None ? request.property : request.target;
     const bool current = request.time == CurrentTime || request.time >= m_ownedSince;
-    const long maxBytes = std::max(XExtendedMaxRequestSize(m_display), XMaxRequestSize(m_display)) * 4 - 256;
 
     if (request.selection == m_clipboard && m_bOwner && current)
     {
@@ -369,8 +474,13 @@ void CTgxX11Clipboard::Serve(const XSelectionRequestEvent& request)
                     if (atom == request.target && m_owned.count(format))
                         block = &m_owned[format];
             }
-            // Blocks too large for one request are refused rather than cut.
-            if (block && static_cast<long>(block->size()) <= maxBytes)
+            // Blocks larger than one request go in pieces, as the requestor takes them.
+            if (block && static_cast<long>(block->size()) > IncrementSize())
+            {
+                if (StartIncrements(request.requestor, property, request.target, *block))
+                    reply.property = property;
+            }
+            else if (block)
             {
                 XChangeProperty(m_display, request.requestor, property, request.target, 8, PropModeReplace,
                                 block->data(), static_cast<int>(block->size()));
@@ -382,8 +492,107 @@ void CTgxX11Clipboard::Serve(const XSelectionRequestEvent& request)
     XFlush(m_display);
 }
 
+long CTgxX11Clipboard::IncrementSize() const
+{
+    if (m_incrementSize > 0)
+        return m_incrementSize;
+    // What one request carries without the big-requests extension, less its header.
+    return std::min(kMaxIncrement, XMaxRequestSize(m_display) * 4 - 256);
+}
+
+size_t CTgxX11Clipboard::SendingCount() const
+{
+    std::lock_guard lock(const_cast<std::recursive_mutex&>(m_mutex));
+    return m_outgoing.size();
+}
+
+bool CTgxX11Clipboard::StartIncrements(::Window requestor, Atom property, Atom type, std::vector<uint8_t> bytes)
+{
+    DropStaleIncrements();
+    // One transfer per requestor's property: a new request replaces the old.
+    for (size_t i = 0; i < m_outgoing.size(); ++i)
+        if (m_outgoing[i].requestor == requestor && m_outgoing[i].property == property)
+        {
+            FinishIncrements(i);
+            break;
+        }
+    if (m_outgoing.size() >= kMaxOutgoing)
+        return false;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, requestor, &attributes))
+        return false;
+    Outgoing out;
+    out.requestor = requestor;
+    out.property = property;
+    out.type = type;
+    out.bytes = std::move(bytes);
+    out.restoreMask = attributes.your_event_mask;
+    for (const Outgoing& other : m_outgoing)
+        if (other.requestor == requestor)
+            out.restoreMask = other.restoreMask;
+    out.lastMs = NowMs();
+    // We hear the requestor delete each piece.
+    XSelectInput(m_display, requestor, attributes.your_event_mask | PropertyChangeMask);
+    const long size = static_cast<long>(out.bytes.size());
+    XChangeProperty(m_display, requestor, property, m_incr, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&size), 1);
+    m_outgoing.push_back(std::move(out));
+    return true;
+}
+
+bool CTgxX11Clipboard::ContinueIncrements(const XPropertyEvent& event)
+{
+    if (event.state != PropertyDelete)
+        return false;
+    for (size_t i = 0; i < m_outgoing.size(); ++i)
+    {
+        Outgoing& out = m_outgoing[i];
+        if (out.requestor != event.window || out.property != event.atom)
+            continue;
+        const size_t left = out.bytes.size() - out.sent;
+        const size_t piece = std::min(left, static_cast<size_t>(IncrementSize()));
+        XChangeProperty(m_display, out.requestor, out.property, out.type, 8, PropModeReplace,
+                        out.bytes.data() + out.sent, static_cast<int>(piece));
+        XFlush(m_display);
+        out.sent += piece;
+        out.lastMs = NowMs();
+        // The empty piece that ends the transfer has gone.
+        if (piece == 0)
+            FinishIncrements(i);
+        return true;
+    }
+    return false;
+}
+
+void CTgxX11Clipboard::DropStaleIncrements()
+{
+    const int64_t now = NowMs();
+    for (size_t i = m_outgoing.size(); i-- > 0;)
+        if (now - m_outgoing[i].lastMs > m_timeoutMs)
+            FinishIncrements(i);
+}
+
+void CTgxX11Clipboard::FinishIncrements(size_t index)
+{
+    const Outgoing& out = m_outgoing[index];
+    bool stillHeard = false;
+    for (size_t i = 0; i < m_outgoing.size(); ++i)
+        stillHeard |= i != index && m_outgoing[i].requestor == out.requestor;
+    if (!stillHeard)
+        XSelectInput(m_display, out.requestor, out.restoreMask);
+    XFlush(m_display);
+    m_outgoing.erase(m_outgoing.begin() + static_cast<ptrdiff_t>(index));
+}
+
 bool CTgxX11Clipboard::FilterEvent(XEvent& event)
 {
+    if (event.type == PropertyNotify)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_outgoing.empty() && ContinueIncrements(event.xproperty))
+            return true;
+        DropStaleIncrements();
+    }
     if (event.type == SelectionRequest && event.xselectionrequest.owner == m_window)
     {
         std::lock_guard lock(m_mutex);

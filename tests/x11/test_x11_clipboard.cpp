@@ -342,4 +342,187 @@ TEST_F(X11Clipboard, PastesThatCannotArriveWholeFail)
     EXPECT_TRUE(cb->Close());
 }
 
+// A block of n bytes that shows where a piece went missing or twice.
+std::string Pattern(size_t n)
+{
+    std::string out(n, '\0');
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<char>((i * 131 + i / 4093) & 0xFF);
+    return out;
+}
+
+TEST_F(X11Clipboard, LargeBlocksTravelInIncrements)
+{
+    // Larger than one request without big requests: sent and taken in pieces.
+    const uint32_t fa = ca->RegisterFormat("Tgx All Data");
+    const uint32_t fb = cb->RegisterFormat("Tgx All Data");
+    const std::string block = Pattern(1500 * 1000 + 7);
+    ASSERT_TRUE(Copy(*ca, fa, block));
+    {
+        Pump pump(a.d, [this](XEvent& e) { ca->FilterEvent(e); });
+        TgxSetClipboardBackend(cb.get());
+        CTgxClipboard clipboard;
+        ASSERT_TRUE(clipboard.Open(nullptr));
+        std::string got(block.size(), 'x');
+        EXPECT_TRUE(clipboard.GetData(fb, got.data(), static_cast<uint32_t>(got.size())));
+        EXPECT_TRUE(got == block);
+        EXPECT_TRUE(clipboard.Close());
+    }
+    EXPECT_EQ(ca->SendingCount(), 0u);
+
+    // A requestor of its own, speaking the protocol with plain Xlib.
+    ca->SetIncrementSize(100000);
+    Pump pump(a.d, [this](XEvent& e) { ca->FilterEvent(e); });
+    Side c;
+    ASSERT_TRUE(c.d);
+    const Atom property = XInternAtom(c.d, "TEST_PROPERTY", False);
+    XSelectInput(c.d, c.w, PropertyChangeMask);
+    XConvertSelection(c.d, XInternAtom(c.d, "CLIPBOARD", False), XInternAtom(c.d, "BREVILON_TGX ALL DATA", False),
+                      property, c.w, CurrentTime);
+    XFlush(c.d);
+    auto next = [&](int type, XEvent* e) {
+        for (int i = 0; i < 500; ++i)
+        {
+            while (XPending(c.d))
+            {
+                XNextEvent(c.d, e);
+                if (e->type == type && (type != PropertyNotify || (e->xproperty.atom == property &&
+                                                                   e->xproperty.state == PropertyNewValue)))
+                    return true;
+            }
+            pollfd fd{ConnectionNumber(c.d), POLLIN, 0};
+            poll(&fd, 1, 20);
+        }
+        return false;
+    };
+    XEvent e;
+    ASSERT_TRUE(next(SelectionNotify, &e));
+    ASSERT_EQ(e.xselection.property, property);
+    auto take = [&](Atom* type, std::string* bytes) {
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(c.d, c.w, property, 0, 1 << 20, True, AnyPropertyType, type, &format, &items, &after,
+                           &data);
+        bytes->assign(reinterpret_cast<char*>(data), format == 32 ? items * sizeof(long) : items);
+        if (data)
+            XFree(data);
+    };
+    Atom type = 0;
+    std::string bytes;
+    take(&type, &bytes);
+    ASSERT_EQ(type, XInternAtom(c.d, "INCR", False));
+    long announced = 0;
+    std::memcpy(&announced, bytes.data(), sizeof announced);
+    EXPECT_EQ(announced, static_cast<long>(block.size()));
+    std::string all;
+    int pieces = 0;
+    for (;;)
+    {
+        ASSERT_TRUE(next(PropertyNotify, &e));
+        take(&type, &bytes);
+        if (bytes.empty())
+            break;
+        EXPECT_LE(bytes.size(), 100000u);
+        all += bytes;
+        ++pieces;
+    }
+    EXPECT_EQ(pieces, 16);
+    EXPECT_TRUE(all == block);
+}
+
+// A foreign owner that answers with INCR: it announces `announced` bytes and
+// sends the pieces as they are taken, then the empty one, unless it stalls
+// after `stallAfter` pieces.
+struct IncrementOwner
+{
+    IncrementOwner(Side& side, Atom offered, std::vector<std::string> pieces, long announced, int stallAfter = -1)
+    {
+        const Atom clipboard = XInternAtom(side.d, "CLIPBOARD", False);
+        const Atom incr = XInternAtom(side.d, "INCR", False);
+        XSetSelectionOwner(side.d, clipboard, side.w, CurrentTime);
+        XSync(side.d, False);
+        pump = std::make_unique<Pump>(side.d, [=, &side, sent = 0, requestor = ::Window{0},
+                                               property = Atom{0}](XEvent& e) mutable {
+            if (e.type == SelectionRequest && e.xselectionrequest.target == offered)
+            {
+                const XSelectionRequestEvent& r = e.xselectionrequest;
+                requestor = r.requestor;
+                property = r.property;
+                sent = 0;
+                XSelectInput(side.d, requestor, PropertyChangeMask);
+                XChangeProperty(side.d, requestor, property, incr, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&announced), 1);
+                XSelectionEvent reply{};
+                reply.type = SelectionNotify;
+                reply.requestor = r.requestor;
+                reply.selection = r.selection;
+                reply.target = r.target;
+                reply.time = r.time;
+                reply.property = r.property;
+                XSendEvent(side.d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+                XFlush(side.d);
+            }
+            else if (e.type == PropertyNotify && e.xproperty.window == requestor && e.xproperty.atom == property &&
+                     e.xproperty.state == PropertyDelete && sent <= static_cast<int>(pieces.size()) &&
+                     sent != stallAfter)
+            {
+                const std::string piece = sent < static_cast<int>(pieces.size()) ? pieces[sent] : std::string();
+                XChangeProperty(side.d, requestor, property, offered, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(piece.data()), static_cast<int>(piece.size()));
+                XFlush(side.d);
+                ++sent;
+            }
+        });
+    }
+    std::unique_ptr<Pump> pump;
+};
+
+TEST_F(X11Clipboard, IncrementsFromForeignOwnersArriveWholeOrNotAtAll)
+{
+    const uint32_t format = cb->RegisterFormat("Tgx Program Record");
+    const Atom target = XInternAtom(a.d, "BREVILON_TGX PROGRAM RECORD", False);
+    cb->SetTimeoutMs(500);
+    cb->SetMaxTransfer(100000);
+    std::vector<uint8_t> got;
+    {
+        IncrementOwner owner(a, target, {"first ", "second ", "third"}, 18);
+        ASSERT_TRUE(cb->Open(nullptr));
+        EXPECT_TRUE(cb->GetData(format, &got));
+        EXPECT_EQ(std::string(got.begin(), got.end()), "first second third");
+        EXPECT_TRUE(cb->Close());
+    }
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> pieces;
+        long announced;
+        int stallAfter;
+    };
+    const Case refused[] = {
+        {"announced over the limit", {"x"}, 100001, -1},
+        {"more than the limit sent", {std::string(60000, 'a'), std::string(60000, 'b')}, 10, -1},
+        {"stalls after a piece", {"abc", "def"}, 6, 1},
+        {"nothing but the end", {}, 0, -1},
+    };
+    for (const Case& c : refused)
+    {
+        SCOPED_TRACE(c.what);
+        got = {1, 2, 3};
+        IncrementOwner owner(a, target, c.pieces, c.announced, c.stallAfter);
+        ASSERT_TRUE(cb->Open(nullptr));
+        EXPECT_FALSE(cb->GetData(format, &got));
+        EXPECT_EQ(got, (std::vector<uint8_t>{1, 2, 3}));
+        EXPECT_TRUE(cb->Close());
+    }
+    // Pastes after a transfer given up still arrive whole.
+    {
+        IncrementOwner owner(a, target, {std::string(30000, 'p'), std::string(30000, 'q')}, 60000);
+        ASSERT_TRUE(cb->Open(nullptr));
+        EXPECT_TRUE(cb->GetData(format, &got));
+        EXPECT_EQ(std::string(got.begin(), got.end()), std::string(30000, 'p') + std::string(30000, 'q'));
+        EXPECT_TRUE(cb->Close());
+    }
+}
+
 }  // namespace
