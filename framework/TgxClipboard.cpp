@@ -178,7 +178,8 @@ bool CTgxClipboard::GetData(uint32_t format, void* buffer, uint32_t bytes)
             throw "Failed to get a handle.";
         if (block.size() != bytes)
             throw "The data has another size than the record.";
-        std::memcpy(buffer, block.data(), bytes);
+        if (bytes > 0)
+            std::memcpy(buffer, block.data(), bytes);
         return true;
     }
     catch (const char* message)

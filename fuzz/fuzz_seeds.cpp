@@ -274,6 +274,20 @@ void PluginChunkSeeds(const std::string& dir)
 
 }  // namespace
 
+// ---- dropped uri-lists and clipboard blocks ------------------------------------
+
+void DropClipboardSeeds(const std::string& dir)
+{
+    const std::string lists[] = {
+        "file:///tmp/Warm%20Pad.fxp\r\nfile:///home/user/Bank%C3%A9.fxb\r\n",
+        "# a comment\nfile://localhost/tmp/a.fxp\nhttp://example.com/b.fxp\nfile:///tmp/%zz\n",
+        "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC",
+    };
+    int n = 0;
+    for (const std::string& list : lists)
+        WriteSeed(dir, "seed" + std::to_string(n++), list.data(), list.size());
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -288,5 +302,6 @@ int main(int argc, char** argv)
     EffectUnitSeeds(root);
     SoundLibrarySeeds(root + "/sound_library");
     PluginChunkSeeds(root + "/plugin_chunk");
+    DropClipboardSeeds(root + "/drop_clipboard");
     return 0;
 }
