@@ -5,6 +5,9 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace brevilon::x11 {
@@ -85,12 +88,32 @@ int Display::UserCount()
     return g_users;
 }
 
+namespace {
+
+// A server busy with other clients can turn a connection away for a moment
+// (its queue of new connections is full): a few more tries before giving up.
+::Display* OpenConnection()
+{
+    for (int attempt = 0;; ++attempt)
+    {
+        if (::Display* display = XOpenDisplay(nullptr))
+            return display;
+        if (attempt == 4 || (errno != EAGAIN && errno != ECONNRESET))
+            return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
+    }
+}
+
+}  // namespace
+
 bool Display::Open()
 {
-    m_events = XOpenDisplay(nullptr);
+    errno = 0;
+    m_events = OpenConnection();
     if (!m_events)
         return false;
-    m_paint = XOpenDisplay(nullptr);
+    errno = 0;
+    m_paint = OpenConnection();
     if (!m_paint)
     {
         XCloseDisplay(m_events);
