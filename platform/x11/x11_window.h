@@ -53,6 +53,9 @@ public:
     Display* GetDisplay() const { return m_display; }
     // False once the X window is gone (destroyed by us or under us).
     bool IsAlive() const { return m_alive; }
+    // A window of its own on the screen (menus, boxes, dialogs), not a child
+    // in the host's window.
+    bool IsTopLevel() const { return m_parent == m_display->Root(); }
 
     // NativeWindow
     brevilon::window::Size GetClientSize() const override { return m_size; }
