@@ -5,6 +5,12 @@ add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wall> $<$<COMPILE_LANGUAGE:CXX>:-
 if(BREVILON_SANITIZE)
   add_compile_options(-fsanitize=${BREVILON_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${BREVILON_SANITIZE})
+  # clang's bounds checks take a trailing array at its declared size (only
+  # [], [0] and [1] stand for "as many as follow"), so indexing a list such
+  # as VstEvents past its declared entries is reported.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options(-fstrict-flex-arrays=1)
+  endif()
 endif()
 
 # Fuzzing: every target is instrumented for coverage; only the fuzz targets

@@ -121,9 +121,11 @@ VstInt32 CZ7163FxVstBase::processEvents(VstEvents* events)
     if (!events)
         return 0;
     UnitLock lock(*this);
+    // The list holds numEvents entries, whatever its declared size says.
+    VstEvent* const* const list = events->events;
     for (VstInt32 i = 0; i < events->numEvents; ++i)
     {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = list[i];
         if (!event || event->type != kVstMidiType)
             continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);

@@ -270,11 +270,14 @@ struct VstEvent
     char data[16];
 };
 
+// The list really holds numEvents entries: read and write it through a
+// pointer to its first entry (VstEvent** list = events->events), never by
+// indexing the declared array past its two entries.
 struct VstEvents
 {
     VstInt32 numEvents;
     VstIntPtr reserved;
-    VstEvent* events[2];   // really numEvents entries
+    VstEvent* events[2];
 };
 
 enum VstMidiEventFlags
@@ -512,6 +515,18 @@ struct VstKeyCode
     unsigned char modifier;
 };
 
+// What a VstParameterProperties record tells (its flags field).
+enum VstParameterFlags
+{
+    kVstParameterIsSwitch = 1 << 0,
+    kVstParameterUsesIntegerMinMax = 1 << 1,
+    kVstParameterUsesFloatStep = 1 << 2,
+    kVstParameterUsesIntStep = 1 << 3,
+    kVstParameterSupportsDisplayIndex = 1 << 4,
+    kVstParameterSupportsDisplayCategory = 1 << 5,
+    kVstParameterCanRamp = 1 << 6
+};
+
 // Parameter properties (effGetParameterProperties).
 struct VstParameterProperties
 {
@@ -519,7 +534,7 @@ struct VstParameterProperties
     float smallStepFloat;
     float largeStepFloat;
     char label[kVstMaxLabelLen];
-    VstInt32 flags;
+    VstInt32 flags;            // VstParameterFlags
     VstInt32 minInteger;
     VstInt32 maxInteger;
     VstInt32 stepInteger;
@@ -542,6 +557,7 @@ static_assert(__builtin_offsetof(AEffect, numPrograms) == 40, "AEffect layout");
 static_assert(__builtin_offsetof(AEffect, flags) == 56, "AEffect layout");
 static_assert(__builtin_offsetof(AEffect, resvd1) == 64, "AEffect layout");
 static_assert(__builtin_offsetof(AEffect, initialDelay) == 80, "AEffect layout");
+static_assert(__builtin_offsetof(AEffect, ioRatio) == 92, "AEffect layout");
 static_assert(__builtin_offsetof(AEffect, object) == 96, "AEffect layout");
 static_assert(__builtin_offsetof(AEffect, uniqueID) == 112, "AEffect layout");
 static_assert(__builtin_offsetof(AEffect, processReplacing) == 120, "AEffect layout");
@@ -551,12 +567,35 @@ static_assert(sizeof(VstEvent) == 32, "VstEvent layout");
 static_assert(__builtin_offsetof(VstEvents, events) == 16, "VstEvents layout");
 static_assert(sizeof(VstMidiEvent) == 32, "VstMidiEvent layout");
 static_assert(__builtin_offsetof(VstMidiEvent, midiData) == 24, "VstMidiEvent layout");
+static_assert(__builtin_offsetof(VstMidiEvent, detune) == 28, "VstMidiEvent layout");
+static_assert(__builtin_offsetof(VstMidiEvent, noteOffVelocity) == 29, "VstMidiEvent layout");
 static_assert(sizeof(VstMidiSysexEvent) == 48, "VstMidiSysexEvent layout");
+static_assert(__builtin_offsetof(VstMidiSysexEvent, dumpBytes) == 16, "VstMidiSysexEvent layout");
 static_assert(__builtin_offsetof(VstMidiSysexEvent, sysexDump) == 32, "VstMidiSysexEvent layout");
 static_assert(sizeof(VstTimeInfo) == 88, "VstTimeInfo layout");
 static_assert(__builtin_offsetof(VstTimeInfo, tempo) == 32, "VstTimeInfo layout");
+static_assert(__builtin_offsetof(VstTimeInfo, timeSigNumerator) == 64, "VstTimeInfo layout");
+static_assert(__builtin_offsetof(VstTimeInfo, smpteOffset) == 72, "VstTimeInfo layout");
+static_assert(__builtin_offsetof(VstTimeInfo, smpteFrameRate) == 76, "VstTimeInfo layout");
+static_assert(__builtin_offsetof(VstTimeInfo, samplesToNextClock) == 80, "VstTimeInfo layout");
 static_assert(__builtin_offsetof(VstTimeInfo, flags) == 84, "VstTimeInfo layout");
 static_assert(sizeof(VstPinProperties) == 128, "VstPinProperties layout");
+static_assert(__builtin_offsetof(VstPinProperties, flags) == 64, "VstPinProperties layout");
+static_assert(__builtin_offsetof(VstPinProperties, arrangementType) == 68, "VstPinProperties layout");
+static_assert(__builtin_offsetof(VstPinProperties, shortLabel) == 72, "VstPinProperties layout");
+static_assert(__builtin_offsetof(VstPinProperties, future) == 80, "VstPinProperties layout");
+static_assert(sizeof(VstParameterProperties) == 152, "VstParameterProperties layout");
+static_assert(__builtin_offsetof(VstParameterProperties, label) == 12, "VstParameterProperties layout");
+static_assert(__builtin_offsetof(VstParameterProperties, flags) == 76, "VstParameterProperties layout");
+static_assert(__builtin_offsetof(VstParameterProperties, minInteger) == 80, "VstParameterProperties layout");
+static_assert(__builtin_offsetof(VstParameterProperties, largeStepInteger) == 92, "VstParameterProperties layout");
+static_assert(__builtin_offsetof(VstParameterProperties, shortLabel) == 96, "VstParameterProperties layout");
+static_assert(__builtin_offsetof(VstParameterProperties, displayIndex) == 104, "VstParameterProperties layout");
+static_assert(__builtin_offsetof(VstParameterProperties, category) == 106, "VstParameterProperties layout");
+static_assert(__builtin_offsetof(VstParameterProperties, numParametersInCategory) == 108,
+              "VstParameterProperties layout");
+static_assert(__builtin_offsetof(VstParameterProperties, categoryLabel) == 112, "VstParameterProperties layout");
+static_assert(__builtin_offsetof(VstParameterProperties, future) == 136, "VstParameterProperties layout");
 static_assert(sizeof(ERect) == 8, "ERect layout");
 static_assert(sizeof(VstSpeakerProperties) == 112, "VstSpeakerProperties layout");
 

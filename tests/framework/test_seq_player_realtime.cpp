@@ -8,8 +8,18 @@
 #include "tests/framework/smf_builder.h"
 
 // The address sanitizer brings its own allocator, which a replaced operator
-// new would bypass; the count is taken in the other builds.
-#if !defined(__SANITIZE_ADDRESS__)
+// new would bypass; the count is taken in the other builds. GCC tells of the
+// sanitizer by a macro, clang by a feature.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREVILON_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define BREVILON_ADDRESS_SANITIZER 1
+#endif
+
+#if !defined(BREVILON_ADDRESS_SANITIZER)
 
 namespace {
 thread_local bool t_counting = false;

@@ -108,9 +108,10 @@ public:
 
     VstInt32 processEvents(VstEvents* events) override
     {
+        VstEvent* const* const list = events->events;  // numEvents entries
         for (VstInt32 i = 0; i < events->numEvents; ++i)
         {
-            const VstEvent* e = events->events[i];
+            const VstEvent* e = list[i];
             if (e->type != kVstMidiType || noteCount_ >= kMaxNotes)
                 continue;
             const auto* m = reinterpret_cast<const VstMidiEvent*>(e);

@@ -246,8 +246,9 @@ VstIntPtr Vst2Host::SendMidi(const std::vector<MidiMessage>& messages)
     eventsStorage_.assign(sizeof(VstEvents) + count * sizeof(VstEvent*), 0);
     auto* events = reinterpret_cast<VstEvents*>(eventsStorage_.data());
     events->numEvents = static_cast<VstInt32>(count);
+    VstEvent** const list = events->events;  // room for count entries
     for (std::size_t i = 0; i < count; ++i)
-        events->events[i] = reinterpret_cast<VstEvent*>(&midi_[i]);
+        list[i] = reinterpret_cast<VstEvent*>(&midi_[i]);
     return Dispatch(effProcessEvents, 0, 0, events);
 }
 
