@@ -1,0 +1,64 @@
+// The bridge as a VST 2.4 host: per bridge instance a host context with the
+// plugin instance it opened from the plugin library, and the process-wide
+// map from a plugin instance's AEffect back to its context (the plugin's
+// callbacks carry only the AEffect).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/vst2/vst2_abi.h"
+
+namespace trov::vst3wrapper {
+
+class Vst2To3BridgePlugin;
+
+// What the bridge last saw of one plugin parameter; `changed` entries are
+// reported to the host by the processing side.
+struct Vst2ParameterCacheEntry
+{
+    bool changed = true;
+    float value = 0.0f;
+};
+
+struct Vst2HostContext
+{
+    Vst2To3BridgePlugin* owner = nullptr;
+    std::vector<Vst2ParameterCacheEntry> parameterCache;
+    void* moduleHolder = nullptr;  // the plugin library; never unloaded
+    AEffect* effect = nullptr;     // the plugin instance, or null without one
+    VstTimeInfo timeInfo{};        // handed to the plugin by the host callback
+    bool editorOpen = false;
+    uintptr_t editorParent = 0;    // the window the plugin's editor lives in
+};
+
+// Where the plugin library is looked for: "Brevilon.so" in the plugin
+// library folder (BREVILON_PLUGIN_DIR, else the installed folder).
+std::string Vst2LibraryPath();
+
+// Loads the plugin library; `moduleHandle` stays null when it is missing or
+// cannot be loaded. Every call loads it again, which only counts up the
+// loader's reference; it is never unloaded.
+void loadVst2Module(void** moduleHandle);
+
+// Finds the library's entry point ("VSTPluginMain", else "main"), opens one
+// plugin instance with the bridge's host callback, registers it in the
+// instance map and fills the parameter cache. False leaves the context
+// without a plugin instance.
+bool bindVst2Entry(Vst2HostContext& context);
+
+// Closes the context's plugin instance (its editor first, when open),
+// forgets it in the instance map and frees the context.
+void closeVst2Instance(Vst2HostContext* context);
+
+// The context of a registered plugin instance, or null.
+Vst2HostContext* FindVst2HostContext(const AEffect* effect);
+// How many plugin instances are registered (for tests).
+size_t Vst2InstanceCount();
+
+// The bridge's VST 2.4 host callback.
+VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                   float opt);
+
+}  // namespace trov::vst3wrapper

@@ -1,0 +1,315 @@
+// The bridge component: construction and teardown of the plugin instance,
+// buses and parameters derived from it, the program list, the MIDI mapping,
+// value texts and the component state.
+#include "VST3Wrapper/Vst2To3BridgePlugin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "VST3Wrapper/BridgeStateReader.h"
+#include "VST3Wrapper/BridgeText.h"
+#include "VST3Wrapper/ProgramChangeParameter.h"
+#include "pluginterfaces/vst/ivstprocesscontext.h"
+
+namespace trov::vst3wrapper {
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace {
+
+constexpr size_t kTextBufferSize = 128;  // what the bridge gives the plugin for a text
+
+// Name of controller k (0-129) in the MIDI-controller parameters' titles.
+std::string ControllerName(int32 controller)
+{
+    if (controller == kAfterTouch)
+        return "AfterTouch";
+    if (controller == kPitchBend)
+        return "PitchBend";
+    char text[16];
+    std::snprintf(text, sizeof text, "CC#%03d", static_cast<int>(controller));
+    return text;
+}
+
+// clamp(trunc(v x steps), 0, steps - 1), with a value that is not a number
+// counted as 0.
+int32 ScaledStep(double v, int32 steps)
+{
+    const double scaled = v * steps;
+    if (!(scaled > 0.0))
+        return 0;
+    if (scaled >= steps)
+        return steps - 1;
+    return static_cast<int32>(scaled);
+}
+
+// Names of a run of audio buses: "Input" for one, "Input1", "Input2"... for more.
+std::string BusName(const char* base, size_t index, size_t count)
+{
+    return count == 1 ? std::string(base) : std::string(base) + std::to_string(index + 1);
+}
+
+// Stereo pairs while two or more channels remain, then a mono bus.
+std::vector<SpeakerArrangement> ArrangementsFor(int32 channels)
+{
+    std::vector<SpeakerArrangement> list;
+    for (int32 left = channels; left > 0;)
+    {
+        if (left >= 2)
+        {
+            list.push_back(SpeakerArr::kStereo);
+            left -= 2;
+        }
+        else
+        {
+            list.push_back(SpeakerArr::kMono);
+            left -= 1;
+        }
+    }
+    return list;
+}
+
+}  // namespace
+
+Vst2To3BridgePlugin::Vst2To3BridgePlugin()
+{
+    for (MidiSource& source : midiSources_)
+        source = {-1, -1};
+    context_ = new Vst2HostContext;
+    context_->owner = this;
+    loadVst2Module(&context_->moduleHolder);
+    bindVst2Entry(*context_);
+}
+
+Vst2To3BridgePlugin::~Vst2To3BridgePlugin()
+{
+    programListIds_.clear();
+    scratch_.clear();
+    inputArrangements_.clear();
+    outputArrangements_.clear();
+    closeVst2Instance(context_);
+    context_ = nullptr;
+}
+
+FUnknown* Vst2To3BridgePlugin::createInstance(void* /*context*/)
+{
+    return static_cast<IAudioProcessor*>(new Vst2To3BridgePlugin);
+}
+
+VstIntPtr Vst2To3BridgePlugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) const
+{
+    AEffect* effect = vst2Effect();
+    return effect ? effect->dispatcher(effect, opcode, index, value, ptr, opt) : 0;
+}
+
+tresult PLUGIN_API Vst2To3BridgePlugin::initialize(FUnknown* context)
+{
+    const tresult result = SingleComponentEffect::initialize(context);
+    if (result != kResultOk)
+        return result;
+    setupBuses();
+    setupParameters();
+    return result;
+}
+
+void Vst2To3BridgePlugin::setupBuses()
+{
+    if (!context_)
+        return;
+    AEffect* effect = vst2Effect();
+    numInputChannels_ = effect ? std::max(effect->numInputs, 0) : 0;
+    numOutputChannels_ = effect ? std::max(effect->numOutputs, 0) : 0;
+    inputArrangements_ = ArrangementsFor(numInputChannels_);
+    outputArrangements_ = ArrangementsFor(numOutputChannels_);
+
+    String128 name;
+    for (size_t i = 0; i < inputArrangements_.size(); ++i)
+    {
+        CopyUtf8ToString128(BusName("Input", i, inputArrangements_.size()), name);
+        addAudioInput(name, inputArrangements_[i], kMain, BusInfo::kDefaultActive);
+    }
+    for (size_t i = 0; i < outputArrangements_.size(); ++i)
+    {
+        CopyUtf8ToString128(BusName("Output", i, outputArrangements_.size()), name);
+        addAudioOutput(name, outputArrangements_[i], i == 0 ? kMain : kAux, BusInfo::kDefaultActive);
+    }
+    CopyUtf8ToString128("Event In", name);
+    addEventInput(name, 16, kMain, BusInfo::kDefaultActive);
+}
+
+void Vst2To3BridgePlugin::setupParameters()
+{
+    String128 title;
+
+    AEffect* effect = vst2Effect();
+    numVst2Params_ = effect ? std::max(effect->numParams, 0) : 0;
+    for (int32 i = 0; i < numVst2Params_; ++i)
+    {
+        const bool automatable = dispatch(effCanBeAutomated, i) > 0;
+        char name[kTextBufferSize] = {};
+        dispatch(effGetParamName, i, 0, name);
+        name[kTextBufferSize - 1] = 0;
+        if (!automatable)
+            continue;  // its id stays free
+        CopyUtf8ToString128(name, title);
+        parameters.addParameter(
+            new Parameter(title, vst2ParamId(i), nullptr, 0.0, 0, ParameterInfo::kCanAutomate, kRootUnitId));
+    }
+
+    programListIds_ = {kProgramListId};
+    String128 unitName;
+    CopyUtf8ToString128("PC", unitName);
+    addUnit(new Unit(unitName, kProgramUnitId, kNoParentUnitId, kProgramListId));
+    parameters.addParameter(new ProgramChangeParameter(kProgramListId, kProgramUnitId));
+
+    for (int32 channel = 1; channel <= kMidiChannels; ++channel)
+    {
+        for (int32 k = 0; k < kMidiControllers; ++k)
+        {
+            const int32 id = midiParamBase_ + (channel - 1) * kMidiControllers + k;
+            midiAssignments_[static_cast<size_t>(channel - 1)][static_cast<size_t>(k)] = static_cast<ParamID>(id);
+            midiSources_[static_cast<size_t>(id - midiParamBase_)] = {channel - 1, k};
+            const std::string text = "Ch" + std::to_string(channel) + " " + ControllerName(k);
+            CopyUtf8ToString128(text, title);
+            const bool bend = k == kPitchBend;
+            parameters.addParameter(new Parameter(title, static_cast<ParamID>(id), nullptr, bend ? 0.5 : 0.0,
+                                                  bend ? 16383 : 127, ParameterInfo::kCanAutomate, kRootUnitId));
+        }
+    }
+}
+
+tresult PLUGIN_API Vst2To3BridgePlugin::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                           SpeakerArrangement* outputs, int32 numOuts)
+{
+    if (numIns < 0 || numOuts < 0)
+        return kInvalidArgument;
+    if (numIns > static_cast<int32>(audioInputs.size()) || numOuts > static_cast<int32>(audioOutputs.size()))
+        return kResultFalse;
+    if ((numIns > 0 && !inputs) || (numOuts > 0 && !outputs))
+        return kInvalidArgument;
+    for (int32 i = 0; i < numIns; ++i)
+        static_cast<AudioBus*>(audioInputs.at(static_cast<size_t>(i)).get())->setArrangement(inputs[i]);
+    for (int32 i = 0; i < numOuts; ++i)
+        static_cast<AudioBus*>(audioOutputs.at(static_cast<size_t>(i)).get())->setArrangement(outputs[i]);
+    return kResultTrue;
+}
+
+uint32 PLUGIN_API Vst2To3BridgePlugin::getProcessContextRequirements()
+{
+    // The plugin follows the host's tempo; the rest of the time information
+    // comes with it where the host has it.
+    return IProcessContextRequirements::kNeedTempo | IProcessContextRequirements::kNeedTransportState |
+           IProcessContextRequirements::kNeedTimeSignature;
+}
+
+tresult PLUGIN_API Vst2To3BridgePlugin::getState(IBStream* state)
+{
+    if (!state || !context_ || !vst2Effect())
+        return kResultFalse;
+    void* data = nullptr;
+    const VstIntPtr size = dispatch(effGetChunk, 0, 0, &data);
+    if (size < 1 || !data || size > std::numeric_limits<int32>::max())
+        return kResultFalse;
+    // A copy, so that the plugin's buffer is not held across the host's write.
+    std::vector<uint8_t> copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    int32 written = 0;
+    const tresult result = state->write(copy.data(), static_cast<int32>(copy.size()), &written);
+    if (result == kResultOk && written != static_cast<int32>(copy.size()))
+        return kResultFalse;  // a short write is no saved state
+    return result;
+}
+
+tresult PLUGIN_API Vst2To3BridgePlugin::setState(IBStream* state)
+{
+    if (!state)
+        return kResultFalse;
+    std::vector<uint8_t> bytes;
+    if (ReadWholeState(state, bytes) != StateReadResult::Read)
+        return kResultFalse;
+    if (bytes.empty())
+        return kResultOk;  // nothing to restore; the plugin is left as it is
+    if (!vst2Effect())
+        return kResultFalse;  // read and dropped: there is no plugin to take it
+    const VstIntPtr accepted =
+        dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
+    // The plugin checks the chunk and keeps its state when it refuses it.
+    return accepted != 0 ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API Vst2To3BridgePlugin::getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                                              String128 string)
+{
+    if (!string)
+        return kInvalidArgument;
+    const int64 vst2Index = static_cast<int64>(id) - paramIdOffset_;
+    if (vst2Index >= 0 && vst2Index < numVst2Params_ && getParameterObject(id))
+    {
+        // The plugin describes its present value; the asked value is not used.
+        char text[kTextBufferSize] = {};
+        AEffect* effect = vst2Effect();
+        if (effect && vst2Index < effect->numParams)
+            dispatch(effGetParamDisplay, static_cast<VstInt32>(vst2Index), 0, text);
+        text[kTextBufferSize - 1] = 0;
+        CopyUtf8ToString128(text, string);
+        return kResultOk;
+    }
+    const int64 midiIndex = static_cast<int64>(id) - midiParamBase_;
+    if (midiIndex >= 0 && midiIndex < kMidiParamCount)
+    {
+        const MidiSource& source = midiSources_[static_cast<size_t>(midiIndex)];
+        if (source.controller >= 0)
+        {
+            const int32 shown = source.controller == kPitchBend ? ScaledStep(valueNormalized, 16384) - 8192
+                                                                : ScaledStep(valueNormalized, 128);
+            CopyUtf8ToString128(std::to_string(shown), string);
+            return kResultOk;
+        }
+    }
+    return SingleComponentEffect::getParamStringByValue(id, valueNormalized, string);
+}
+
+int32 PLUGIN_API Vst2To3BridgePlugin::getProgramListCount()
+{
+    return static_cast<int32>(programListIds_.size());
+}
+
+tresult PLUGIN_API Vst2To3BridgePlugin::getProgramListInfo(int32 listIndex, ProgramListInfo& info)
+{
+    if (listIndex < 0 || listIndex >= getProgramListCount())
+        return kResultFalse;
+    info.id = programListIds_[static_cast<size_t>(listIndex)];
+    info.name[0] = 0;
+    info.programCount = kProgramCount;
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2To3BridgePlugin::getProgramName(ProgramListID listId, int32 programIndex, String128 name)
+{
+    if (!name || std::find(programListIds_.begin(), programListIds_.end(), listId) == programListIds_.end())
+        return kResultFalse;
+    CopyUtf8ToString128(ProgramNameText(programIndex), name);
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2To3BridgePlugin::getMidiControllerAssignment(int32 /*busIndex*/, int16 channel,
+                                                                    CtrlNumber midiControllerNumber, ParamID& id)
+{
+    if (channel < 0 || channel >= kMidiChannels || midiControllerNumber < 0 ||
+        midiControllerNumber >= kMidiControllers)
+        return kResultFalse;
+    id = midiAssignments_[static_cast<size_t>(channel)][static_cast<size_t>(midiControllerNumber)];
+    return kResultOk;
+}
+
+tresult PLUGIN_API Vst2To3BridgePlugin::queryInterface(const TUID iid, void** obj)
+{
+    QUERY_INTERFACE(iid, obj, IMidiMapping::iid, IMidiMapping)
+    return SingleComponentEffect::queryInterface(iid, obj);
+}
+
+}  // namespace trov::vst3wrapper
