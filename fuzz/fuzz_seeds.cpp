@@ -303,5 +303,6 @@ int main(int argc, char** argv)
     SoundLibrarySeeds(root + "/sound_library");
     PluginChunkSeeds(root + "/plugin_chunk");
     DropClipboardSeeds(root + "/drop_clipboard");
+    Vst3StateSeeds(root + "/vst3_state");
     return 0;
 }

@@ -825,3 +825,52 @@ TEST(BridgeBundle, LoadsThroughItsEntryAndMakesTheInstrument)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The instrument behind the bridge
+
+namespace {
+
+TEST(BridgeOnTheInstrument, OffersItsAutomatableParametersUnderTheirNames)
+{
+    brevilon::test::TempHome home;
+    ScopedEnv dir("BREVILON_PLUGIN_DIR", BREVILON_PLUGIN_FOLDER);
+    Bridge bridge;
+    AEffect* effect = bridge->vst2Effect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(bridge->vst2ParameterCount(), 241);
+    EXPECT_EQ(bridge->getBusCount(kAudio, kInput), 0);
+    ASSERT_EQ(bridge->getBusCount(kAudio, kOutput), 1);
+    BusInfo out;
+    ASSERT_EQ(bridge->getBusInfo(kAudio, kOutput, 0, out), kResultTrue);
+    EXPECT_EQ(Utf16ToUtf8(out.name), "Output");
+    EXPECT_EQ(out.channelCount, 2);
+
+    int automatable = 0;
+    for (int32 i = 0; i < 241; ++i)
+    {
+        const bool can = effect->dispatcher(effect, effCanBeAutomated, i, 0, nullptr, 0.0f) > 0;
+        ParameterInfo info;
+        const bool exists = bridge->getParameterInfoByTag(static_cast<ParamID>(i + 1), info) == kResultOk;
+        EXPECT_EQ(exists, can) << "parameter " << i;
+        if (!exists)
+            continue;
+        ++automatable;
+        char name[128] = {};
+        effect->dispatcher(effect, effGetParamName, i, 0, name, 0.0f);
+        EXPECT_EQ(Utf16ToUtf8(info.title), name);
+        char display[128] = {};
+        effect->dispatcher(effect, effGetParamDisplay, i, 0, display, 0.0f);
+        EXPECT_EQ(bridge.ValueText(static_cast<ParamID>(i + 1), 0.5), display);
+    }
+    // The four extra program values are never host parameters.
+    for (ParamID id = 238; id <= 241; ++id)
+    {
+        ParameterInfo info;
+        EXPECT_NE(bridge->getParameterInfoByTag(id, info), kResultOk) << id;
+    }
+    EXPECT_GT(automatable, 100);
+    EXPECT_EQ(bridge->getParameterCount(), automatable + 1 + 2080);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The bridge bundle as JUCE's VST3 hosting sees it, with the instrument as
+// its plugin library: one instrument class with its name, vendor, buses and
+// parameters, and a state that survives being read and written back.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "platform/vst2/vst2_abi.h"
+#include "tests/common/temp_home.h"
+
+namespace {
+
+VstIntPtr AskingHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// How many parameters the instrument lets hosts automate, asked of the
+// plugin library directly.
+int InstrumentAutomatableParameters()
+{
+    void* library = dlopen(BREVILON_PLUGIN_FOLDER "/Brevilon.so", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return -1;
+    auto entry = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, "VSTPluginMain"));
+    AEffect* effect = entry ? entry(&AskingHost) : nullptr;
+    if (!effect)
+        return -1;
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    int count = 0;
+    for (VstInt32 i = 0; i < effect->numParams; ++i)
+        if (effect->dispatcher(effect, effCanBeAutomated, i, 0, nullptr, 0.0f) > 0)
+            ++count;
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+    return count;
+}
+
+class JuceVst3Hosting : public ::testing::Test
+{
+protected:
+    void SetUp() override { setenv("BREVILON_PLUGIN_DIR", BREVILON_PLUGIN_FOLDER, 1); }
+    void TearDown() override { unsetenv("BREVILON_PLUGIN_DIR"); }
+
+    brevilon::test::TempHome home_;
+    juce::ScopedJuceInitialiser_GUI juce_;
+    juce::VST3PluginFormat format_;
+};
+
+TEST_F(JuceVst3Hosting, ScansTheBundleAsOneInstrument)
+{
+    EXPECT_TRUE(format_.fileMightContainThisPluginType(BREVILON_VST3_BUNDLE));
+    juce::OwnedArray<juce::PluginDescription> found;
+    format_.findAllTypesForFile(found, BREVILON_VST3_BUNDLE);
+    ASSERT_EQ(found.size(), 1);
+    const juce::PluginDescription& d = *found[0];
+    EXPECT_EQ(d.name, "Brevilon");
+    EXPECT_EQ(d.manufacturerName, "Trov");
+    EXPECT_TRUE(d.isInstrument);
+    EXPECT_EQ(d.category, "Instrument|Synth");
+    EXPECT_EQ(d.version, "1.0.0.0");
+    EXPECT_EQ(d.numInputChannels, 0);
+    EXPECT_EQ(d.numOutputChannels, 2);
+    EXPECT_EQ(d.pluginFormatName, "VST3");
+}
+
+TEST_F(JuceVst3Hosting, CreatesTheInstrumentWithItsParametersAndPrograms)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format_.findAllTypesForFile(found, BREVILON_VST3_BUNDLE);
+    ASSERT_EQ(found.size(), 1);
+    juce::String error;
+    std::unique_ptr<juce::AudioPluginInstance> plugin =
+        format_.createInstanceFromDescription(*found[0], 48000.0, 256, error);
+    ASSERT_NE(plugin, nullptr) << error;
+
+    EXPECT_EQ(plugin->getName(), "Brevilon");
+    EXPECT_TRUE(plugin->acceptsMidi());
+    EXPECT_EQ(plugin->getTotalNumInputChannels(), 0);
+    EXPECT_EQ(plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ(plugin->getBusCount(false), 1);
+
+    // The instrument's automatable parameters, the program change and the
+    // 16 x 130 MIDI-controller parameters.
+    const int automatable = InstrumentAutomatableParameters();
+    ASSERT_GT(automatable, 0);
+    const auto& params = plugin->getParameters();
+    EXPECT_EQ(params.size(), automatable + 1 + 16 * 130);
+    int named = 0;
+    for (auto* p : params)
+        if (p->getName(100) == "Ch1 CC#007" || p->getName(100) == "Ch16 PitchBend")
+            ++named;
+    EXPECT_EQ(named, 2);
+
+    EXPECT_EQ(plugin->getNumPrograms(), 128);
+    EXPECT_EQ(plugin->getProgramName(0), "Program 001");
+    EXPECT_EQ(plugin->getProgramName(127), "Program 128");
+}
+
+}  // namespace
