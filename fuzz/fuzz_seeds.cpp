@@ -272,6 +272,40 @@ void PluginChunkSeeds(const std::string& dir)
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
 
+// The bridge's state target: a behaviour byte, a piece-size byte, the state.
+void Vst3StateSeeds(const std::string& dir)
+{
+    auto seed = [&](const char* name, uint8_t behaviour, uint8_t piece, const std::vector<uint8_t>& state) {
+        std::vector<uint8_t> bytes{behaviour, piece};
+        bytes.insert(bytes.end(), state.begin(), state.end());
+        WriteSeed(dir, name, bytes);
+    };
+    std::vector<uint8_t> pattern(5000);
+    for (size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<uint8_t>(i * 7);
+    seed("empty", 0, 0, {});
+    seed("pattern_in_pieces", 0, 1, pattern);
+    seed("no_seek", 1, 0, pattern);
+    seed("misreported", 2, 0, pattern);
+    seed("read_error", 4, 2, pattern);
+
+    // The instrument's own bank chunk, as hosts save it.
+    AEffect* effect = VQ6::PluginEntry(&QuietHost);
+    if (!effect)
+        return;
+    auto* plugin = static_cast<VQ6::CVQ6Vst*>(AudioEffect::fromAEffect(effect));
+    plugin->setParameter(24, 0.7f);
+    void* data = nullptr;
+    const VstInt32 size = plugin->GetChunkData(&data, false);
+    if (data && size > 0)
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        seed("bank", 0, 0, std::vector<uint8_t>(bytes, bytes + size));
+        seed("bank_in_pieces", 0, 3, std::vector<uint8_t>(bytes, bytes + size));
+    }
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
 }  // namespace
 
 // ---- dropped uri-lists and clipboard blocks ------------------------------------
