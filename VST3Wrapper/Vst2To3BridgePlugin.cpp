@@ -160,6 +160,8 @@ void Vst2To3BridgePlugin::setupParameters()
         parameters.addParameter(
             new Parameter(title, vst2ParamId(i), nullptr, 0.0, 0, ParameterInfo::kCanAutomate, kRootUnitId));
     }
+    // The host reads the plugin's present values from the start.
+    syncParametersFromPlugin();
 
     programListIds_ = {kProgramListId};
     String128 unitName;
@@ -235,10 +237,22 @@ tresult PLUGIN_API Vst2To3BridgePlugin::setState(IBStream* state)
         return kResultOk;  // nothing to restore; the plugin is left as it is
     if (!vst2Effect())
         return kResultFalse;  // read and dropped: there is no plugin to take it
-    const VstIntPtr accepted =
-        dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
-    // The plugin checks the chunk and keeps its state when it refuses it.
-    return accepted != 0 ? kResultOk : kResultFalse;
+    // The plugin checks the chunk and keeps its state when it refuses it; its
+    // answer carries no meaning, as in VST 2.4 hosts generally.
+    dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
+    syncParametersFromPlugin();
+    return kResultOk;
+}
+
+void Vst2To3BridgePlugin::syncParametersFromPlugin()
+{
+    AEffect* effect = vst2Effect();
+    if (!effect)
+        return;
+    const int32 count = std::min(numVst2Params_, effect->numParams);
+    for (int32 i = 0; i < count; ++i)
+        if (Parameter* parameter = getParameterObject(vst2ParamId(i)))
+            parameter->setNormalized(effect->getParameter(effect, i));
 }
 
 tresult PLUGIN_API Vst2To3BridgePlugin::getParamStringByValue(ParamID id, ParamValue valueNormalized,

@@ -92,6 +92,8 @@ public:
 protected:
     void setupBuses();
     void setupParameters();
+    // The plugin parameters' values as the plugin holds them now.
+    void syncParametersFromPlugin();
 
     Vst2HostContext* context_ = nullptr;
     Steinberg::int32 processMode_ = -1;

@@ -99,4 +99,36 @@ TEST_F(JuceVst3Hosting, CreatesTheInstrumentWithItsParametersAndPrograms)
     EXPECT_EQ(plugin->getProgramName(127), "Program 128");
 }
 
+// (Parameter edits reach the plugin with processing, so the state carries
+// the instrument as it loaded.)
+TEST_F(JuceVst3Hosting, SavesAndRestoresTheInstrumentsState)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format_.findAllTypesForFile(found, BREVILON_VST3_BUNDLE);
+    ASSERT_EQ(found.size(), 1);
+    juce::String error;
+    std::unique_ptr<juce::AudioPluginInstance> plugin =
+        format_.createInstanceFromDescription(*found[0], 48000.0, 256, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    std::unique_ptr<juce::AudioPluginInstance> other =
+        format_.createInstanceFromDescription(*found[0], 48000.0, 256, error);
+    ASSERT_NE(other, nullptr) << error;
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation(state);
+    ASSERT_GT(state.getSize(), 0u);
+    other->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    ASSERT_EQ(other->getParameters().size(), plugin->getParameters().size());
+    for (int i = 0; i < plugin->getParameters().size(); ++i)
+        EXPECT_EQ(other->getParameters()[i]->getValue(), plugin->getParameters()[i]->getValue()) << i;
+
+    // A state restored from a chunk goes back and forth unchanged.
+    juce::MemoryBlock restored;
+    other->getStateInformation(restored);
+    plugin->setStateInformation(restored.getData(), static_cast<int>(restored.getSize()));
+    juce::MemoryBlock again;
+    plugin->getStateInformation(again);
+    EXPECT_TRUE(again == restored);
+}
+
 }  // namespace

@@ -520,6 +520,9 @@ TEST_F(BridgeTest, PluginParametersKeepTheirIdsWithGapsForFixedOnes)
         EXPECT_EQ(list[i].unitId, kRootUnitId);
         EXPECT_EQ(list[i].flags, ParameterInfo::kCanAutomate);
     }
+    // They hold the plugin's present values (the probe starts parameter i at i / 10).
+    EXPECT_DOUBLE_EQ(bridge->getParamNormalized(3), double(0.2f));
+    EXPECT_DOUBLE_EQ(bridge->getParamNormalized(6), double(0.5f));
     for (ParamID gap : {2u, 5u, 7u, 0u})
     {
         ParameterInfo info;
@@ -757,7 +760,8 @@ TEST_F(BridgeTest, RefusedOrBrokenStatesChangeNothing)
     };
     const Case cases[] = {
         {"empty stream", "", false, false, kResultOk, 0},
-        {"plugin refuses the chunk", "BAD chunk", false, false, kResultFalse, 1},
+        // The plugin's answer to a chunk carries no meaning; it keeps its state.
+        {"plugin refuses the chunk", "BAD chunk", false, false, kResultOk, 1},
         {"stream cannot seek", "new state", true, false, kResultFalse, 0},
         {"stream claims more than it read", "new state", false, true, kResultFalse, 0},
     };
@@ -871,6 +875,59 @@ TEST(BridgeOnTheInstrument, OffersItsAutomatableParametersUnderTheirNames)
     }
     EXPECT_GT(automatable, 100);
     EXPECT_EQ(bridge->getParameterCount(), automatable + 1 + 2080);
+}
+
+TEST(BridgeOnTheInstrument, StateIsTheInstrumentsBankChunkAndRestoresIt)
+{
+    brevilon::test::TempHome home;
+    ScopedEnv dir("BREVILON_PLUGIN_DIR", BREVILON_PLUGIN_FOLDER);
+    Bridge bridge;
+    AEffect* effect = bridge->vst2Effect();
+    ASSERT_NE(effect, nullptr);
+    effect->setParameter(effect, 24, 0.25f);
+    const float saved = effect->getParameter(effect, 24);
+
+    // The state is the bank chunk exactly as the plugin gives it.
+    const std::string state = bridge.State();
+    ASSERT_FALSE(state.empty());
+    void* chunk = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 0, 0, &chunk, 0.0f);
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(state, std::string(static_cast<const char*>(chunk), static_cast<size_t>(size)));
+
+    // A changed instrument comes back to the saved state.
+    effect->setParameter(effect, 24, 0.8f);
+    EXPECT_NE(effect->getParameter(effect, 24), saved);
+    CountingStream in(state);
+    ASSERT_EQ(bridge->setState(&in), kResultOk);
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, 24), saved);
+    EXPECT_DOUBLE_EQ(bridge->getParamNormalized(25), double(saved));
+
+    // A state the plugin took from a chunk saves and restores byte for byte
+    // (the first save also carries what only live edits mark, such as the
+    // edited flag).
+    const std::string restored = bridge.State();
+    CountingStream again(restored);
+    ASSERT_EQ(bridge->setState(&again), kResultOk);
+    EXPECT_TRUE(bridge.State() == restored);
+
+    // Another bridge instance takes it too.
+    Bridge other;
+    CountingStream copy(restored);
+    ASSERT_EQ(other->setState(&copy), kResultOk);
+    EXPECT_TRUE(other.State() == restored);
+    AEffect* second = other->vst2Effect();
+    EXPECT_FLOAT_EQ(second->getParameter(second, 24), saved);
+
+    // Data that is no bank chunk changes nothing.
+    std::string broken = restored;
+    broken.resize(broken.size() / 2);
+    for (const std::string& bad : {std::string("not a chunk at all"), broken, std::string(40, '\0')})
+    {
+        CountingStream stream(bad);
+        bridge->setState(&stream);
+        EXPECT_TRUE(bridge.State() == restored);
+    }
 }
 
 }  // namespace
