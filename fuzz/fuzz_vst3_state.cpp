@@ -17,6 +17,7 @@
 
 #include "VST3Wrapper/Vst2To3BridgePlugin.h"
 #include "fuzz/fuzz_support.h"
+#include "pluginterfaces/base/ibstream.h"
 
 namespace {
 
