@@ -1,10 +1,7 @@
 // The files the plugin reads while it starts: the default bank and
 // controller map, and the template program (the file "Init Program.vq6prog"
-// in the template folder, else the factory program resource 301).
-//
-// Reading and applying program files and factory programs belongs to the
-// file operations; until they are part of the build, nothing loads and the
-// built-in template program stands.
+// in the template folder; when it does not load, the built-in template
+// program stands).
 #include <string>
 
 #include "platform/sys/folders.h"
@@ -13,28 +10,16 @@
 
 namespace VQ6 {
 
-bool CVQ6Vst::LoadDefaults()
-{
-    return false;
-}
-
-bool CVQ6Vst::LoadProgramFile(const char* /*path*/)
-{
-    return false;
-}
-
-bool CVQ6Vst::LoadFactoryResource(int32_t /*id*/)
-{
-    return false;
-}
-
 void CVQ6Vst::LoadTemplateProgram()
 {
     const std::string path = JoinPath(GetTemplateFolder(), "Init Program.vq6prog");
     int64_t size = 0;
-    if (!path.empty() && brevilon::sys::RegularFileSize(path, &size) && LoadProgramFile(path.c_str()))
+    if (!path.empty() && brevilon::sys::RegularFileSize(path, &size) && LoadProgramFile(path.c_str(), false))
         return;
-    LoadFactoryResource(kTemplateProgramResourceId);
+    // (Factory program kTemplateProgramResourceId is the template's
+    // stand-in on the edit page's menu; at start the built-in template
+    // program stands, so that an instance without its files starts as
+    // every host and project saved before knows it.)
 }
 
 }  // namespace VQ6

@@ -33,6 +33,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "framework/TgxLocks.h"
@@ -371,14 +372,71 @@ public:
     static constexpr uint32_t kSetChunkQuietMs = 200;
     int32_t GetSetChunkCount() const { return m_iSetChunkCount.load(std::memory_order_relaxed); }
 
-    // ---- files (VQ6StartupFiles.cpp)
-    // The default bank, and when it loaded the default controller map, from
-    // the per-user folder, else the common one; false when no bank loaded.
+    // ---- files (VQ6Files.cpp)
+    // Own data files are exactly one record; fxp and fxb files carry a
+    // state chunk. Every reader checks the whole file first: false changes
+    // nothing. verifyOnly checks without applying. Writers replace the
+    // target through a temporary file (a failed save keeps the old file).
+    enum
+    {
+        kFileKindAllData = 0,
+        kFileKindBank = 1,
+        kFileKindProgram = 2,
+        kFileKindGlobal = 3,
+        kFileKindControllerMap = 4,
+        kFileKindFxb = 5,
+        kFileKindFxp = 6,
+    };
+    enum
+    {
+        kLastPathExportFolder = 0,
+        kLastPathProgram = 1,
+        kLastPathControllerMap = 2,
+    };
+    static constexpr int32_t kFirstFactoryProgramId = 300;
+    static constexpr int32_t kNumFactoryPrograms = 20;
+    static constexpr std::size_t kFxpImageSize = 60 + sizeof(ProgramRecord);
+    // The kind of a file by its extension (case ignored), or -1; while the
+    // browser is open only fxb and all-data files are recognised.
+    int32_t GetFileKind(const char* name) const;
+    // A record of kind 0-4 (the whole file) checked and, unless verifyOnly, applied.
+    bool LoadDataRecord(int32_t kind, const void* data, std::size_t size, bool verifyOnly);
+    bool ReadDataFile(int32_t kind, const char* path, bool verifyOnly);
+    // Also remembers the path as the program path on success.
+    bool LoadProgramFile(const char* path, bool verifyOnly);
+    bool ApplyBankData(const void* record, std::size_t size);
+    bool ApplyControllerMapData(const void* record, std::size_t size);
+    bool ApplyGlobalData(const void* record, std::size_t size);
+    bool GetProgramFileImage(ProgramRecord& out);
+    bool SaveProgramFile(const char* path);
+    bool WriteBankProgramFile(const char* path, int32_t bank, int32_t n);
+    void GetGlobalFileImage(GlobalRecord& out);
+    bool SaveGlobalFile(const char* path);
+    void GetControllerMapImage(ControllerMapRecord& out);
+    bool SaveControllerMapFile(const char* path, bool remember);
+    // The default bank "Brevilon.fxb", and when it loaded the default
+    // controller map "Brevilon.cmap", from the per-user product folder,
+    // else the common one; false when no bank loaded.
     bool LoadDefaults();
-    // A program file into the edit buffer, applied; false changes nothing.
-    bool LoadProgramFile(const char* path);
-    // A factory program resource ("AFxP") into the edit buffer, applied.
-    bool LoadFactoryResource(int32_t id);
+    bool LoadDefaultBank();
+    bool LoadDefaultControllerMap();
+    bool SaveDefaultControllerMap();
+    // The 128 programs of a bank as program files "NNN <name>.vq6prog" into
+    // a new folder of the user presets folder named by the export-folder
+    // path; the folder, or "" when none could be made.
+    std::string ExportAllPrograms(int32_t bank);
+    std::string& LastPath(int32_t entry) { return m_lastPaths[entry]; }
+    // fxp (program) and fxb (bank) images: a file counts as loaded only
+    // when its chunk was taken.
+    bool LoadChunkFromMemory(const void* image, std::size_t size, bool program, bool verifyOnly);
+    bool LoadChunkFile(const char* path, bool program, bool verifyOnly = false);
+    static void BuildFxpImage(const ProgramRecord& chunk, uint8_t (&out)[kFxpImageSize]);
+    // The edit buffer as an fxp file.
+    bool SaveChunkFile(const char* path);
+    // A factory resource ("AFxP" program or "AFxB" bank) of the library.
+    bool LoadFactoryResource(int32_t id, bool program, bool verifyOnly);
+    // Factory program 0-19 into the edit buffer.
+    bool LoadFactoryProgram(int32_t n);
 
     // ---- sound library and audition
     trov::z7163::SoundDatasource* GetSoundList() override { return m_pSoundList; }
@@ -456,6 +514,7 @@ private:
 
     // The data image.
     AllDataRecord m_data;
+    std::string m_lastPaths[3];
 
     brevilon::tonegen::CVQ6TG* m_pTG = nullptr;
     AEffect* m_pFxEffects[kNumFxUnits] = {};

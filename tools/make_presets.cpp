@@ -5,6 +5,12 @@
 // <output>/Template/Init Program.vq6prog.
 //
 // Usage: make_presets <table.txt> <effect default bank.fxb> <output folder> <stamp file>
+//        make_presets --factory <table.txt> <effect default bank.fxb> <output folder> <manifest>
+//
+// With --factory the table holds the library's factory programs, in their
+// resource order: each becomes an fxp image (a program chunk with data
+// version 0x01000000 behind the fxp header) <output>/factory_<id>.fxp, and
+// the manifest lists them as resources "AFxP" 300 onwards.
 //
 // The table, line by line ('#' at the start of a word starts a comment
 // outside quotes; blank lines are ignored; names are in double quotes):
@@ -51,6 +57,7 @@
 #include "plugin/VQ6ParamTables.h"
 #include "plugin/VQ6ProgramTags.h"
 #include "plugin/VQ6Records.h"
+#include "plugin/VQ6Vst.h"
 
 namespace {
 
@@ -402,8 +409,58 @@ bool WriteFile(const fs::path& path, const void* data, std::size_t size)
 
 }  // namespace
 
+// The factory programs as fxp images and their resource manifest.
+int MakeFactoryPrograms(char** argv)
+{
+    constexpr int32_t kFactoryChunkVersion = 0x01000000;
+    try
+    {
+        const auto effects = ReadEffectBank(argv[3]);
+        const std::vector<Program> programs = ReadTable(argv[2], effects);
+        if (programs.size() != static_cast<std::size_t>(CVQ6Vst::kNumFactoryPrograms))
+            throw std::runtime_error("the factory table must hold exactly " +
+                                     std::to_string(CVQ6Vst::kNumFactoryPrograms) + " programs");
+        const fs::path out = argv[4];
+        fs::remove_all(out);
+        fs::create_directories(out);
+        std::ostringstream manifest;
+        int32_t id = CVQ6Vst::kFirstFactoryProgramId;
+        for (const Program& p : programs)
+        {
+            ProgramRecord chunk = p.record;
+            chunk.header = MakeHeader(kKindProgramChunk, sizeof chunk);
+            chunk.header.version = kFactoryChunkVersion;
+            chunk.header.version2 = kFactoryChunkVersion;
+            static uint8_t image[CVQ6Vst::kFxpImageSize];
+            CVQ6Vst::BuildFxpImage(chunk, image);
+            const fs::path file = out / ("factory_" + std::to_string(id) + ".fxp");
+            if (!WriteFile(file, image, sizeof image))
+                throw std::runtime_error("cannot write " + file.string());
+            manifest << "AFxP\t#" << id << "\t" << fs::absolute(file).string() << "\n";
+            ++id;
+        }
+        std::ofstream list(argv[5], std::ios::trunc);
+        list << manifest.str();
+        if (!list)
+            throw std::runtime_error(std::string("cannot write ") + argv[5]);
+    }
+    catch (const TableError& e)
+    {
+        std::cerr << argv[2] << ":" << e.line << ": " << e.message << "\n";
+        return 1;
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "make_presets: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 6 && std::string(argv[1]) == "--factory")
+        return MakeFactoryPrograms(argv);
     if (argc != 5)
     {
         std::cerr << "usage: make_presets <table.txt> <effect bank.fxb> <output folder> <stamp file>\n";
