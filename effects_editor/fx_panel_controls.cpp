@@ -1,0 +1,429 @@
+// The effect panels' controls: margin drawing, bracket focus frames, key
+// stepping and key focus on a press, over the framework's controls.
+#include "effects_editor/fx_panel_controls.h"
+
+#include "editor/synth_controls.h"
+#include "framework/TgxCtrlCommon.h"
+#include "framework/TgxDraw.h"
+#include "framework/TgxInput.h"
+
+namespace trov::z7163 {
+
+std::array<TgxRect, 8> FxBracketBars(const TgxRect& rect, const FxCornerBracket& b)
+{
+    const int32_t a = b.arm;
+    const int32_t l = rect.left + b.dx;
+    const int32_t t = rect.top + b.dy;
+    const int32_t r = rect.right + b.dw - 4;
+    const int32_t btm = rect.bottom + b.dh - 4;
+    auto bar = [](int32_t x, int32_t y, int32_t w, int32_t h) { return TgxRect{x, y, x + w, y + h}; };
+    return {bar(l, t, a, 4),           bar(l, t + 4, 4, a - 4),           bar(r - a, t, a, 4),
+            bar(r - 4, t + 4, 4, a - 4), bar(l, btm, a, 4),               bar(l, btm - a + 4, 4, a - 4),
+            bar(r - a, btm, a, 4),     bar(r - 4, btm - a + 4, 4, a - 4)};
+}
+
+namespace {
+
+bool ShowsFrame(const CTgxControl* c, const FxCornerBracket& b)
+{
+    return c->IsCreated() && c->IsVisible() && c->m_focusFrameColour != 0 && b.arm > 0;
+}
+
+void DrawBracket(CTgxDrawContext* ctx, const CTgxControl* c, const FxCornerBracket& b)
+{
+    if (!ShowsFrame(c, b))
+        return;
+    ctx->SetFillColour(c->m_focusFrameColour);
+    for (const TgxRect& r : FxBracketBars(c->m_rect, b))
+        if (r.Width() > 0 && r.Height() > 0)
+            ctx->FillRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// Esc lets a key-focusable control that holds the key focus give it up.
+void EscDropsFocus(CTgxControl* c)
+{
+    VQ6::DropKeyFocusOnEsc(c);
+}
+
+bool SlideKey(CTgxControl* c, int32_t key)
+{
+    if (tgx_ctrl::HoldsCapture(c))
+        return false;
+    const int32_t v = c->GetValue();
+    int32_t n = v;
+    switch (key)
+    {
+    case kTgxKeyEscape:
+        EscDropsFocus(c);
+        return true;
+    case kTgxKeyUp:
+    case kFxKeyNumPlus:
+        n = v + 1;
+        break;
+    case kTgxKeyDown:
+    case kFxKeyNumMinus:
+        n = v - 1;
+        break;
+    case kFxKeySpace:
+        n = v ^ 1;
+        break;
+    default:
+        return false;
+    }
+    n = tgx_ctrl::Clamp(n, c->GetMin(), c->GetMax());
+    if (n != v && c->m_pListener)
+        c->m_pListener->OnValueChanged(c, n);
+    return true;
+}
+
+// A press the framework control accepted ends with it holding the capture.
+void FocusAfterPress(CTgxControl* c)
+{
+    if (tgx_ctrl::HoldsCapture(c))
+        VQ6::TakeKeyFocusOnPress(c);
+}
+
+}  // namespace
+
+bool FxKnobKey(CTgxControl* c, int32_t key, int32_t modifiers, int32_t coarse, int32_t fine)
+{
+    if (tgx_ctrl::HoldsCapture(c))
+        return false;
+    const bool shift = (modifiers & kTgxModShift) != 0;
+    const int32_t v = c->GetValue();
+    int64_t n = v;
+    switch (key)
+    {
+    case kTgxKeyEscape:
+        EscDropsFocus(c);
+        return false;
+    case kTgxKeyLeft:
+    case kTgxKeyDown:
+        n = int64_t(v) - (shift ? fine : coarse);
+        break;
+    case kTgxKeyRight:
+    case kTgxKeyUp:
+        n = int64_t(v) + (shift ? fine : coarse);
+        break;
+    case kFxKeyNumMinus:
+        n = int64_t(v) - fine;
+        break;
+    case kFxKeyNumPlus:
+        n = int64_t(v) + fine;
+        break;
+    default:
+        return false;
+    }
+    const int32_t clamped = tgx_ctrl::Clamp(n, c->GetMin(), c->GetMax());
+    if (clamped != v && c->m_pListener)
+        c->m_pListener->OnValueChanged(c, clamped);
+    return true;
+}
+
+// ---------------------------------------------------------------- knob
+
+bool CZ7163FxCtrlKnob::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    const bool handled = CTgxCtrlKnob::OnLButtonDown(mouse, x, y, modifiers);
+    FocusAfterPress(this);
+    return handled;
+}
+
+bool CZ7163FxCtrlKnob::OnKeyDown(int32_t key, int32_t, int32_t modifiers)
+{
+    return FxKnobKey(this, key, modifiers, m_iKeyStepCoarse, m_iKeyStepFine);
+}
+
+void CZ7163FxCtrlKnob::Draw(CTgxDrawContext* ctx)
+{
+    if (!ctx || !m_bCreated || !m_bVisible)
+        return;
+    VQ6::DrawMarginBackground(ctx, this, m_param.background, m_param.bgX, m_param.bgY);
+    const int32_t srcY = FrameOf(m_iValue) * m_iFrameHeight;
+    if (m_bEnabled)
+        ctx->DrawBitmap(m_rect.left, m_rect.top, m_rect.Width(), m_iFrameHeight, m_param.strip, 0, srcY);
+    else
+        ctx->DrawBitmapAlpha(m_rect.left, m_rect.top, m_rect.Width(), m_iFrameHeight, m_param.strip,
+                             m_fDisabledOpacity, 0, srcY);
+    if (HasKeyFocus())
+        DrawFocusFrame(ctx);
+}
+
+void CZ7163FxCtrlKnob::DrawFocusFrame(CTgxDrawContext* ctx)
+{
+    DrawBracket(ctx, this, m_bracket);
+}
+
+// ---------------------------------------------------------------- amount knob
+
+bool CZ7163FxCtrlAmtKnob::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    const bool handled = CTgxCtrlAmtKnob::OnLButtonDown(mouse, x, y, modifiers);
+    FocusAfterPress(this);
+    return handled;
+}
+
+bool CZ7163FxCtrlAmtKnob::OnKeyDown(int32_t key, int32_t, int32_t modifiers)
+{
+    return FxKnobKey(this, key, modifiers, m_iKeyStepCoarse, m_iKeyStepFine);
+}
+
+void CZ7163FxCtrlAmtKnob::Draw(CTgxDrawContext* ctx)
+{
+    if (!ctx || !m_bCreated || !m_bVisible)
+        return;
+    VQ6::DrawMarginBackground(ctx, this, m_param.background, m_param.bgX, m_param.bgY);
+    CTgxCtrlAmtKnob::Draw(ctx);
+    if (HasKeyFocus())
+        DrawFocusFrame(ctx);
+}
+
+void CZ7163FxCtrlAmtKnob::DrawFocusFrame(CTgxDrawContext* ctx)
+{
+    DrawBracket(ctx, this, m_bracket);
+}
+
+// ---------------------------------------------------------------- fader
+
+bool CZ7163FxCtrlHorizontalFader::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    const bool handled = CTgxCtrlHorizontalFader::OnLButtonDown(mouse, x, y, modifiers);
+    FocusAfterPress(this);
+    return handled;
+}
+
+bool CZ7163FxCtrlHorizontalFader::OnKeyDown(int32_t key, int32_t, int32_t modifiers)
+{
+    if (key == kTgxKeyUp || key == kTgxKeyDown)
+        return false;
+    return FxKnobKey(this, key, modifiers, m_iKeyStepCoarse, m_iKeyStepFine);
+}
+
+void CZ7163FxCtrlHorizontalFader::Draw(CTgxDrawContext* ctx)
+{
+    if (!ctx || !m_bCreated || !m_bVisible)
+        return;
+    const TgxHorizontalFaderParam& p = GetParam();
+    VQ6::DrawMarginBackground(ctx, this, p.background, p.bgX, p.bgY);
+    CTgxCtrlHorizontalFader::Draw(ctx);
+    if (HasKeyFocus())
+        DrawFocusFrame(ctx);
+}
+
+void CZ7163FxCtrlHorizontalFader::DrawFocusFrame(CTgxDrawContext* ctx)
+{
+    if (!ShowsFrame(this, m_bracket))
+        return;
+    const TgxRect area{m_rect.left + m_bracket.dx, m_rect.top + m_bracket.dy, m_rect.right + m_bracket.dw,
+                       m_rect.bottom + m_bracket.dh};
+    if (m_focusFillColour != 0 && area.Width() > 0 && area.Height() > 0)
+    {
+        ctx->SetFillColour(m_focusFillColour);
+        ctx->FillRect(area.left, area.top, area.Width(), area.Height());
+    }
+    DrawBracket(ctx, this, m_bracket);
+}
+
+// ---------------------------------------------------------------- LED
+
+bool CZ7163FxCtrlLed::Create(const TgxLedParam* param, int32_t kind, int32_t index)
+{
+    if (!CTgxCtrlLed::Create(param, kind, index))
+        return false;
+    m_block = *param;
+    if (m_block.frames < 1)
+        m_block.frames = 1;
+    return true;
+}
+
+bool CZ7163FxCtrlLed::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    const bool handled = CTgxCtrlLed::OnLButtonDown(mouse, x, y, modifiers);
+    FocusAfterPress(this);
+    return handled;
+}
+
+bool CZ7163FxCtrlLed::OnKeyDown(int32_t key, int32_t, int32_t)
+{
+    if (tgx_ctrl::HoldsCapture(this))
+        return false;
+    const int32_t v = GetValue();
+    switch (key)
+    {
+    case kTgxKeyEscape:
+        EscDropsFocus(this);
+        return false;
+    case kFxKeySpace:
+        if (m_pListener)
+            m_pListener->OnValueChanged(this, v | kTgxPressBit);
+        return false;
+    case kTgxKeyUp:
+    case kTgxKeyDown:
+    {
+        const int32_t n = tgx_ctrl::Clamp(int64_t(v) + (key == kTgxKeyUp ? 1 : -1), GetMin(), GetMax());
+        if (n != v && m_pListener)
+            m_pListener->OnValueChanged(this, n | kTgxPressBit);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CZ7163FxCtrlLed::Draw(CTgxDrawContext* ctx)
+{
+    if (!ctx || !m_bCreated || !m_bVisible)
+        return;
+    VQ6::DrawMarginBackground(ctx, this, m_block.background, m_block.bgX, m_block.bgY);
+    if (m_block.strip)
+    {
+        const int32_t h = m_rect.Height();
+        const int32_t frame = tgx_ctrl::Clamp(m_iValue, 0, m_block.frames - 1);
+        if (m_bEnabled)
+            ctx->DrawBitmap(m_rect, m_block.strip, 0, frame * h);
+        else
+            ctx->DrawBitmapAlpha(m_rect, m_block.strip, m_fDisabledOpacity, 0, frame * h);
+    }
+    if (HasKeyFocus())
+        DrawFocusFrame(ctx);
+}
+
+void CZ7163FxCtrlLed::DrawFocusFrame(CTgxDrawContext* ctx)
+{
+    DrawBracket(ctx, this, m_bracket);
+}
+
+// ---------------------------------------------------------------- slide switches
+
+bool CZ7163FxCtrlSlideSwitch::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    const bool handled = CTgxCtrlSlideSwitch::OnLButtonDown(mouse, x, y, modifiers);
+    FocusAfterPress(this);
+    return handled;
+}
+
+bool CZ7163FxCtrlSlideSwitch::OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    if (m_bDragFollow && tgx_ctrl::HoldsCapture(this))
+    {
+        if (m_pListener && m_pListener->OnMouseMoveHook(this, x, y, modifiers))
+            return true;
+        ReportPositionAt(x, y);
+        return true;
+    }
+    return CTgxCtrlSlideSwitch::OnMouseMove(mouse, x, y, modifiers);
+}
+
+bool CZ7163FxCtrlSlideSwitch::OnKeyDown(int32_t key, int32_t, int32_t)
+{
+    return SlideKey(this, key);
+}
+
+void CZ7163FxCtrlSlideSwitch::Draw(CTgxDrawContext* ctx)
+{
+    if (!ctx || !m_bCreated || !m_bVisible)
+        return;
+    VQ6::DrawMarginBackground(ctx, this, m_param.background, m_param.bgX, m_param.bgY);
+    CTgxCtrlSlideSwitch::Draw(ctx);
+    if (HasKeyFocus())
+        DrawFocusFrame(ctx);
+}
+
+void CZ7163FxCtrlSlideSwitch::DrawFocusFrame(CTgxDrawContext* ctx)
+{
+    DrawBracket(ctx, this, m_bracket);
+}
+
+bool CZ7163FxCtrlHorizontalSlideSwitch::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    const bool handled = CTgxCtrlHorizontalSlideSwitch::OnLButtonDown(mouse, x, y, modifiers);
+    FocusAfterPress(this);
+    return handled;
+}
+
+bool CZ7163FxCtrlHorizontalSlideSwitch::OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    if (m_bDragFollow && tgx_ctrl::HoldsCapture(this))
+    {
+        if (m_pListener && m_pListener->OnMouseMoveHook(this, x, y, modifiers))
+            return true;
+        ReportPositionAt(x, y);
+        return true;
+    }
+    return CTgxCtrlHorizontalSlideSwitch::OnMouseMove(mouse, x, y, modifiers);
+}
+
+bool CZ7163FxCtrlHorizontalSlideSwitch::OnKeyDown(int32_t key, int32_t, int32_t)
+{
+    return SlideKey(this, key);
+}
+
+void CZ7163FxCtrlHorizontalSlideSwitch::Draw(CTgxDrawContext* ctx)
+{
+    if (!ctx || !m_bCreated || !m_bVisible)
+        return;
+    VQ6::DrawMarginBackground(ctx, this, m_param.background, m_param.bgX, m_param.bgY);
+    CTgxCtrlHorizontalSlideSwitch::Draw(ctx);
+    if (HasKeyFocus())
+        DrawFocusFrame(ctx);
+}
+
+void CZ7163FxCtrlHorizontalSlideSwitch::DrawFocusFrame(CTgxDrawContext* ctx)
+{
+    DrawBracket(ctx, this, m_bracket);
+}
+
+// ---------------------------------------------------------------- switch
+
+bool CZ7163FxCtrlSwitch::OnKeyDown(int32_t key, int32_t, int32_t)
+{
+    if (!m_bEnabled || tgx_ctrl::HoldsCapture(this))
+        return false;
+    int32_t v = GetValue();
+    switch (key)
+    {
+    case kTgxKeyEscape:
+        EscDropsFocus(this);
+        return true;
+    case kFxKeySpace:
+        if (m_pListener)
+            m_pListener->OnValueChanged(this, v | kTgxPressBit);
+        return true;
+    case kTgxKeyLeft:
+    case kTgxKeyDown:
+    case kFxKeyNumMinus:
+    case kTgxKeyRight:
+    case kTgxKeyUp:
+    case kFxKeyNumPlus:
+    {
+        const bool down = key == kTgxKeyLeft || key == kTgxKeyDown || key == kFxKeyNumMinus;
+        const int32_t n = tgx_ctrl::Clamp(int64_t(v) + (down ? -1 : 1), GetMin(), GetMax());
+        if (n != v && m_pListener)
+        {
+            v = n;
+            if (m_bReportAsData)
+                m_pListener->OnDataChanged(this, &v);
+            else
+                m_pListener->OnValueChanged(this, n | kTgxPressBit);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CZ7163FxCtrlSwitch::Draw(CTgxDrawContext* ctx)
+{
+    if (!ctx || !m_bCreated || !m_bVisible)
+        return;
+    VQ6::DrawMarginBackground(ctx, this, m_pBackground, m_iBgX, m_iBgY);
+    CTgxCtrlSwitch::Draw(ctx);  // draws the focus frame when it holds the key focus
+}
+
+void CZ7163FxCtrlSwitch::DrawFocusFrame(CTgxDrawContext* ctx)
+{
+    DrawBracket(ctx, this, m_bracket);
+}
+
+}  // namespace trov::z7163
