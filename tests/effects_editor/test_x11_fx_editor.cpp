@@ -1,0 +1,533 @@
+// The effect editor on a real X server, hosted as the synthesizer's editor
+// hosts it: two effect units, each with its editor attached into one host
+// window at its own position, the host's idle calling theirs. XTest presses
+// and drags on the common panel write the unit's parameters; the type LCD's
+// menu and the program button's menu choose with the keyboard; a double-click
+// on the dry/wet knob opens the modulation popup, whose source display picks
+// a source from its menu and whose close box closes it. Meters follow the
+// audio thread's peaks. The window is written to build/screenshots at 1x and
+// 2x for a person to judge.
+
+// The fixture first: it includes gtest before Xlib.
+#include "tests/x11/x11_editor_fixture.h"
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+
+#include "effects/unit/fx_vst.h"
+#include "effects_editor/fx_control_layer.h"
+#include "effects_editor/fx_kinetra_layer.h"
+#include "effects_editor/fx_shared_images.h"
+#include "effects_editor/fx_vst_editor.h"
+#include "framework/TgxCtrlCharLcd.h"
+#include "framework/TgxCtrlWheel.h"
+#include "editor/text_controls.h"
+#include "framework/TgxPopupMenu.h"
+#include "framework/TgxUtil.h"
+#include "tests/effects/unit/fx_unit_kit.h"
+#include "tests/framework/png_writer.h"
+#include "values/param_value.h"
+
+using namespace brevilon::test;
+using namespace trov::z7163;
+using namespace trov::z7163::test;
+
+namespace {
+
+int IgnoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+const XErrorHandler g_previousHandler = XSetErrorHandler(&IgnoreErrors);
+
+constexpr int kHostW = 900;
+constexpr int kHostH = 400;
+constexpr TgxPoint kSlot[2] = {{12, 24}, {12, 212}};
+constexpr uint32_t kHostBack = 0xFF202428u;
+
+FxUnitParts EditorParts()
+{
+    FxUnitParts parts;
+    parts.createEditor = [](CZ7163FxVst* unit) -> AEffEditor* { return new CZ7163FxVstEditor(unit); };
+    return parts;
+}
+
+CZ7163FxVstEditor* EditorOf(CZ7163FxVst& unit)
+{
+    return dynamic_cast<CZ7163FxVstEditor*>(unit.getEditor());
+}
+
+// The synthesizer's editor in miniature: a root layer and the two effect
+// editors attached at their slots; its idle runs theirs.
+class HostEditor : public CTgxVstEditor
+{
+public:
+    HostEditor(AudioEffect* effect, CZ7163FxVstEditor* a, CZ7163FxVstEditor* b)
+        : CTgxVstEditor(effect), fx{a, b}
+    {
+        SetSize(kHostW, kHostH, 1.0f);
+        SetUseIdleThread(false);
+    }
+    ~HostEditor() override { close(); }
+
+    bool CreateRootLayer() override
+    {
+        if (!CTgxVstEditor::CreateRootLayer())
+            return false;
+        CTgxWindowLayer* root = GetRootLayer();
+        if (CTgxOffscreenContext* image = root ? root->GetImage() : nullptr)
+        {
+            image->SetFillColour(kHostBack);
+            image->FillRect(0, 0, kHostW, kHostH);
+        }
+        for (int i = 0; i < 2; ++i)
+            if (fx[i])
+                fx[i]->Attach(kSlot[i].x, kSlot[i].y, nullptr, root, this);
+        return true;
+    }
+    void DestroyLayers() override
+    {
+        for (CZ7163FxVstEditor* e : fx)
+            if (e && e->IsAttached())
+                e->Detach();
+        CTgxVstEditor::DestroyLayers();
+    }
+    void OnIdle() override
+    {
+        for (CZ7163FxVstEditor* e : fx)
+            if (e)
+            {
+                e->m_fViewScale = GetViewScale();
+                e->idle();
+            }
+        FlushDirtyRects();
+    }
+
+    CZ7163FxVstEditor* fx[2];
+};
+
+// Keys for a menu, from a thread of its own while the GUI thread tracks it.
+class MenuHands
+{
+public:
+    explicit MenuHands(std::vector<KeySym> keys) : keys_(std::move(keys))
+    {
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~MenuHands() { Join(); }
+    bool Join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        return ok_;
+    }
+
+private:
+    void Run()
+    {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d)
+            return;
+        // The menu holds the keyboard once it is open.
+        bool grabbed = false;
+        for (int i = 0; i < 6000 && !grabbed; ++i)
+        {
+            const int r = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+            if (r == GrabSuccess)
+                XUngrabKeyboard(d, CurrentTime);
+            XSync(d, False);
+            grabbed = r == AlreadyGrabbed;
+            if (!grabbed)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (grabbed)
+        {
+            for (KeySym k : keys_)
+            {
+                const KeyCode code = XKeysymToKeycode(d, k);
+                XTestFakeKeyEvent(d, code, True, CurrentTime);
+                XTestFakeKeyEvent(d, code, False, CurrentTime);
+                XSync(d, False);
+            }
+            ok_ = true;
+        }
+        XCloseDisplay(d);
+    }
+
+    std::vector<KeySym> keys_;
+    std::thread thread_;
+    bool ok_ = false;
+};
+
+// Keys that choose item i of a menu: the first Down lights item 0.
+std::vector<KeySym> Choose(int i)
+{
+    std::vector<KeySym> keys(static_cast<size_t>(i + 1), XK_Down);
+    keys.push_back(XK_Return);
+    return keys;
+}
+
+void WriteShot(const std::string& name, int w, int h, const std::vector<uint32_t>& rgb)
+{
+    mkdir(BREVILON_SCREENSHOT_DIR, 0755);
+    std::vector<uint32_t> argb(rgb.size());
+    std::transform(rgb.begin(), rgb.end(), argb.begin(), [](uint32_t p) { return p | 0xFF000000u; });
+    const std::vector<uint8_t> png = EncodeRgbaPng(w, h, argb);
+    std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+class X11FxEditor : public X11Fixture
+{
+protected:
+    void SetUp() override
+    {
+        X11Fixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        units[0] = std::make_unique<UnitInHost>(EditorParts());
+        units[1] = std::make_unique<UnitInHost>(EditorParts());
+        ASSERT_NE(EditorOf(Unit(0)), nullptr);
+        ASSERT_NE(EditorOf(Unit(1)), nullptr);
+        host = MakeHostWindow(0, 0, kHostW + 20, kHostH + 20);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        units[0].reset();
+        units[1].reset();
+        X11Fixture::TearDown();
+    }
+
+    CZ7163FxVst& Unit(int i) { return units[i]->Unit(); }
+    CZ7163FxVstEditor& Fx(int i) { return *EditorOf(Unit(i)); }
+
+    void Open(float s)
+    {
+        scale = s;
+        editor = std::make_unique<HostEditor>(&hostEffect, &Fx(0), &Fx(1));
+        ASSERT_TRUE(editor->open(reinterpret_cast<void*>(host)));
+        editor->SetScale(s);
+        child = Children(host).at(0);
+        w = static_cast<int>(kHostW * s);
+        h = static_cast<int>(kHostH * s);
+        XWindowAttributes attributes;
+        ASSERT_TRUE(IdleUntil(*editor, [&] {
+            XGetWindowAttributes(dpy, child, &attributes);
+            return attributes.width == w && attributes.height == h;
+        }));
+        ASSERT_TRUE(IdleUntil(*editor, [&] { return Fx(0).GetPanel() && Fx(1).GetPanel(); }));
+    }
+    // The pointer to a point of slot i's panel.
+    void MoveTo(int slot, int px, int py)
+    {
+        int sx = 0, sy = 0;
+        ToScreen(child, static_cast<int>((kSlot[slot].x + px) * scale), static_cast<int>((kSlot[slot].y + py) * scale),
+                 &sx, &sy);
+        XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
+        XFlush(dpy);
+        Pump();
+    }
+    void Button(bool down)
+    {
+        XTestFakeButtonEvent(dpy, 1, down ? True : False, 0);
+        XFlush(dpy);
+        Pump();
+    }
+    void Click(int slot, int px, int py)
+    {
+        MoveTo(slot, px, py);
+        Button(true);
+        Button(false);
+    }
+    // Delivers what the server has for the editor now.
+    void Pump()
+    {
+        XSync(dpy, False);
+        for (int i = 0; i < 5; ++i)
+            editor->idle();
+    }
+    std::unique_ptr<UnitInHost> units[2];
+    HostEffect hostEffect;
+    std::unique_ptr<HostEditor> editor;
+    ::Window host = 0;
+    ::Window child = 0;
+    int w = 0, h = 0;
+    float scale = 1.0f;
+};
+
+TEST_F(X11FxEditor, TwoEditorsShareTheirPicturesAndSemaphore)
+{
+    EXPECT_EQ(CZ7163FxVstEditor::LiveEditorCount(), 2);
+    CTgxBmp** images = CZ7163FxVstEditor::SharedImages();
+    ASSERT_NE(images, nullptr);
+    EXPECT_NE(CZ7163FxVstEditor::SharedSemaphore(), nullptr);
+    EXPECT_TRUE(images[kFxImageKnob] && images[kFxImageKnob]->HasPixels()) << "the test carries the effect art";
+    // A third editor loads nothing again; destroying the first of them
+    // leaves the pictures in place.
+    {
+        UnitInHost third(EditorParts());
+        EXPECT_EQ(CZ7163FxVstEditor::LiveEditorCount(), 3);
+        EXPECT_EQ(CZ7163FxVstEditor::SharedImages(), images);
+    }
+    EXPECT_EQ(CZ7163FxVstEditor::SharedImages(), images);
+    units[0].reset();
+    EXPECT_EQ(CZ7163FxVstEditor::LiveEditorCount(), 1);
+    EXPECT_EQ(CZ7163FxVstEditor::SharedImages(), images);
+    EXPECT_TRUE(images[kFxImageKnob]->HasPixels());
+    units[1].reset();
+    EXPECT_EQ(CZ7163FxVstEditor::LiveEditorCount(), 0);
+    EXPECT_EQ(CZ7163FxVstEditor::SharedImages(), nullptr);
+}
+
+TEST_F(X11FxEditor, ClicksAndDragsOnTheCommonPanelWriteTheUnit)
+{
+    Open(1.0f);
+    CZ7163FxVst& unit = Unit(0);
+    CZ7163FxControlLayer* panel = Fx(0).GetPanel();
+    ASSERT_NE(panel, nullptr);
+
+    // The on/off LED: a press toggles parameter 0 both ways.
+    unit.setParameter(0, 0.3f);
+    Click(0, 55, 12);
+    EXPECT_TRUE(IdleUntil(*editor, [&] { return unit.getParameter(0) == 1.0f; }));
+    Click(0, 55, 12);
+    EXPECT_TRUE(IdleUntil(*editor, [&] { return unit.getParameter(0) == 0.0f; }));
+
+    // The dry/wet knob: a linear drag up raises parameter 1 by 10 steps of
+    // 1000 per pixel; the knob follows through the idle.
+    unit.setParameter(1, 0.25f);
+    ASSERT_TRUE(IdleUntil(*editor, [&] { return panel->GetDryWetKnob()->GetValue() == 250; }));
+    MoveTo(0, 59, 132);
+    Button(true);
+    for (int i = 1; i <= 4; ++i)
+        MoveTo(0, 59, 132 - 5 * i);
+    Button(false);
+    EXPECT_TRUE(IdleUntil(*editor, [&] { return unit.getParameter(1) > 0.4f; }));
+    EXPECT_NEAR(unit.getParameter(1), StepToNormalized(450, 1001, 0), 1e-6f);
+    EXPECT_TRUE(IdleUntil(*editor, [&] { return panel->GetDryWetKnob()->GetValue() == 450; }));
+
+    // The input fader: a press beside its knob jumps there.
+    unit.setParameter(2, 0.0f);
+    ASSERT_TRUE(IdleUntil(*editor, [&] { return panel->GetFader(0)->GetValue() == 0; }));
+    Click(0, 136 + 140, 98 + 10);
+    EXPECT_TRUE(IdleUntil(*editor, [&] { return unit.getParameter(2) > 0.5f; }));
+    EXPECT_GT(panel->GetFader(0)->GetValue(), 8192);
+
+    // Ctrl-click on the output fader restores the stored program's value.
+    const float stored = unit.GetProgramParameter(unit.getProgram(), 3);
+    unit.setParameter(3, stored > 0.5f ? 0.1f : 0.9f);
+    MoveTo(0, 136 + 100, 148 + 12);
+    const KeyCode ctrl = XKeysymToKeycode(dpy, XK_Control_L);
+    XTestFakeKeyEvent(dpy, ctrl, True, 0);
+    Button(true);
+    Button(false);
+    XTestFakeKeyEvent(dpy, ctrl, False, 0);
+    XFlush(dpy);
+    EXPECT_TRUE(IdleUntil(*editor, [&] { return unit.getParameter(3) == stored; }));
+    EXPECT_EQ(Fx(0).GetPopup(), nullptr);
+
+    // The second slot's panel is its own: its unit is untouched.
+    EXPECT_EQ(Unit(1).getParameter(2), Unit(1).GetProgramParameter(Unit(1).getProgram(), 2));
+}
+
+TEST_F(X11FxEditor, TypeChangesRebuildThePanelInItsStackSlot)
+{
+    Open(1.0f);
+    CZ7163FxVst& unit = Unit(0);
+    CZ7163FxVstEditor& fx = Fx(0);
+    // A page of the synthesizer above the effect panels.
+    CTgxWindowLayer upper;
+    ASSERT_TRUE(upper.Create(600, 300, 100, 50, editor.get()));
+    upper.Show(false);
+    const int32_t slot = editor->FindLayer(fx.GetPanel());
+    ASSERT_GE(slot, 0);
+    ASSERT_GT(editor->FindLayer(&upper), slot);
+
+    // A type change made by the host: the panel follows at an idle.
+    const int32_t compressor = CZ7163FxVst::EffectTypeToCode(2);
+    unit.SetEffectType(compressor, true);
+    units[0]->Settle();
+    ASSERT_TRUE(IdleUntil(*editor, [&] { return fx.GetPanel() && fx.GetPanel()->GetTypeCode() == compressor; }));
+    EXPECT_EQ(editor->FindLayer(fx.GetPanel()), slot);
+    EXPECT_GT(editor->FindLayer(&upper), slot);
+
+    // A type from the type LCD's menu: switched on, renamed, applied at the
+    // next idle in the same place.
+    unit.setParameter(0, 1.0f);
+    MoveTo(0, 150, 50);
+    {
+        MenuHands hands(Choose(6));
+        Button(true);
+        EXPECT_TRUE(hands.Join()) << "the type menu opened";
+        Button(false);
+    }
+    const int32_t eq = CZ7163FxVst::EffectTypeToCode(6);
+    units[0]->Settle();
+    ASSERT_TRUE(IdleUntil(*editor, [&] {
+        units[0]->Settle();
+        return fx.GetPanel() && fx.GetPanel()->GetTypeCode() == eq;
+    }));
+    EXPECT_EQ(unit.GetEffectType(), eq);
+    EXPECT_EQ(unit.getParameter(0), 0.0f) << "choosing a type switches the effect on";
+    char shortName[64] = {}, name[64] = {};
+    CZ7163FxVst::GetEffectShortName(eq, shortName);
+    unit.GetCurrentProgramName(name, sizeof name);
+    EXPECT_STREQ(name, shortName);
+    EXPECT_EQ(editor->FindLayer(fx.GetPanel()), slot);
+
+    // Detaching leaves the host's window and its other layers in place.
+    const int32_t before = editor->GetLayerCount();
+    fx.Detach();
+    EXPECT_EQ(fx.GetPanel(), nullptr);
+    EXPECT_EQ(editor->GetLayerCount(), before - 1);
+    EXPECT_GE(editor->FindLayer(editor->GetRootLayer()), 0);
+    EXPECT_GE(editor->FindLayer(&upper), 0);
+    EXPECT_EQ(Children(host).size(), 1u);
+    Pump();
+    upper.Destroy();
+}
+
+// Time stands still for the meters' decay: a tick's elapsed time is 0.
+std::atomic<uint32_t> g_now{1000};
+uint32_t FrozenClock()
+{
+    return g_now.load();
+}
+
+}  // namespace
+
+// The popup and the screenshot at one scale: slot 0 shows the Dynamic
+// Compressor with the popup open over it, slot 1 the type without effect.
+class X11FxEditorPopup : public X11FxEditor
+{
+protected:
+    // A point of the popup (popup-local) in panel coordinates.
+    void PopupClick(int px, int py) { Click(0, 117 + px, 4 + py); }
+
+    void Go(float s, const std::string& shot)
+    {
+        CZ7163FxVst& unit = Unit(0);
+        unit.SetEffectType(CZ7163FxVst::EffectTypeToCode(1), true);
+        units[0]->Settle();
+        Unit(1).SetEffectType(CZ7163FxVst::EffectTypeToCode(0), true);
+        units[1]->Settle();
+        Open(s);
+        CZ7163FxVstEditor& fx = Fx(0);
+        ASSERT_TRUE(IdleUntil(*editor, [&] {
+            return fx.GetPanel()->GetTypeCode() == CZ7163FxVst::EffectTypeToCode(1) &&
+                   Fx(1).GetPanel()->GetTypeCode() == CZ7163FxVst::EffectTypeToCode(0);
+        }));
+        unit.setParameter(4, 0.0f);
+        unit.setParameter(5, 0.994f);
+
+        // A double-click on the dry/wet knob: the four button events reach
+        // the server together.
+        MoveTo(0, 59, 132);
+        for (bool down : {true, false, true, false})
+            XTestFakeButtonEvent(dpy, 1, down ? True : False, 0);
+        XFlush(dpy);
+        ASSERT_TRUE(IdleUntil(*editor, [&] { return fx.GetPopup() != nullptr; })) << "the popup opened";
+        CZ7163FxKinetraLayer* popup = fx.GetPopup();
+        EXPECT_EQ(popup->GetRect().left, kSlot[0].x + 57 + 60);
+        EXPECT_EQ(popup->GetRect().top, kSlot[0].y + 4);
+        EXPECT_EQ(popup->GetSourceParameter(), 4);
+        EXPECT_EQ(popup->GetAmountParameter(), 5);
+        EXPECT_EQ(popup->GetValueParameter(), 6);
+        EXPECT_GT(editor->FindLayer(popup), editor->FindLayer(fx.GetPanel())) << "above the panel";
+        ASSERT_TRUE(IdleUntil(*editor, [&] { return !popup->GetAmountField()->IsVisible() ? false : true; }));
+        Pump();
+        EXPECT_STREQ(static_cast<const char*>(popup->GetAmountField()->GetText()), "0.99");
+        EXPECT_EQ(popup->GetAmountField()->GetValue(), 99);
+
+        // The source display's menu picks source 5.
+        MoveTo(0, 117 + 60, 4 + 94);
+        {
+            MenuHands hands(Choose(5));
+            Button(true);
+            EXPECT_TRUE(hands.Join()) << "the source menu opened";
+            Button(false);
+        }
+        EXPECT_TRUE(IdleUntil(*editor, [&] { return Quantize(unit.getParameter(4), 13, 0) == 5; }));
+        char name[64] = {};
+        unit.GetKinetraSourceName(5, name);
+        EXPECT_TRUE(IdleUntil(*editor, [&] {
+            const char* shown = static_cast<const char*>(popup->GetSourceDisplay()->GetText());
+            return shown && std::strncmp(shown, name, std::strlen(name)) == 0;
+        }));
+
+        // The window as it stands, with a level on the first slot's meters.
+        std::vector<float> in(512), out(512);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.5f * std::sin(0.05f * float(i));
+        float* ins[2] = {in.data(), in.data()};
+        float* outs[2] = {out.data(), out.data()};
+        const TgxTickSource previous = TgxSetTickSource(&FrozenClock);
+        unit.processReplacing(ins, outs, 512);
+        IdleUntil(*editor, [&] { return fx.GetPanel()->GetMeter(0)->GetLevel() > -20.0f; });
+        EXPECT_GT(fx.GetPanel()->GetMeter(0)->GetLevel(), -20.0f);
+        editor->RedrawAll(true);
+        Pump();
+        const std::vector<uint32_t> pixels = Grab(child, w, h);
+        ASSERT_EQ(pixels.size(), size_t(w) * h);
+        WriteShot(shot, w, h, pixels);
+        TgxSetTickSource(previous);
+
+        // The close box closes it at the next idle.
+        PopupClick(10, 10);
+        EXPECT_TRUE(IdleUntil(*editor, [&] { return fx.GetPopup() == nullptr; })) << "the popup closed";
+        EXPECT_FALSE(fx.IsPopupRequested());
+    }
+};
+
+TEST_F(X11FxEditorPopup, OpensPicksASourceAndClosesAt1x)
+{
+    Go(0.5f, "fx_editor_1x.png");
+}
+
+TEST_F(X11FxEditorPopup, OpensPicksASourceAndClosesAt2x)
+{
+    Go(1.0f, "fx_editor_2x.png");
+}
+
+// The meters read the DSP's peaks, which the audio thread writes, while the
+// idle runs on another thread: lock-free values only.
+TEST_F(X11FxEditor, MetersFollowTheAudioThread)
+{
+    Open(0.5f);
+    CZ7163FxVst& unit = Unit(0);
+    const TgxTickSource previous = TgxSetTickSource(&FrozenClock);
+    editor->idle();
+    EXPECT_LE(Fx(0).GetPanel()->GetMeter(0)->GetLevel(), -40.0f) << "dark before any audio";
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<float> in(256), out(256);
+        for (size_t i = 0; i < in.size(); ++i)
+            in[i] = 0.5f * std::sin(0.05f * float(i));
+        float* ins[2] = {in.data(), in.data()};
+        float* outs[2] = {out.data(), out.data()};
+        for (int block = 0; block < 200; ++block)
+            unit.processReplacing(ins, outs, 256);
+        done = true;
+    });
+    float highest = -100.0f;
+    while (!done)
+    {
+        editor->idle();
+        highest = std::max(highest, Fx(0).GetPanel()->GetMeter(0)->GetLevel());
+    }
+    audio.join();
+    for (int i = 0; i < 5; ++i)
+    {
+        editor->idle();
+        highest = std::max(highest, Fx(0).GetPanel()->GetMeter(0)->GetLevel());
+    }
+    TgxSetTickSource(previous);
+    EXPECT_GT(highest, -20.0f) << "a 0.5 sine shows about -6 dB";
+}
