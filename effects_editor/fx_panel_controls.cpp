@@ -2,6 +2,8 @@
 // stepping and key focus on a press, over the framework's controls.
 #include "effects_editor/fx_panel_controls.h"
 
+#include <cmath>
+
 #include "editor/synth_controls.h"
 #include "framework/TgxCtrlCommon.h"
 #include "framework/TgxDraw.h"
@@ -424,6 +426,75 @@ void CZ7163FxCtrlSwitch::Draw(CTgxDrawContext* ctx)
 void CZ7163FxCtrlSwitch::DrawFocusFrame(CTgxDrawContext* ctx)
 {
     DrawBracket(ctx, this, m_bracket);
+}
+
+// ---------------------------------------------------------------- tap editor
+
+bool CZ7163FxCtrlMTap::Create(const FxMTapParam* param, int32_t kind, int32_t index)
+{
+    if (!param)
+        return false;
+    m_fScaleX = std::isfinite(param->scaleX) && param->scaleX > 0.0f ? param->scaleX : 1.0f;
+    m_block = param->tap;
+    return CTgxCtrlMTap::Create(&param->tap, kind, index);
+}
+
+int32_t CZ7163FxCtrlMTap::Unscale(int32_t x) const
+{
+    const float c = m_block.centreX;
+    return static_cast<int32_t>((float(x) - c) / m_fScaleX + c + 0.5f);
+}
+
+void CZ7163FxCtrlMTap::GetDrawnTapPosition(int32_t index, float* x, float* y) const
+{
+    float tx = 0.0f, ty = 0.0f;
+    GetTapPosition(index, &tx, &ty);
+    const float c = m_block.centreX;
+    if (x)
+        *x = c + (tx - c) * m_fScaleX;
+    if (y)
+        *y = ty;
+}
+
+void CZ7163FxCtrlMTap::DrawTaps(CTgxDrawContext* ctx)
+{
+    constexpr float kFullCircle = 6.28318530718f;
+    for (int32_t i = 0; i < int32_t(GetTaps().size()); ++i)
+    {
+        float x = 0.0f, y = 0.0f;
+        GetDrawnTapPosition(i, &x, &y);
+        x += float(m_rect.left);
+        y += float(m_rect.top);
+        if (i == GetSelectedTap())
+        {
+            ctx->SetFillColour(m_block.selectedFill);
+            ctx->SetPenColour(m_block.selectedPen);
+            ctx->SetPenWidth(m_block.tapSize);
+            ctx->DrawArc(x, y, 0.3f * m_block.tapSize, 0.0f, kFullCircle);
+        }
+        else
+        {
+            ctx->SetFillColour(m_block.fill);
+            ctx->SetPenColour(m_block.pen);
+            ctx->SetPenWidth(m_block.penWidth);
+            ctx->DrawArc(x, y, 0.5f * m_block.tapSize, 0.0f, kFullCircle);
+        }
+    }
+}
+
+bool CZ7163FxCtrlMTap::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    return CTgxCtrlMTap::OnLButtonDown(mouse, Unscale(x), y, modifiers);
+}
+
+bool CZ7163FxCtrlMTap::OnLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    return CTgxCtrlMTap::OnLButtonDblClk(mouse, Unscale(x), y, modifiers);
+}
+
+bool CZ7163FxCtrlMTap::OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    return CTgxCtrlMTap::OnMouseMove(mouse, Unscale(x), y, modifiers);
 }
 
 }  // namespace trov::z7163

@@ -20,6 +20,7 @@
 
 #include "framework/TgxCtrlButton.h"
 #include "framework/TgxCtrlKnob.h"
+#include "framework/TgxCtrlMTap.h"
 #include "framework/TgxCtrlSwitch.h"
 #include "framework/TgxCtrlWheel.h"
 #include "framework/TgxRect.h"
@@ -168,6 +169,36 @@ public:
 
     FxCornerBracket m_bracket{5, 0, 0, 0, 0};
     bool m_bReportAsData = true;
+};
+
+// The tap editor's block: the framework's, then the horizontal scale.
+struct FxMTapParam
+{
+    TgxMTapParam tap;
+    float scaleX = 1.0f;
+};
+
+// The multi-tap editor drawn squeezed (or stretched) horizontally about its
+// centre: taps are drawn at centreX + (x - centreX) x scale, and presses and
+// drags are mapped back into the unscaled tap space.
+class CZ7163FxCtrlMTap : public CTgxCtrlMTap
+{
+public:
+    using CTgxCtrlMTap::Create;
+    bool Create(const FxMTapParam* param, int32_t kind, int32_t index);
+    void DrawTaps(CTgxDrawContext* ctx) override;
+    bool OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    // A control-local x in the unscaled tap space.
+    int32_t Unscale(int32_t x) const;
+    // Where tap i is drawn, control-local.
+    void GetDrawnTapPosition(int32_t index, float* x, float* y) const;
+
+    float m_fScaleX = 1.0f;
+
+private:
+    TgxMTapParam m_block;
 };
 
 }  // namespace trov::z7163

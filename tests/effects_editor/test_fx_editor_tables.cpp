@@ -253,6 +253,42 @@ TEST(FxPanelControls, KeyStepsOfEveryClass)
         c->Destroy();
 }
 
+TEST(FxPanelControls, TapEditorDrawsAndPicksInItsScaledSpace)
+{
+    FxMTapParam p;
+    p.tap.w = 200;
+    p.tap.h = 100;
+    p.tap.centreX = 100.0f;
+    p.tap.centreY = 95.0f;
+    p.tap.innerRadius = 20.0f;
+    p.tap.outerRadius = 80.0f;
+    p.tap.tapSize = 6.0f;
+    p.tap.pickRadius = 6.0f;
+    p.tap.tapCount = 2;
+    p.scaleX = 0.5f;
+    CZ7163FxCtrlMTap taps;
+    ASSERT_TRUE(taps.Create(&p, FourCc("mtap"), 0));
+    // Tap 0 on the right, tap 1 on the left of the half disc.
+    TgxValueData right{2, 0, {0.8f, 0.5f}}, left{2, 1, {0.2f, 0.5f}};
+    taps.SetText(&right, false);
+    taps.SetText(&left, false);
+    float tx = 0, ty = 0, dx = 0, dy = 0;
+    taps.GetTapPosition(0, &tx, &ty);
+    taps.GetDrawnTapPosition(0, &dx, &dy);
+    ASSERT_GT(tx, 120.0f);
+    EXPECT_NEAR(dx - 100.0f, (tx - 100.0f) * 0.5f, 1e-4f) << "drawn half as far from the centre";
+    EXPECT_EQ(dy, ty);
+    EXPECT_EQ(taps.Unscale(120), 140);
+    EXPECT_EQ(taps.Unscale(100), 100);
+    // A press where tap 0 is drawn picks it, not where it lies unscaled.
+    ReportLog log;
+    taps.m_pListener = &log;
+    taps.OnLButtonDown(nullptr, static_cast<int32_t>(dx + 0.5f), static_cast<int32_t>(dy + 0.5f), 0);
+    EXPECT_EQ(taps.GetPickedTap(), 0);
+    taps.OnCaptureLost(nullptr);
+    taps.Destroy();
+}
+
 TEST_F(FxEditorTables, HintAnchorsOfTheCommonControls)
 {
     auto panel = Panel();
