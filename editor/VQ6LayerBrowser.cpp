@@ -1,0 +1,750 @@
+#include "editor/VQ6LayerBrowser.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/browser_layer_callback.h"
+#include "editor/skin_bitmap_set.h"
+#include "framework/TgxBmp.h"
+#include "framework/TgxDraw.h"
+#include "framework/TgxPopupMenu.h"
+#include "framework/TgxUtil.h"
+#include "plugin/VQ6AuditionPlayer.h"
+#include "plugin/VQ6ProgramTags.h"
+#include "plugin/VQ6SoundLibrary.h"
+
+namespace trov::z7163 {
+
+namespace {
+
+constexpr int32_t FourCc(const char* s)
+{
+    return static_cast<int32_t>(uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 |
+                                uint32_t(uint8_t(s[2])) << 8 | uint32_t(uint8_t(s[3])));
+}
+constexpr int32_t kListTop = 195;
+constexpr int32_t kCursorHand = 10;
+constexpr const char* kPageFont = "Arial";
+
+// Owner of the sound copies attached to program rows.
+SoundItem* RowSoundOf(TgxListItem* item)
+{
+    return item ? static_cast<SoundItem*>(item->userData) : nullptr;
+}
+
+}  // namespace
+
+CZ7163LayerBrowser::CZ7163LayerBrowser() : m_pImages(std::make_unique<CZ7163BrowserResource>())
+{
+    m_pImages->Load();
+}
+
+CZ7163LayerBrowser::~CZ7163LayerBrowser()
+{
+    // A layer still made is taken down while this object is whole.
+    if (IsCreated())
+        Destroy();
+    DestroyControls();
+    delete m_pBackdrop;
+}
+
+bool CZ7163LayerBrowser::Create(int32_t x, int32_t y, CTgxWindow* window, QBSoundProvider* sounds,
+                                QBSoundListProvider* lists, QBAuditionPlayerProvider* audition,
+                                VQ6::BrowserLayerCallback* callback)
+{
+    m_pSounds = sounds;
+    m_pSoundLists = lists;
+    m_pAudition = audition;
+    m_pCallback = callback;
+    if (!CTgxWindowLayer::Create(x, y, GetPageWidth(), GetPageHeight(), window))
+    {
+        TgxTrace("%s", "Failed to create the layer.");
+        return false;
+    }
+    return true;
+}
+
+bool CZ7163LayerBrowser::OnCreate()
+{
+    if (SoundDatasource* library = Library())
+    {
+        if (m_pSounds)
+        {
+            const int32_t current = m_pSounds->GetCurrentSound();
+            if (current >= 0 && current < library->GetSoundCount())
+                m_iCurrentSound = current;
+        }
+        m_iTypeFilter = library->tagFilter;
+    }
+    if (!m_pBackdrop)
+    {
+        m_pBackdrop = new CTgxOffscreenContext(GetPageWidth(), GetPageHeight());
+        m_pBackdrop->SetFillColour(kBackdropColour);
+        m_pBackdrop->FillRect(0, 0, GetPageWidth(), GetPageHeight());
+    }
+    if (!CreateControls())
+    {
+        TgxTrace("%s", "Failed to call CreateControls().");
+        return false;
+    }
+    return true;
+}
+
+bool CZ7163LayerBrowser::OnDestroy()
+{
+    DestroyControls();
+    return true;
+}
+
+SoundDatasource* CZ7163LayerBrowser::Library() const
+{
+    return m_pSoundLists ? m_pSoundLists->GetSoundList() : nullptr;
+}
+
+CTgxBmp* CZ7163LayerBrowser::ListFont() const
+{
+    if (CTgxBmp* font = m_pImages ? m_pImages->GetBitmap(CZ7163BrowserResource::kFontGeneva9) : nullptr)
+        return font;
+    return m_pBlankFont.get();
+}
+
+bool CZ7163LayerBrowser::CreateControls()
+{
+    if (!CreateLists())
+    {
+        TgxTrace("%s", "Failed to create list.");
+        return false;
+    }
+    if (!CreateScrollBars())
+    {
+        TgxTrace("%s", "Failed to create scroll bar.");
+        return false;
+    }
+    return true;
+}
+
+bool CZ7163LayerBrowser::CreateLists()
+{
+    if (!ListFont())
+    {
+        m_pBlankFont = std::make_unique<CTgxBmp>();
+        m_pBlankFont->Create(1, 128);
+    }
+    const int32_t W = GetPageWidth();
+    const int32_t H = GetPageHeight();
+    const struct
+    {
+        int32_t x, w;
+    } places[kListCount] = {{807, W - 933}, {80, 270}, {440, 270}};
+    for (int32_t n = 0; n < kListCount; ++n)
+    {
+        VQ6ListParam param;
+        param.x = places[n].x;
+        param.y = kListTop;
+        param.w = places[n].w;
+        param.h = H - 255;
+        param.bgX = param.x;
+        param.bgY = param.y;
+        param.pBackground = m_pBackdrop ? m_pBackdrop->GetBitmap() : nullptr;
+        param.pFont = ListFont();
+        param.rows = kVisibleRows;
+        auto* list = n == kProgramList ? new CVQ6CtrlProgramList : new CVQ6CtrlList;
+        if (!list->Create(&param, FourCc("list"), n))
+        {
+            delete list;
+            TgxTrace("%s", "Failed to create a knob.");
+            return false;
+        }
+        m_pLists[n] = list;
+        list->m_iCursor = kCursorHand;
+        list->SetMargin(4);
+        list->m_fTextSize = 20.0f;
+        list->m_bKeyFocusOnClick = n == kProgramList ? 1 : 0;
+        list->m_pListener = this;
+        AddControl(list, false);
+        list->Show(false);
+    }
+    return true;
+}
+
+bool CZ7163LayerBrowser::CreateScrollBars()
+{
+    const int32_t W = GetPageWidth();
+    const int32_t H = GetPageHeight();
+    const int32_t xs[kListCount] = {W - 106, 372, 732};
+    const int32_t bgs[kListCount][2] = {{264, 423}, {372, 150}, {732, 150}};
+    for (int32_t n = 0; n < kListCount; ++n)
+    {
+        VQ6ScrollBarParam param;
+        param.x = xs[n];
+        param.y = kListTop;
+        param.w = 20;
+        param.h = H - 255;
+        param.bgX = bgs[n][0];
+        param.bgY = bgs[n][1];
+        param.pBackground = m_pBackdrop ? m_pBackdrop->GetBitmap() : nullptr;
+        param.pArrows = m_pImages ? m_pImages->GetBitmap(CZ7163BrowserResource::kScrollBarArrows) : nullptr;
+        param.page = kVisibleRows;
+        auto* bar = new CVQ6CtrlScrollBar;
+        if (!bar->Create(&param, FourCc("scbr"), n))
+        {
+            delete bar;
+            TgxTrace("%s", "Failed to create a knob.");
+            return false;
+        }
+        m_pScrollBars[n] = bar;
+        bar->SetMin(0, false);
+        bar->SetMax(0, false);
+        bar->SetValue(0, false);
+        bar->m_pListener = this;
+        AddControl(bar, false);
+        bar->Show(false);
+    }
+    return true;
+}
+
+void CZ7163LayerBrowser::DestroyControls()
+{
+    RemoveProgramRows();
+    for (auto*& list : m_pLists)
+    {
+        if (list)
+        {
+            RemoveControl(list);
+            delete list;
+            list = nullptr;
+        }
+    }
+    for (auto*& bar : m_pScrollBars)
+    {
+        if (bar)
+        {
+            RemoveControl(bar);
+            delete bar;
+            bar = nullptr;
+        }
+    }
+}
+
+void CZ7163LayerBrowser::Idle(int32_t elapsedMs)
+{
+    if (m_bRefreshPending)
+    {
+        m_bRefreshPending = false;
+        RefreshAll(false);
+        if (IsVisible())
+            Redraw(false);
+    }
+    for (CVQ6CtrlList* list : m_pLists)
+        if (list)
+            list->Tick(elapsedMs);
+    for (CVQ6CtrlScrollBar* bar : m_pScrollBars)
+        if (bar)
+            bar->Tick(elapsedMs);
+}
+
+void CZ7163LayerBrowser::Update(bool now)
+{
+    if (!now)
+    {
+        m_bRefreshPending = true;
+        return;
+    }
+    m_bRefreshPending = false;
+    RefreshAll(true);
+    if (IsVisible())
+        Redraw(true);
+}
+
+void CZ7163LayerBrowser::Paint()
+{
+    CTgxOffscreenContext* image = GetImage();
+    if (!image)
+        return;
+    const int32_t W = GetPageWidth();
+    const int32_t H = GetPageHeight();
+    image->ClearRect(0, 0, W, H);
+    image->SetFillColour(kBackdropColour);
+    image->FillRect(0, 0, W, H);
+    image->SetFillColour(kPanelColour);
+    image->FillRect(58, 128, 348, H - 148);
+    image->FillRect(420, 128, 348, H - 148);
+    image->FillRect(782, 128, W - 854, H - 148);
+    image->DrawTextAt(68.0f, 44.0f, "Program Browser", kPageFont, 40.0f, 0xFFFFFFFFu);
+    image->DrawTextAt(68.0f, 142.0f, "Banks", kPageFont, 24.0f, 0xFFFFFFFFu);
+    image->DrawTextAt(430.0f, 142.0f, "Types", kPageFont, 24.0f, 0xFFFFFFFFu);
+    image->DrawTextAt(818.0f, 142.0f, "Programs", kPageFont, 24.0f, 0xFFFFFFFFu);
+    image->DrawTextAt(818.0f, 53.0f, "Preview", kPageFont, 24.0f, 0xFFFFFFFFu);
+    image->SetFillColour(0xFFF0F0F0u);
+    image->FillRect(1055, 91, 300, 2);
+}
+
+void CZ7163LayerBrowser::RefreshAll(bool now)
+{
+    Paint();
+    FillBankList(true);
+    FillTypeList(true);
+    RefillProgramList(false);
+    for (CVQ6CtrlList* list : m_pLists)
+        if (list)
+            list->Refresh(true, now);
+    for (CVQ6CtrlScrollBar* bar : m_pScrollBars)
+        if (bar)
+            bar->Refresh(true, now);
+}
+
+void CZ7163LayerBrowser::ScrollListTo(int32_t n, int32_t line)
+{
+    CVQ6CtrlList* list = GetList(n);
+    CVQ6CtrlScrollBar* bar = GetScrollBar(n);
+    if (!list || !bar)
+        return;
+    list->ScrollToLine(line);
+    list->InvalidateItems();
+    bar->SetValue(list->GetTopLine(), true);
+}
+
+void CZ7163LayerBrowser::SelectRowWithKey(int32_t n, int32_t key)
+{
+    CVQ6CtrlList* list = GetList(n);
+    CVQ6CtrlScrollBar* bar = GetScrollBar(n);
+    if (!list || !bar)
+        return;
+    bar->SetMax(std::max(list->GetCount() - kVisibleRows, 0), true);
+    for (int32_t i = 0; i < list->GetCount(); ++i)
+    {
+        if (list->GetItem(i)->userValue == key)
+        {
+            list->SetItemSelected(i, true);
+            list->EnsureVisible(i, 0);
+            list->InvalidateItems();
+            bar->SetValue(list->GetTopLine(), true);
+            return;
+        }
+    }
+    ScrollListTo(n, 0);
+}
+
+void CZ7163LayerBrowser::FillBankList(bool redraw)
+{
+    CVQ6CtrlList* list = GetList(kBankList);
+    CVQ6CtrlScrollBar* bar = GetScrollBar(kBankList);
+    if (!list || !bar)
+        return;
+    list->RemoveAllItems();
+    bar->SetMax(0, redraw);
+    bar->SetValue(0, redraw);
+    const char* fixed[] = {"All", "Favorite", "Program Change", "--------"};
+    for (int32_t row = 0; row < 4; ++row)
+    {
+        TgxListItem* item = list->InsertItem(row);
+        item->SetText(fixed[row]);
+        item->userValue = row;
+        item->SetVisible(row != kBankGap);
+        item->SetEnabled(row != kBankGap);
+    }
+    if (SoundDatasource* library = Library())
+    {
+        for (int32_t b = 0; b < library->GetBankCount(); ++b)
+        {
+            TgxListItem* item = list->InsertItem(list->GetCount());
+            if (!item)
+                break;
+            item->SetText(library->GetBankName(b).c_str());
+            item->userValue = kFirstBank + b;
+        }
+    }
+    SelectRowWithKey(kBankList, m_iBankRow);
+}
+
+void CZ7163LayerBrowser::FillTypeList(bool redraw)
+{
+    CVQ6CtrlList* list = GetList(kTypeList);
+    CVQ6CtrlScrollBar* bar = GetScrollBar(kTypeList);
+    if (!list || !bar)
+        return;
+    list->RemoveAllItems();
+    bar->SetMax(0, redraw);
+    bar->SetValue(0, redraw);
+    TgxListItem* all = list->InsertItem(0);
+    all->SetText("All");
+    all->userValue = SoundDatasource::kAllTags;
+    for (int32_t position = 0; position < VQ6::GetProgramTagCount(); ++position)
+    {
+        const char* name = VQ6::GetProgramTagLongName(position);
+        const int32_t id = VQ6::FindProgramTagIdByLongName(name);
+        if (id < 0)
+            continue;
+        TgxListItem* item = list->InsertItem(list->GetCount());
+        item->SetText(name);
+        item->userValue = id;
+    }
+    SelectRowWithKey(kTypeList, m_iTypeFilter);
+}
+
+void CZ7163LayerBrowser::AddProgramRow(int32_t row, const SoundItem& sound, const std::string& text)
+{
+    CVQ6CtrlList* list = GetList(kProgramList);
+    if (!list)
+        return;
+    TgxListItem* item = list->InsertItem(row);
+    if (!item)
+        return;
+    item->userData = new SoundItem(sound);
+    item->SetText(text.c_str());
+    item->SetEnabled(true);
+    if (CVQ6CtrlScrollBar* bar = GetScrollBar(kProgramList))
+        bar->SetMax(std::max(list->GetCount() - kVisibleRows, 0), false);
+}
+
+void CZ7163LayerBrowser::RemoveProgramRows()
+{
+    CVQ6CtrlList* list = GetList(kProgramList);
+    if (!list)
+        return;
+    for (int32_t i = 0; i < list->GetCount(); ++i)
+    {
+        TgxListItem* item = list->GetItem(i);
+        delete RowSoundOf(item);
+        item->userData = nullptr;
+    }
+    list->RemoveAllItems();
+}
+
+bool CZ7163LayerBrowser::FillProgramList(int32_t bankRow, int32_t typeFilter, int32_t* rowCounter)
+{
+    SoundDatasource* library = Library();
+    if (!library)
+        return false;
+    int32_t counter = rowCounter ? *rowCounter : 0;
+    const int32_t before = counter;
+    auto typeMatches = [typeFilter](const SoundItem& s) {
+        return typeFilter == SoundDatasource::kAllTags || s.tag == typeFilter;
+    };
+    SoundItem sound;
+    if (bankRow == kBankProgramChange)
+    {
+        const SoundIndexList* map = library->GetList(SoundDatasource::kListProgramChange);
+        for (int32_t n = 0; n < SoundDatasource::kNumProgramChanges; ++n)
+        {
+            const int32_t index = map ? map->Get(n) : -1;
+            if (index >= 0 && library->GetItem(index, sound))
+            {
+                AddProgramRow(counter++, sound, std::to_string(n) + " : " + sound.name);
+            }
+            else
+            {
+                SoundItem empty;
+                empty.index = -1;
+                empty.name = "(empty)";
+                AddProgramRow(counter++, empty, std::to_string(n) + " : (empty)");
+            }
+        }
+    }
+    else if (bankRow == kBankAll || bankRow == kBankFavorite)
+    {
+        const SoundIndexList* keys =
+            library->GetList(bankRow == kBankAll ? SoundDatasource::kListAll : SoundDatasource::kListFavorites);
+        for (int32_t i = 0; keys && i < keys->Size(); ++i)
+            if (library->GetItem(keys->Get(i), sound) && typeMatches(sound))
+                AddProgramRow(counter++, sound, sound.name);
+    }
+    else if (bankRow >= kFirstBank)
+    {
+        const SoundIndexList* keys = library->GetList(SoundDatasource::kListAll);
+        for (int32_t i = 0; keys && i < keys->Size(); ++i)
+            if (library->GetItem(keys->Get(i), sound) && sound.bank == bankRow - kFirstBank && typeMatches(sound))
+                AddProgramRow(counter++, sound, sound.name);
+    }
+    if (rowCounter)
+        *rowCounter = counter;
+    return counter > before;
+}
+
+void CZ7163LayerBrowser::RefillProgramList(bool redraw)
+{
+    CVQ6CtrlList* list = GetList(kProgramList);
+    CVQ6CtrlScrollBar* bar = GetScrollBar(kProgramList);
+    if (!list || !bar)
+        return;
+    RemoveProgramRows();
+    bar->SetMax(0, redraw);
+    bar->SetValue(0, redraw);
+    int32_t counter = 0;
+    if (!FillProgramList(m_iBankRow, m_iTypeFilter, &counter))
+        RemoveProgramRows();
+    m_iSelectedProgramRow = -1;
+    for (int32_t i = 0; i < list->GetCount(); ++i)
+    {
+        TgxListItem* item = list->GetItem(i);
+        const SoundItem* sound = RowSoundOf(item);
+        item->SetEnabled(sound && sound->index >= 0);
+        if (sound && sound->index >= 0 && sound->index == m_iCurrentSound && m_iSelectedProgramRow < 0)
+            m_iSelectedProgramRow = i;
+    }
+    if (m_iSelectedProgramRow >= 0)
+    {
+        list->SetItemSelected(m_iSelectedProgramRow, true);
+        list->EnsureVisible(m_iSelectedProgramRow, 0);
+        list->InvalidateItems();
+        bar->SetValue(list->GetTopLine(), redraw);
+    }
+    else
+        ScrollListTo(kProgramList, 0);
+}
+
+const SoundItem* CZ7163LayerBrowser::RowSound(int32_t row) const
+{
+    CVQ6CtrlList* list = GetList(kProgramList);
+    return list ? RowSoundOf(list->GetItem(row)) : nullptr;
+}
+
+void CZ7163LayerBrowser::SelectSound(const SoundItem& item)
+{
+    m_iCurrentSound = item.index;
+    AuditionPlayer* player = m_pAudition ? m_pAudition->GetAuditionPlayer() : nullptr;
+    const bool playing = player && player->IsPlaying();
+    if (playing)
+        player->Stop(true);
+    if (m_pSounds)
+        m_pSounds->SelectSound(item.index);
+    if (playing)
+        player->Play(true);
+}
+
+void CZ7163LayerBrowser::OnListSelect(int32_t n, int32_t state, TgxListItem* item)
+{
+    CVQ6CtrlList* list = GetList(n);
+    if (!list || !item)
+        return;
+    if (n == kProgramList)
+    {
+        const SoundItem* sound = RowSoundOf(item);
+        if (!sound || sound->index < 0)
+            return;
+        m_iSelectedProgramRow = item->index;
+        if (state == 0)
+        {
+            list->SetItemSelected(item->index, false);
+            return;
+        }
+        if (list->GetFirstSelected() < 0)
+        {
+            list->SetItemSelected(item->index, true);
+            SelectSound(*sound);
+        }
+        return;
+    }
+    if (state != 1)
+        return;
+    if (n == kTypeList)
+    {
+        m_iTypeFilter = item->userValue;
+        if (SoundDatasource* library = Library())
+        {
+            bool known = m_iTypeFilter == SoundDatasource::kAllTags;
+            for (const SoundTag& tag : library->tags)
+                known = known || tag.id == m_iTypeFilter;
+            if (known)
+                library->tagFilter = m_iTypeFilter;
+        }
+        for (int32_t i = 0; i < list->GetCount(); ++i)
+            list->SetItemSelected(i, i == item->index);
+        if (m_pCallback)
+            m_pCallback->OnBrowserTypeChanged();
+        m_bRefreshPending = true;
+    }
+    else if (n == kBankList)
+    {
+        m_iBankRow = item->index;
+        for (int32_t i = 0; i < list->GetCount(); ++i)
+            list->SetItemSelected(i, i == item->index);
+        m_bRefreshPending = true;
+    }
+}
+
+void CZ7163LayerBrowser::OnListScroll(int32_t n, int32_t line)
+{
+    CVQ6CtrlScrollBar* bar = GetScrollBar(n);
+    if (!bar || line < bar->GetMin() || line > bar->GetMax())
+        return;
+    ScrollListTo(n, line);
+}
+
+void CZ7163LayerBrowser::OnValueChanged(CTgxControl* control, int32_t value)
+{
+    for (int32_t n = 0; n < kListCount; ++n)
+        if (control == m_pScrollBars[n])
+            OnListScroll(n, value);
+}
+
+bool CZ7163LayerBrowser::OnNotify(CTgxControl* control, int32_t code, int32_t index, void* data)
+{
+    int32_t n = -1;
+    for (int32_t i = 0; i < kListCount; ++i)
+        if (control == m_pLists[i])
+            n = i;
+    if (n < 0)
+        return false;
+    switch (code)
+    {
+    case kTgxListSelect: OnListSelect(n, index, static_cast<TgxListItem*>(data)); break;
+    case kTgxListActivate:
+        if (n == kProgramList)
+        {
+            const SoundItem* sound = RowSound(index);
+            if (sound && sound->index >= 0 && m_pCallback)
+                m_pCallback->OnBrowserClose();
+        }
+        break;
+    case kTgxListMovedOutOfView: OnListScroll(n, index); break;
+    case kTgxListContextMenu:
+        if (n == kProgramList && data)
+            ShowProgramMenu(index, *static_cast<const TgxPoint*>(data));
+        break;
+    default: break;
+    }
+    return true;
+}
+
+std::vector<CZ7163LayerBrowser::MenuItem> CZ7163LayerBrowser::BuildProgramMenu(int32_t row)
+{
+    std::vector<MenuItem> menu;
+    SoundDatasource* library = Library();
+    if (!library)
+        return menu;
+    const SoundItem* sound = RowSound(row);
+    const int32_t index = sound ? sound->index : -1;
+    const SoundIndexList* favourites = library->GetList(SoundDatasource::kListFavorites);
+    const bool favourite = favourites && index >= 0 && favourites->Contains(index);
+    auto favouriteItem = [&] {
+        return favourite ? MenuItem{"Already favorited", kCmdFavorite, false, {}}
+                         : MenuItem{"Favorite", kCmdFavorite, true, {}};
+    };
+    auto programChangeItem = [&] {
+        MenuItem item{"Add to Program Change", kCmdAddProgramChange, true, {}};
+        SoundItem mapped;
+        for (int32_t n = 0; n < SoundDatasource::kNumProgramChanges; ++n)
+        {
+            const int32_t at = library->GetProgramChangeSound(n);
+            std::string text = std::to_string(n + 1);
+            text += at >= 0 && library->GetItem(at, mapped) ? " " + mapped.name : " (empty)";
+            item.sub.push_back(MenuItem{text, kCmdProgramChangeBase + n, true, {}});
+        }
+        return item;
+    };
+    switch (m_iBankRow)
+    {
+    case kBankAll:
+        menu.push_back(favouriteItem());
+        menu.push_back(programChangeItem());
+        break;
+    case kBankFavorite:
+        menu.push_back(MenuItem{"Remove from Favorite", kCmdRemoveFavorite, true, {}});
+        menu.push_back(programChangeItem());
+        break;
+    case kBankProgramChange:
+        if (index >= 0)
+        {
+            menu.push_back(favouriteItem());
+            menu.push_back(MenuItem{"Remove from Program Change", kCmdRemoveProgramChange, true, {}});
+        }
+        break;
+    default: break;
+    }
+    return menu;
+}
+
+void CZ7163LayerBrowser::RunProgramCommand(int32_t row, int32_t command)
+{
+    SoundDatasource* library = Library();
+    const SoundItem* sound = RowSound(row);
+    const int32_t index = sound ? sound->index : -1;
+    if (!library)
+        return;
+    SoundIndexList* favourites = library->GetList(SoundDatasource::kListFavorites);
+    if (command == kCmdFavorite)
+    {
+        if (favourites && index >= 0 && !favourites->Contains(index))
+            favourites->Add(index);
+    }
+    else if (command == kCmdRemoveFavorite)
+    {
+        for (int32_t i = 0; favourites && i < favourites->Size(); ++i)
+            if (favourites->Get(i) == index)
+            {
+                favourites->RemoveAt(i);
+                break;
+            }
+        RefillProgramList(false);
+    }
+    else if (command == kCmdRemoveProgramChange)
+    {
+        library->SetProgramChangeSound(row, -1);
+        RefillProgramList(false);
+    }
+    else if (command >= kCmdProgramChangeBase && command < kCmdProgramChangeBase + SoundDatasource::kNumProgramChanges)
+    {
+        if (index >= 0)
+            library->SetProgramChangeSound(command - kCmdProgramChangeBase, index);
+    }
+}
+
+void CZ7163LayerBrowser::ShowProgramMenu(int32_t row, const TgxPoint& point)
+{
+    CVQ6CtrlList* list = GetList(kProgramList);
+    if (!list)
+        return;
+    // Where no row lies under the pointer there is nothing to act on: no menu.
+    TgxListItem* item = list->GetItem(row);
+    if (!item)
+        return;
+    const std::vector<MenuItem> model = BuildProgramMenu(row);
+    if (model.empty())
+        return;
+    item->SetHighlighted(true);
+    list->Refresh(true, true);
+
+    std::vector<std::unique_ptr<CTgxPopupMenu>> subs;  // outlive the menu that shows them
+    CTgxPopupMenu menu;
+    menu.Create();
+    for (size_t i = 0; i < model.size(); ++i)
+    {
+        const auto position = static_cast<int32_t>(i);
+        menu.InsertItem(position, model[i].command, model[i].text.c_str(), 0);
+        menu.EnableItem(position, model[i].enabled);
+        if (!model[i].sub.empty())
+        {
+            auto sub = std::make_unique<CTgxPopupMenu>();
+            sub->Create();
+            for (size_t k = 0; k < model[i].sub.size(); ++k)
+                sub->InsertItem(static_cast<int32_t>(k), model[i].sub[k].command, model[i].sub[k].text.c_str(), 0);
+            menu.SetSubMenu(position, sub.get());
+            subs.push_back(std::move(sub));
+        }
+    }
+    const float scale = m_pCallback ? m_pCallback->GetViewScale() : 1.0f;
+    const auto x = static_cast<int32_t>(static_cast<float>(GetRect().left + point.x) * scale);
+    const auto y = static_cast<int32_t>(static_cast<float>(GetRect().top + point.y) * scale);
+    const int32_t command = menu.Track(x, y, GetWindow());
+
+    if (CVQ6CtrlList* again = GetList(kProgramList); again && again->GetItem(row))
+    {
+        again->GetItem(row)->SetHighlighted(false);
+        again->SetNeedsDraw(true);
+    }
+    RunProgramCommand(row, command);
+}
+
+bool CZ7163LayerBrowser::GetListRowPoint(int32_t n, int32_t row, int32_t* x, int32_t* y) const
+{
+    CVQ6CtrlList* list = GetList(n);
+    if (!list || row < list->GetTopLine() || row >= list->GetTopLine() + kVisibleRows || row >= list->GetCount())
+        return false;
+    *x = list->m_rect.left + 40;
+    *y = list->m_rect.top + static_cast<int32_t>(list->m_fCellHeight) * (row - list->GetTopLine()) +
+         static_cast<int32_t>(list->m_fCellHeight) / 2;
+    return true;
+}
+
+}  // namespace trov::z7163
