@@ -8,6 +8,21 @@
 #include <cstdlib>
 #include <cstring>
 
+// The leak checker of the address sanitizer does not look into mappings of
+// our own: a resident block is shown to it, so that what the block points to
+// is not reported as lost.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BREVILON_LEAK_CHECKER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define BREVILON_LEAK_CHECKER 1
+#endif
+#if defined(BREVILON_LEAK_CHECKER)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace brevilon::sys {
 
 void* AlignedAlloc(size_t size, size_t alignment)
@@ -99,6 +114,9 @@ void* ResidentAlloc(size_t size, size_t alignment)
     }
     ResidentHeader header{mapping, length};
     std::memcpy(block - sizeof header, &header, sizeof header);
+#if defined(BREVILON_LEAK_CHECKER)
+    __lsan_register_root_region(mapping, length);
+#endif
     return block;
 }
 
@@ -108,6 +126,9 @@ void ResidentFree(void* p)
         return;
     ResidentHeader header{};
     std::memcpy(&header, static_cast<unsigned char*>(p) - sizeof header, sizeof header);
+#if defined(BREVILON_LEAK_CHECKER)
+    __lsan_unregister_root_region(header.mapping, header.length);
+#endif
     munmap(header.mapping, header.length);
 }
 
