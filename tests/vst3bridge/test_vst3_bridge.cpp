@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "VST3Wrapper/BridgeFactory.h"
+#include "VST3Wrapper/BridgeText.h"
 #include "VST3Wrapper/Vst2HostContext.h"
 #include "VST3Wrapper/Vst2To3BridgePlugin.h"
 #include "pluginterfaces/vst/ivstunits.h"
@@ -143,6 +144,43 @@ protected:
     brevilon::test::TempHome home_;
     ScopedEnv pluginDir_{"BREVILON_PLUGIN_DIR", BRIDGE_PROBE_DIR};
 };
+
+// ---------------------------------------------------------------------------
+// Texts for the host
+
+TEST(BridgeText, Utf8BecomesUtf16CutAt127UnitsOnACharacterBoundary)
+{
+    struct Case
+    {
+        std::string in;
+        std::u16string out;
+    };
+    const std::string long200(200, 'a');
+    std::string emojis;
+    for (int i = 0; i < 64; ++i)
+        emojis += "\xF0\x9F\x8E\xB9";  // U+1F3B9, two units each
+    std::u16string emojiUnits;
+    for (int i = 0; i < 63; ++i)
+        emojiUnits += u"\U0001F3B9";
+    const Case cases[] = {
+        {"Ch1 CC#007", u"Ch1 CC#007"},
+        {"\xC2\xB1" "12 dB", u"\u00B1" "12 dB"},
+        {long200, std::u16string(127, u'a')},
+        {emojis, emojiUnits},  // 126 units: the 64th pair would not fit
+        {"a\xFF" "b", u"a\uFFFD" "b"},
+        {"a\xE2\x82", u"a\uFFFD\uFFFD"},     // cut short
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},        // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {std::string("ab\0cd", 5), u"ab"},
+    };
+    for (const Case& c : cases)
+    {
+        String128 out;
+        std::memset(out, 0x55, sizeof out);
+        trov::vst3wrapper::CopyUtf8ToString128(c.in, out);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(out)), c.out) << c.in.substr(0, 20);
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Factory and class
