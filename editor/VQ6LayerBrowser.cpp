@@ -172,7 +172,6 @@ bool CZ7163LayerBrowser::CreateScrollBars()
     const int32_t W = GetPageWidth();
     const int32_t H = GetPageHeight();
     const int32_t xs[kListCount] = {W - 106, 372, 732};
-    const int32_t bgs[kListCount][2] = {{264, 423}, {372, 150}, {732, 150}};
     for (int32_t n = 0; n < kListCount; ++n)
     {
         VQ6ScrollBarParam param;
@@ -180,8 +179,9 @@ bool CZ7163LayerBrowser::CreateScrollBars()
         param.y = kListTop;
         param.w = 20;
         param.h = H - 255;
-        param.bgX = bgs[n][0];
-        param.bgY = bgs[n][1];
+        // The backdrop under the bar is the bar's own place.
+        param.bgX = param.x;
+        param.bgY = param.y;
         param.pBackground = m_pBackdrop ? m_pBackdrop->GetBitmap() : nullptr;
         param.pArrows = m_pImages ? m_pImages->GetBitmap(CZ7163BrowserResource::kScrollBarArrows) : nullptr;
         param.page = kVisibleRows;

@@ -370,7 +370,8 @@ void CVQ6CtrlProgramList::PaintItem(CTgxOffscreenContext* image, TgxListItem* it
     const int32_t left = ix + m_iTextX;
     const char* tag = sound->tag == -1 ? "No tag" : VQ6::GetProgramTagNameById(sound->tag);
     image->DrawTextAligned(left, iy + h / 4, t, h / 2, sound->name, kListFont, m_fTextSize, colour, 0);
-    image->DrawTextAligned(left + t, iy + h / 4, t, h / 2, tag ? tag : "", kListFont, m_fTextSize, colour, 0);
+    // The tag keeps the first half of its column: the info text takes the second.
+    image->DrawTextAligned(left + t, iy + h / 4, t / 2, h / 2, tag ? tag : "", kListFont, m_fTextSize, colour, 0);
     image->DrawTextAligned(left + t + t / 2, iy + h / 4, t / 2, h / 2, sound->info1, kListFont, m_fTextSize, colour,
                            0);
 }

@@ -147,17 +147,17 @@ TEST_F(BrowserListTest, ProgramRowsShowNameTagAndInfoOfTheirSound)
 
     DrawRecorder rec(200, 20);
     list.PaintItem(&rec, list.GetItem(0), 0, 200, 20);
-    // t = (200 - 20 - 3) / 2 = 88: name, tag, info over the tag column's second half.
+    // t = (200 - 20 - 3) / 2 = 88: name, tag in the first half of its column, info in the second.
     const Events boxed = rec.Only("Boxed");
     ASSERT_EQ(boxed.size(), 3u);
     EXPECT_EQ(boxed[0], "Boxed 'Warm Pad' 23,5 88x10 Arial 24 #FFFFFFFF align 0");
     EXPECT_EQ(boxed[1].substr(0, 7), "Boxed '");
-    EXPECT_NE(boxed[1].find("' 111,5 88x10"), std::string::npos) << boxed[1];
+    EXPECT_NE(boxed[1].find("' 111,5 44x10"), std::string::npos) << "the tag column ends where the info begins";
     EXPECT_EQ(boxed[2], "Boxed 'by us' 155,5 44x10 Arial 24 #FFFFFFFF align 0");
     rec.Take();
 
     list.PaintItem(&rec, list.GetItem(1), 1, 200, 20);
-    EXPECT_EQ(rec.Only("Boxed")[1], "Boxed 'No tag' 111,5 88x10 Arial 24 #FFFFFFFF align 0");
+    EXPECT_EQ(rec.Only("Boxed")[1], "Boxed 'No tag' 111,5 44x10 Arial 24 #FFFFFFFF align 0");
     for (const std::string& call : rec.Only("Boxed"))
         EXPECT_EQ(call.find("Row 1"), std::string::npos) << "the row's own text is not drawn";
 
