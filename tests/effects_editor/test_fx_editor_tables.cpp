@@ -376,6 +376,23 @@ TEST_F(FxEditorTables, DryWetRingAndOnOffLed)
     panel->Destroy();
 }
 
+TEST_F(FxEditorTables, HoverPostsTheParameterHint)
+{
+    auto panel = Panel();
+    unit->host.calls.clear();
+    // Over the type LCD: the hint of parameter 15; over the background: none.
+    panel->OnMouseMoveHook(panel->GetLcd(2), 5, 5, 0);
+    EXPECT_EQ(panel->GetHintedParameter(), 15);
+    panel->OnMouseMove(nullptr, 600, 170, 0);
+    EXPECT_EQ(panel->GetHintedParameter(), -1);
+    std::vector<VstIntPtr> hinted;
+    for (const HostCall& c : unit->HostCalls(audioMasterVendorSpecific))
+        if (c.index == kFxHostParameterHint)
+            hinted.push_back(c.value);
+    EXPECT_EQ(hinted, (std::vector<VstIntPtr>{15, -1}));
+    panel->Destroy();
+}
+
 TEST_F(FxEditorTables, PopupAmountAndSource)
 {
     CZ7163FxKinetraLayer popup(&Unit(), 0, CZ7163FxVstEditor::SharedImages());
