@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets: valid data of every kind the
 // targets read, made by the system's own writers where it has one.
 //   brevilon_fuzz_seeds <folder>   writes <folder>/<target>/<seed>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "framework/TgxBmp.h"
 #include "framework/TgxPreferences.h"
+#include "framework/TgxSeqPlayer.h"
 #include "plugin/VQ6BrowserDatasource.h"
 #include "plugin/VQ6DataFolders.h"
 #include "plugin/VQ6Records.h"
@@ -306,6 +308,77 @@ void Vst3StateSeeds(const std::string& dir)
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
 
+// ---- MIDI event lists into the synthesizer --------------------------------
+
+// Collects what the sequence player sends, as events of the plugin_midi input.
+class EventListWriter : public CTgxSeqPlayerListener
+{
+public:
+    std::vector<uint8_t> events;
+    int count = 0;
+
+    bool OnSeqPlayerMidi(const uint8_t* bytes, int32_t length, int32_t) override
+    {
+        if (count == 48)
+            return true;
+        const int offset = std::min(count * 5, 255);
+        events.insert(events.end(), {bytes[0], uint8_t(offset), 0, 0, length > 1 ? bytes[1] : uint8_t(0),
+                                     length > 2 ? bytes[2] : uint8_t(0)});
+        ++count;
+        return true;
+    }
+};
+
+void PluginMidiSeeds(const std::string& dir)
+{
+    // Audition phrases as a host would send them, half a second of each per
+    // block of 256 frames.
+    for (const int phrase : {0, 24, 36, 59})
+    {
+        const auto resource = TgxLoadResource("MIDI", 500 + phrase);
+        CTgxSeqPlayer player;
+        EventListWriter writer;
+        player.SetListener(&writer);
+        player.SetSampleRate(48000.0f);
+        if (!player.LoadFromMemory(TgxLockResource(resource), TgxSizeofResource(resource)))
+            continue;
+        player.Start();
+        std::vector<uint8_t> seed;
+        for (int block = 0; block < 8; ++block)
+        {
+            writer.events.clear();
+            writer.count = 0;
+            player.Process(24000);
+            seed.insert(seed.end(), {255, uint8_t(writer.count)});
+            seed.insert(seed.end(), writer.events.begin(), writer.events.end());
+        }
+        player.SetListener(nullptr);
+        WriteSeed(dir, "audition_" + std::to_string(phrase), seed);
+    }
+    // What hosts also send: SysEx, events of other types, byte sizes that
+    // differ from the struct's, offsets outside the block, the mode messages
+    // and a program change, in blocks of odd lengths.
+    const std::vector<uint8_t> odd = {
+        99, 6,
+        0x90, 0, 0, 0, 60, 100,
+        0x90, 200, 0, 0xF0, 64, 90,        // past the block, 16 bytes short
+        0xF0, 10, 0, 0, 6, 0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7,
+        0xFF, 0xF6, 0xFF, 8, 1, 0x90, 67, 80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0xB0, 0, 0x80, 0, 64, 127,         // a negative offset
+        0xE0, 3, 0, 0, 0x7F, 0x7F,
+        0, 4,
+        0xB0, 0, 0, 0, 1, 90,
+        0xC0, 1, 0, 0, 2, 0,
+        0xB0, 2, 0, 0, 123, 0,
+        0xB0, 3, 0, 0, 121, 0,
+        255, 3,
+        0xD0, 0, 0, 0, 70, 0,
+        0x80, 9, 0, 0, 60, 0,
+        0xB0, 10, 0, 0, 120, 0,
+    };
+    WriteSeed(dir, "odd_events", odd);
+}
+
 }  // namespace
 
 // ---- dropped uri-lists and clipboard blocks ------------------------------------
@@ -338,5 +411,6 @@ int main(int argc, char** argv)
     PluginChunkSeeds(root + "/plugin_chunk");
     DropClipboardSeeds(root + "/drop_clipboard");
     Vst3StateSeeds(root + "/vst3_state");
+    PluginMidiSeeds(root + "/plugin_midi");
     return 0;
 }
