@@ -70,6 +70,8 @@ struct EventBlock
         storage.assign(count, {});
         dumps.assign(count, {});
         auto* events = reinterpret_cast<VstEvents*>(list.data());
+        // The list runs past the struct's declared two entries.
+        VstEvent** entries = &events->events[0];
         events->numEvents = 0;
         for (size_t e = 0; e < count && in.Left() > 0; ++e)
         {
@@ -114,7 +116,7 @@ struct EventBlock
                 m->midiData[1] = char(in.Byte());
                 m->midiData[2] = char(in.Byte());
             }
-            events->events[e] = reinterpret_cast<VstEvent*>(bytes.data());
+            entries[e] = reinterpret_cast<VstEvent*>(bytes.data());
             events->numEvents = VstInt32(e + 1);
         }
         return events;
