@@ -438,6 +438,25 @@ public:
     // Factory program 0-19 into the edit buffer.
     bool LoadFactoryProgram(int32_t n);
 
+    // ---- section records for copy, paste and swap (VQ6Sections.cpp)
+    // Getters return the record's size (16, 16, 24), 0 for a section number
+    // outside its range. Pasters ignore such numbers; values that are not
+    // numbers take the default, all are clamped to 0..1; records with bad
+    // texts or non-numbers inside are refused (false). Each paste applies
+    // the whole edit buffer.
+    int32_t GetVcoSettings(float* out, int32_t n);
+    int32_t GetEgSettings(float* out, int32_t n);
+    int32_t GetMgSettings(float* out, int32_t n);
+    void PasteVcoSettings(const void* record, int32_t n);
+    void PasteEgSettings(const void* record, int32_t n);
+    void PasteMgSettings(const void* record, int32_t n);
+    bool PasteEffectProgram(const void* record, int32_t n);
+    // verify: the program-chunk header check first.
+    bool PasteProgram(const void* record, std::size_t size, bool verify);
+    bool PasteBank(const void* record, std::size_t size);
+    void SwapEgSettings();
+    void SwapMgSettings();
+
     // ---- sound library and audition
     trov::z7163::SoundDatasource* GetSoundList() override { return m_pSoundList; }
     trov::z7163::AuditionPlayer* GetAuditionPlayer() override { return m_pAuditionPlayer; }
@@ -506,6 +525,11 @@ private:
     void OnCompareChanged(bool on);
     void OnAuditionRiffChanged(int32_t phrase);
     void FollowHostTempo(bool auditionPlaying);
+    // Sections (VQ6Sections.cpp).
+    int32_t GetSectionValues(int32_t first, int32_t count, float* out);
+    void PasteSectionValues(int32_t first, int32_t count, const void* record);
+    void ApplyPastedEditBuffer();
+    void SwapSections(int32_t first, int32_t count);
     // Chunks and selection (VQ6Chunks.cpp, VQ6ProgramSelect.cpp).
     VstInt32 BuildBankChunk(void** data);
     bool SelectSoundInCategory(bool forward);
