@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "tests/common/temp_home.h"
@@ -200,6 +203,51 @@ TEST(JuceVst2Hosting, StateTravelsThroughTheInstrumentsChunks)
     EXPECT_EQ(second->getParameters()[24]->getValue(), cutoff);
     first->releaseResources();
     second->releaseResources();
+}
+
+// An fxp the build wrote (a factory program) loads through JUCE's preset
+// reader, and the state JUCE saves is an fxb in the layout our own reader
+// takes: "CcnK", "FBCh", "RZQW", the chunk size at 156 and the chunk after.
+TEST(JuceVst2Hosting, LoadsOurFxpAndSavesAnFxbOfOurLayout)
+{
+    brevilon::test::TempHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::VSTPluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, BREVILON_PLUGIN_LIBRARY);
+    ASSERT_EQ(found.size(), 1);
+    juce::String error;
+    std::unique_ptr<juce::AudioPluginInstance> plugin =
+        format.createInstanceFromDescription(*found[0], 48000.0, 256, error);
+    ASSERT_NE(plugin, nullptr) << error;
+    plugin->prepareToPlay(48000.0, 256);
+
+    juce::MemoryBlock fxp;
+    ASSERT_TRUE(juce::File(BREVILON_FACTORY_PROGRAM_FOLDER "/factory_307.fxp").loadFileAsData(fxp));
+    ASSERT_EQ(fxp.getSize(), 1500u);
+    float cutoff = 0.0f;
+    std::memcpy(&cutoff, static_cast<const char*>(fxp.getData()) + 60 + 944 + 24 * 4, sizeof cutoff);
+    ASSERT_NE(plugin->getParameters()[24]->getValue(), cutoff);
+    ASSERT_TRUE(juce::VSTPluginFormat::loadFromFXBFile(plugin.get(), fxp.getData(), fxp.getSize()));
+    EXPECT_EQ(plugin->getParameters()[24]->getValue(), cutoff);
+    EXPECT_EQ(plugin->getProgramName(plugin->getCurrentProgram()).isNotEmpty(), true);
+
+    juce::MemoryBlock fxb;
+    ASSERT_TRUE(juce::VSTPluginFormat::saveToFXBFile(plugin.get(), fxb, true));
+    const auto* b = static_cast<const uint8_t*>(fxb.getData());
+    ASSERT_GT(fxb.getSize(), 160u);
+    EXPECT_EQ(std::memcmp(b, "CcnK", 4), 0);
+    EXPECT_EQ(std::memcmp(b + 8, "FBCh", 4), 0);
+    EXPECT_EQ(std::memcmp(b + 16, "RZQW", 4), 0);
+    const uint32_t chunk = (uint32_t{b[156]} << 24) | (uint32_t{b[157]} << 16) | (uint32_t{b[158]} << 8) | b[159];
+    EXPECT_EQ(chunk, fxb.getSize() - 160);
+    // And it restores the program into a second instance.
+    std::unique_ptr<juce::AudioPluginInstance> second =
+        format.createInstanceFromDescription(*found[0], 48000.0, 256, error);
+    ASSERT_NE(second, nullptr) << error;
+    ASSERT_TRUE(juce::VSTPluginFormat::loadFromFXBFile(second.get(), fxb.getData(), fxb.getSize()));
+    EXPECT_EQ(second->getParameters()[24]->getValue(), cutoff);
+    plugin->releaseResources();
 }
 
 }  // namespace
