@@ -6,6 +6,7 @@
 // state.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -41,6 +42,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
     effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
     g_plugin = static_cast<VQ6::CVQ6Vst*>(AudioEffect::fromAEffect(effect));
+    // Closed at exit, before the library's own objects go, so that the leak
+    // check sees nothing of it.
+    static AEffect* s_effect = effect;
+    std::atexit([] { s_effect->dispatcher(s_effect, effClose, 0, 0, nullptr, 0.0f); });
     g_baseline = Chunk(false);
     FUZZ_CHECK(g_plugin->SetChunkData(g_baseline.data(), VstInt32(g_baseline.size()), false) == 1,
                "the plugin refuses its own bank chunk");

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,76 @@ void PluginChunkSeeds(const std::string& dir)
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
 
+// ---- the synthesizer's files and clipboard records ------------------------------
+
+std::vector<uint8_t> Tagged(uint8_t tag, const void* data, size_t size)
+{
+    std::vector<uint8_t> out = {tag};
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), bytes, bytes + size);
+    return out;
+}
+
+void PluginFileSeeds(const std::string& dir)
+{
+    AEffect* effect = VQ6::PluginEntry(&QuietHost);
+    if (!effect)
+        return;
+    auto* plugin = static_cast<VQ6::CVQ6Vst*>(AudioEffect::fromAEffect(effect));
+    plugin->setParameter(24, 0.3f);
+    plugin->SetProgramName("Seed");
+    VQ6::ProgramRecord program;
+    plugin->GetProgramFileImage(program);
+    WriteSeed(dir, "program", Tagged(2, &program, sizeof program));
+    auto bank = std::make_unique<VQ6::BankRecord>(plugin->Data().banks[0]);
+    bank->header = VQ6::MakeHeader(VQ6::kKindBank, sizeof *bank);
+    WriteSeed(dir, "bank", Tagged(1, bank.get(), sizeof *bank));
+    VQ6::GlobalRecord global;
+    plugin->GetGlobalFileImage(global);
+    WriteSeed(dir, "global", Tagged(3, &global, sizeof global));
+    VQ6::ControllerMapRecord map;
+    plugin->GetControllerMapImage(map);
+    WriteSeed(dir, "controller_map", Tagged(4, &map, sizeof map));
+    auto all = std::make_unique<VQ6::AllDataRecord>(plugin->Data());
+    all->header = VQ6::MakeHeader(VQ6::kKindAllData, sizeof *all);
+    WriteSeed(dir, "all_data", Tagged(0, all.get(), sizeof *all));
+
+    VQ6::ProgramRecord chunk;
+    plugin->GetProgramRecord(chunk, true);
+    static uint8_t fxp[VQ6::CVQ6Vst::kFxpImageSize];
+    VQ6::CVQ6Vst::BuildFxpImage(chunk, fxp);
+    WriteSeed(dir, "fxp", Tagged(6, fxp, sizeof fxp));
+    void* data = nullptr;
+    const VstInt32 size = plugin->GetChunkData(&data, false);
+    std::vector<uint8_t> fxb(160, 0);
+    std::memcpy(fxb.data(), "CcnK", 4);
+    std::memcpy(fxb.data() + 8, "FBCh", 4);
+    std::memcpy(fxb.data() + 16, "RZQW", 4);
+    for (int i = 0; i < 4; ++i)
+        fxb[156 + i] = uint8_t(uint32_t(size) >> (24 - 8 * i));
+    fxb.insert(fxb.end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    WriteSeed(dir, "fxb", Tagged(5, fxb.data(), fxb.size()));
+
+    // Sections: tag 7, then section << 4 | number, then the record.
+    float values[6] = {};
+    plugin->GetVcoSettings(values, 0);
+    std::vector<uint8_t> vco = Tagged(7, "\x01", 1);
+    vco.insert(vco.end(), reinterpret_cast<uint8_t*>(values), reinterpret_cast<uint8_t*>(values) + 16);
+    WriteSeed(dir, "section_vco", vco);
+    plugin->GetMgSettings(values, 1);
+    std::vector<uint8_t> mg = Tagged(7, "\x20", 1);
+    mg.insert(mg.end(), reinterpret_cast<uint8_t*>(values), reinterpret_cast<uint8_t*>(values) + 24);
+    WriteSeed(dir, "section_mg", mg);
+    std::vector<uint8_t> fxProgram = Tagged(7, "\x31", 1);
+    const auto* fxBytes = reinterpret_cast<const uint8_t*>(&plugin->Data().edit.fx[0]);
+    fxProgram.insert(fxProgram.end(), fxBytes, fxBytes + sizeof(VQ6::FxProgram));
+    WriteSeed(dir, "section_effect", fxProgram);
+    std::vector<uint8_t> record = Tagged(7, "\x41", 1);
+    record.insert(record.end(), reinterpret_cast<uint8_t*>(&chunk), reinterpret_cast<uint8_t*>(&chunk) + sizeof chunk);
+    WriteSeed(dir, "section_program", record);
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
 // The bridge's state target: a behaviour byte, a piece-size byte, the state.
 void Vst3StateSeeds(const std::string& dir)
 {
@@ -409,6 +480,7 @@ int main(int argc, char** argv)
     EffectUnitSeeds(root);
     SoundLibrarySeeds(root + "/sound_library");
     PluginChunkSeeds(root + "/plugin_chunk");
+    PluginFileSeeds(root + "/plugin_files");
     DropClipboardSeeds(root + "/drop_clipboard");
     Vst3StateSeeds(root + "/vst3_state");
     PluginMidiSeeds(root + "/plugin_midi");
