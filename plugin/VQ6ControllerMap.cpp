@@ -77,10 +77,23 @@ int32_t CVQ6Vst::FindControllerForParam(int32_t parameter) const
 
 void CVQ6Vst::AssignController(int32_t parameter, int32_t controller)
 {
-    if (controller < 0 || controller >= kNumAssignableControllers || parameter < 0 || parameter > kLastProgramParam)
+    if (parameter < 0 || parameter > kLastProgramParam)
         return;
     uint8_t* map = m_data.global.controllerMap.map;
     IVQ6EditorLink& link = EditorLink();
+    // "None" of the assign menu: the parameter keeps no controller.
+    if (controller == kNoParameter)
+    {
+        for (int32_t c = 0; c < kNumAssignableControllers; ++c)
+            if (map[c] == parameter)
+            {
+                map[c] = kNoParameter;
+                link.NotifyControllerAssigned(parameter, kNoParameter);
+            }
+        return;
+    }
+    if (controller < 0 || controller >= kNumAssignableControllers)
+        return;
     // The controller lets go of what it drove ...
     if (map[controller] != kNoParameter)
     {

@@ -192,7 +192,8 @@ public:
     // ---- controller map (VQ6ControllerMap.cpp)
     void ApplyControllerToParam(int32_t controller, int32_t value);
     // Controller c (0-95) drives parameter p; one controller per parameter
-    // and one parameter per controller.
+    // and one parameter per controller. c = 255 (kNoParameter): p loses its
+    // controller.
     void AssignController(int32_t parameter, int32_t controller);
     int32_t FindControllerForParam(int32_t parameter) const;
     int32_t GetControllerMapEntry(int32_t controller) const;
