@@ -15,4 +15,7 @@ public:
     ~CVQ6Preferences() override = default;
 };
 
+// The process's preferences while an instance exists; null otherwise.
+CTgxPreferences* GetPluginPreferences();
+
 }  // namespace VQ6

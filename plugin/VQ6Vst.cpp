@@ -108,6 +108,12 @@ ProcessWideState GetProcessWideState()
             g_pChunkMutex != nullptr};
 }
 
+CTgxPreferences* GetPluginPreferences()
+{
+    std::lock_guard<std::mutex> lock(g_processWideMutex);
+    return g_pPreferences;
+}
+
 uint8_t* GetChunkBuffer()
 {
     return g_pChunkBuffer;
