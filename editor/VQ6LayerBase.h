@@ -1,0 +1,301 @@
+// CVQ6LayerBase: the base of the synthesizer's pages (edit, global,
+// controller map, about). A layer of the editor's window that knows its
+// plugin and its editor and gives every page the same machinery:
+// - the page interface through which the editor delivers values and texts
+//   (all of it on the editor's idle tick or the host's GUI thread, under
+//   the UI lock);
+// - the table queries that tell, for any control (kind, row index), which
+//   parameter it shows and how;
+// - the controller-assign popup shared by all pages and the parameter menus
+//   built from menu tables;
+// - the value formatter, press-and-hold repetition for buttons, a
+//   confirmation box and the loading of files dropped onto a page.
+//
+// Controls carry their kind (a four-character code) as their framework kind
+// and their row in the page's table as their index.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/TgxControl.h"
+#include "editor/skin_bitmap_set.h"
+#include "framework/TgxWindowLayer.h"
+
+class CTgxBmp;
+class CTgxDropData;
+class CTgxPopupMenu;
+
+namespace VQ6 {
+
+class CVQ6Vst;
+class CVQ6VstEditor;
+
+constexpr int32_t FourCC(char a, char b, char c, char d)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) |
+                                (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
+                                (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8) |
+                                static_cast<uint32_t>(static_cast<uint8_t>(d)));
+}
+
+// The control kinds of the pages.
+enum : int32_t
+{
+    kCtlEditText = FourCC('e', 'd', 't', 'x'),
+    kCtlKnob = FourCC('k', 'n', 'o', 'b'),
+    kCtlSelectKnob = FourCC('s', 'l', 'k', 'b'),
+    kCtlSwitch = FourCC('s', 'w', 't', 'c'),
+    kCtlTextSwitch = FourCC('t', 'x', 's', 'w'),
+    kCtlSlideSwitch = FourCC('s', 'l', 's', 'w'),
+    kCtlButton = FourCC('b', 't', 't', 'n'),
+    kCtlLed = FourCC('l', 'e', 'd', ' '),
+    kCtlGhost = FourCC('g', 'h', 's', 't'),
+    kCtlWheel = FourCC('w', 'h', 'e', 'l'),
+    kCtlKeyboard = FourCC('k', 'b', 'd', ' '),
+    kCtlChordMemory = FourCC('c', 'd', 'm', 'r'),
+    kCtlCcDisplay = FourCC('l', 'e', 'r', 'n'),
+};
+// The ordinal of a kind (edtx 0 ... cdmr 11), -1 for any other.
+int32_t KindOrdinal(int32_t kind);
+
+// The state a button reports while it is held down.
+constexpr int32_t kButtonHeld = static_cast<int32_t>(0x80000000u);
+
+// The fields every layout row of a page begins with (all kinds but wheels,
+// keyboards and the chord-memory keyboard, whose rows are their creation
+// blocks). A kind's own fields follow in the page's tables.
+struct ControlRow
+{
+    int32_t type = -1;  // parameter type, -1 none
+    int32_t index = -1; // parameter index, -1 none
+    int32_t x = 0;      // position, and offset of its background in the page image
+    int32_t y = 0;
+    int32_t toolTipX = 0;
+    int32_t toolTipY = 0;
+    int32_t menuX = 0;
+    int32_t menuY = 0;
+    int32_t menuIndex = -1;
+    int32_t count = 0;  // frames, states or positions
+    int32_t resetType = -1;
+    uint8_t assignable = 0;
+    uint8_t editable = 0;
+    uint8_t toolTip = 0;
+    uint8_t special = 0;
+    // Focus block.
+    uint8_t keyFocus = 0;
+    uint32_t focusColour = 0;
+    int32_t margin = 0;
+    int32_t focusFrame[5] = {};
+};
+
+// One parameter menu of a page: its items, command ids base + k + 1, a new
+// column every itemsPerColumn items (-1: one column); "-" is a separator.
+struct MenuTableRow
+{
+    int32_t type = -1;
+    int32_t index = -1;
+    int32_t menuId = 0;
+    int32_t itemCount = 0;
+    int32_t baseCommand = 0;
+    const char* const* items = nullptr;
+    int32_t itemsPerColumn = -1;
+};
+
+// The commands of the controller menus.
+enum : int32_t
+{
+    kCmdControllerBase = 256,  // + controller 0-95
+    kCmdControllerNone = 511,
+    kCmdLearn = 512,
+};
+
+// The kinds of files a page takes when dropped, and the question's titles.
+enum : int32_t
+{
+    kFileAllData = 0,
+    kFileBank = 1,
+    kFileProgram = 2,
+    kFileGlobal = 3,
+    kFileControllerMap = 4,
+    kFileFxb = 5,
+    kFileFxp = 6,
+};
+const char* DropTitle(int32_t kind);
+
+class CVQ6LayerBase : public CTgxWindowLayer, public CTgxControlListener
+{
+public:
+    CVQ6LayerBase();
+    ~CVQ6LayerBase() override;
+
+    // Stores editor and plugin and creates the layer in the editor's window
+    // at (GetX, GetY) with (GetWidth, GetHeight); OnCreate runs inside.
+    // False for a missing editor or plugin or when the layer cannot be made.
+    bool Attach(CVQ6VstEditor* editor, CVQ6Vst* plugin);
+    bool OnCreate() override;
+    bool OnDestroy() override;
+
+    // One idle tick: nothing while busy; a pending refresh; then OnIdle.
+    void Idle(int32_t elapsedMs);
+    // now: refresh and redraw at once; else at the next idle.
+    void Update(bool now);
+
+    // A click on no control: the key-focus-active mark goes, the layer drops
+    // the key focus and captures the mouse. The release ends the capture.
+    bool OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    // Files of a kind the plugin reads: accepted, loaded one after another,
+    // each after its own question.
+    bool OnDragEnter(void* token, CTgxDropData* data, int32_t x, int32_t y, int32_t modifiers,
+                     int32_t* effect) override;
+    bool OnDragOver(void* token, CTgxDropData* data, int32_t x, int32_t y, int32_t modifiers,
+                    int32_t* effect) override;
+    bool OnDrop(void* token, CTgxDropData* data, int32_t x, int32_t y, int32_t modifiers, int32_t* effect) override;
+
+    // ---- the page interface (defaults: nothing)
+    virtual void OnIdle(int32_t /*elapsedMs*/) {}
+    virtual void Refresh() {}
+    virtual void OnProgramParamChanged(int32_t /*type*/, int32_t /*index*/, int32_t /*step*/, bool /*redraw*/) {}
+    virtual void OnGlobalParamChanged(int32_t /*type*/, int32_t /*index*/, int32_t /*step*/, bool /*redraw*/) {}
+    virtual void OnUiStateChanged(int32_t /*row*/, int32_t /*value*/, bool /*redraw*/) {}
+    virtual void OnControllerAssigned(int32_t /*param*/, int32_t /*controller*/) {}
+    virtual void OnModifiedChanged(bool /*modified*/, bool /*redraw*/) {}
+    virtual void OnProgramNameChanged(const char* /*text*/, bool /*redraw*/) {}
+    virtual void OnProgramTagChanged(int32_t /*tag*/, bool /*redraw*/) {}
+    virtual void OnCategoryNameChanged(int32_t /*n*/, const char* /*text*/, bool /*redraw*/) {}
+    virtual void OnProgramInfoText1Changed(const char* /*text*/, bool /*redraw*/) {}
+    virtual void OnProgramInfoText2Changed(const char* /*text*/, bool /*redraw*/) {}
+    virtual void OnCategoryFilterChanged(int32_t /*value*/, bool /*redraw*/) {}
+    virtual void OnNoteOn(int32_t /*note*/, int32_t /*velocity*/) {}
+    virtual void OnNoteOff(int32_t /*note*/) {}
+    virtual void OnAllNotesOff() {}
+    // The 14-bit bend value (8192 at rest).
+    virtual void OnPitchBend(int32_t /*value*/) {}
+    virtual void OnModulation(bool /*controller*/, int32_t /*value*/) {}
+    virtual void OnControlChange(int32_t /*controller*/, int32_t /*value*/) {}
+    virtual void OnTempoChanged(float /*bpm*/) {}
+    virtual void OnBrowserStateChanged(bool /*open*/) {}
+    virtual void OnFileDialogClosed() {}
+    virtual void EnableKeyFocus() {}
+    virtual void DisableKeyFocus() {}
+    virtual int32_t GetX() const { return 0; }
+    virtual int32_t GetY() const { return 0; }
+    virtual int32_t GetPageWidth() const = 0;
+    virtual int32_t GetPageHeight() const = 0;
+    virtual CTgxBmp* GetBackgroundBitmap() const = 0;
+    virtual int32_t GetBackgroundBitmapId() const { return 0; }
+    virtual void PrepareTables() {}
+    virtual int32_t GetControlKindForParam(int32_t /*type*/, int32_t /*index*/) const { return -1; }
+    virtual int32_t GetControlIndexForParam(int32_t /*type*/, int32_t /*index*/) const { return -1; }
+    // The controller-map page.
+    virtual void SelectParam(int32_t /*param*/) {}
+    virtual int32_t GetSelectedParam() const { return -1; }
+
+    // ---- table queries by (kind, row index); each has a form with a control
+    virtual int32_t GetParamType(int32_t /*kind*/, int32_t /*index*/) const { return -1; }
+    virtual int32_t GetParamIndex(int32_t /*kind*/, int32_t /*index*/) const { return -1; }
+    virtual bool GetToolTipPoint(int32_t /*kind*/, int32_t /*index*/, int32_t* /*x*/, int32_t* /*y*/) const
+    {
+        return false;
+    }
+    virtual bool GetMenuPoint(int32_t /*kind*/, int32_t /*index*/, int32_t* /*x*/, int32_t* /*y*/) const
+    {
+        return false;
+    }
+    virtual int32_t GetMenuIndex(int32_t /*kind*/, int32_t /*index*/) const { return -1; }
+    virtual int32_t GetResetType(int32_t /*kind*/, int32_t /*index*/) const { return -1; }
+    virtual int32_t GetDisplayFormat(int32_t /*kind*/, int32_t /*index*/) const { return -1; }
+    virtual bool IsAssignable(int32_t /*kind*/, int32_t /*index*/) const { return false; }
+    virtual bool IsEditable(int32_t /*kind*/, int32_t /*index*/) const { return false; }
+    virtual bool ShowsToolTip(int32_t /*kind*/, int32_t /*index*/) const { return false; }
+    virtual bool TakesKeyFocus(int32_t /*kind*/, int32_t /*index*/) const { return false; }
+    virtual bool HasSpecialHandler(int32_t /*kind*/, int32_t /*index*/) const { return false; }
+    virtual bool IsSkippedByRefresh(int32_t /*kind*/, int32_t /*index*/) const { return false; }
+    virtual bool IsZeroPadded(int32_t /*kind*/, int32_t /*index*/) const { return false; }
+    virtual bool HasMenu(int32_t /*kind*/, int32_t /*index*/) const { return false; }
+    virtual int32_t GetKindOrdinal(int32_t kind) const { return KindOrdinal(kind); }
+    virtual int32_t GetMenuMode(int32_t /*menuIndex*/) const { return -1; }
+    int32_t GetParamType(const CTgxControl* c) const { return c ? GetParamType(c->m_iKind, c->m_iIndex) : -1; }
+    int32_t GetParamIndex(const CTgxControl* c) const { return c ? GetParamIndex(c->m_iKind, c->m_iIndex) : -1; }
+    int32_t GetDisplayFormat(const CTgxControl* c) const
+    {
+        return c ? GetDisplayFormat(c->m_iKind, c->m_iIndex) : -1;
+    }
+    bool IsZeroPadded(const CTgxControl* c) const { return c && IsZeroPadded(c->m_iKind, c->m_iIndex); }
+    bool ShowsToolTip(const CTgxControl* c) const { return c && ShowsToolTip(c->m_iKind, c->m_iIndex); }
+    bool IsAssignable(const CTgxControl* c) const { return c && IsAssignable(c->m_iKind, c->m_iIndex); }
+    int32_t GetResetType(const CTgxControl* c) const { return c ? GetResetType(c->m_iKind, c->m_iIndex) : -1; }
+    int32_t GetMenuIndex(const CTgxControl* c) const { return c ? GetMenuIndex(c->m_iKind, c->m_iIndex) : -1; }
+
+    // ---- helpers for the pages
+    // Writes the display text of an integer value into a value control.
+    void FormatValue(CTgxControl* control, int32_t value, bool redraw);
+    // Formats value by the format table (1-9); format 1 asks the plugin for
+    // the virtual-patch source text of (type, index, |value|).
+    static void FormatValueText(char* out, std::size_t size, int32_t format, bool zeroPadded, int32_t value,
+                                const char* virtualPatchText);
+    // Called every idle tick for a button that repeats while held: true when
+    // a repetition is due.
+    bool IsButtonRepeatDue(CTgxControl* buttons, int32_t index);
+    bool IsButtonRepeatDue(int32_t state, int32_t index);
+    static void SetControlEnabled(CTgxControl* control, bool enable, bool redraw);
+    static void SetControlVisible(CTgxControl* control, bool show, bool redraw);
+    void RequestToolTip(int32_t type, int32_t index);
+    void SetToolTipPosition(int32_t x, int32_t y);
+    bool ResetParam(int32_t type, int32_t index);
+    static int32_t GetTextWidth(const char* text, const CTgxBmp* font);
+    // A message box of the editor window; true for OK or Yes.
+    bool Confirm(const char* title, const char* message, int32_t kind, int32_t icon);
+    // Hides the tool tip when the pointer is outside the editor (and nothing
+    // holds the mouse).
+    void HideToolTipWhenMouseOutside();
+    // The editor window's key-focus-active mark.
+    bool IsKeyFocusActive() const;
+    void SetKeyFocusActive();
+    void ClearKeyFocusActive();
+
+    // ---- menus
+    bool CreateCCMenu();
+    bool CreateAssignMenu();
+    // Tracks the controller-assign menu for parameter at logical (x, y) and
+    // applies the choice. False for parameter -1, true otherwise.
+    bool PopupAssignMenu(int32_t x, int32_t y, int32_t parameter);
+    // The assign menu's checks and texts for parameter (done by
+    // PopupAssignMenu before it tracks).
+    void PrepareAssignMenu(int32_t parameter);
+    // Applies a command of the assign menu to parameter.
+    void ApplyAssignCommand(int32_t command, int32_t parameter);
+    void DestroyMenus();
+    bool CreateMenus(CTgxPopupMenu*& menus, const MenuTableRow* rows, int32_t count);
+    static void DestroyMenuArray(CTgxPopupMenu*& menus, int32_t count);
+    CTgxPopupMenu* GetCCMenu() const { return m_pCCMenu; }
+    CTgxPopupMenu* GetAssignMenu() const { return m_pAssignMenu; }
+
+    // ---- dropped files
+    bool FindDroppableFile(const CTgxDropData* data) const;
+    // The kind of a dropped file by its name (-1: not one the plugin reads).
+    virtual int32_t GetDroppedFileKind(const char* path) const;
+    // Applies an opened file of kind; false when the plugin could not.
+    virtual bool ReadDroppedFile(int32_t kind, const char* path);
+
+    CVQ6Vst* GetPlugin() const { return m_pPlugin; }
+    CVQ6VstEditor* GetEditor() const { return m_pEditor; }
+
+    bool m_bBusy = false;            // no idle work while set
+    bool m_bRefreshPending = false;  // a deferred full refresh
+    int32_t m_iMouseDown = 0;
+
+protected:
+    CVQ6Vst* m_pPlugin = nullptr;
+    CVQ6VstEditor* m_pEditor = nullptr;
+    CTgxPopupMenu* m_pCCMenu = nullptr;
+    CTgxPopupMenu* m_pAssignMenu = nullptr;
+    // Press-and-hold repetition.
+    int32_t m_iHeldButton = -1;
+    int32_t m_iRepeatStageLoaded = -1;
+    int32_t m_iRepeatStage = 0;
+    int32_t m_iRepeatCountdown = 0;
+    int32_t m_iRepeatsLeft = 0;
+};
+
+}  // namespace VQ6
