@@ -1,12 +1,15 @@
 // The library's VST 2.4 entry point, exported under both names hosts look
 // for: "VSTPluginMain" and, for older hosts, "main".
+#include "editor/VQ6VstEditor.h"
 #include "framework/TgxUtil.h"
 #include "plugin/VQ6Vst.h"
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback audioMaster)
 {
-    // Loaded by a host: message boxes are drawn on its GUI thread.
+    // Loaded by a host: message boxes are drawn on its GUI thread, and every
+    // instance gets the editor.
     TgxUseDrawnMessageBoxes(true);
+    VQ6::InstallVQ6EditorParts();
     return VQ6::PluginEntry(audioMaster);
 }
 
@@ -17,5 +20,6 @@ extern "C" __attribute__((visibility("default"))) AEffect* BrevilonLegacyMain(au
 extern "C" AEffect* BrevilonLegacyMain(audioMasterCallback audioMaster)
 {
     TgxUseDrawnMessageBoxes(true);
+    VQ6::InstallVQ6EditorParts();
     return VQ6::PluginEntry(audioMaster);
 }

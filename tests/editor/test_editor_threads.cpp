@@ -1,0 +1,54 @@
+// The editor's idle loop beside an audio thread and host automation: the
+// audio side only stores notices, the idle tick reads them under the
+// plugin's lock without waiting, and every page is touched on the GUI side
+// only. Run under ThreadSanitizer (scripts/test --tsan).
+#include "tests/editor/editor_screen.h"
+
+#include <atomic>
+
+using namespace VQ6;
+using namespace VQ6::test;
+
+namespace {
+
+TEST_F(EditorScreen, IdleLoopAudioAndAutomationRunTogether)
+{
+    OpenEditor(true);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        while (!stop.load())
+        {
+            plugin->host.SendMidi({{0, 0x90, 64, 90}, {10, 0x80, 64, 0}, {20, 0xB0, 1, 40}});
+            plugin->Render(128);
+        }
+    });
+    std::thread automation([&] {
+        for (int i = 0; !stop.load(); ++i)
+        {
+            plugin->Plugin().setParameter(18, static_cast<float>(i % 100) / 100.0f);
+            std::this_thread::yield();
+        }
+    });
+    // The host's GUI thread: its idle calls pump events; tool tips come and go.
+    const auto start = std::chrono::steady_clock::now();
+    while (editor->GetIdleTicks() < 40 && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+    {
+        Idle();
+        editor->RequestToolTip(kParamProgram, 18);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stop.store(true);
+    audio.join();
+    automation.join();
+    EXPECT_GE(editor->GetIdleTicks(), 40u);
+    SpyEditPage* spy = nullptr;
+    {
+        CTgxUiLock guard;
+        spy = editor->Spy();
+    }
+    ASSERT_NE(spy, nullptr);
+    EXPECT_FALSE(spy->Take().empty());
+    plugin->host.Dispatch(effEditClose);
+}
+
+}  // namespace
