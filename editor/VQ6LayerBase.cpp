@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "editor/VQ6VstEditor.h"
+#include "editor/synth_controls.h"
 #include "framework/TgxBmp.h"
 #include "framework/TgxDropData.h"
 #include "framework/TgxFile.h"
@@ -313,6 +314,195 @@ bool CVQ6LayerBase::IsButtonRepeatDue(int32_t state, int32_t index)
     if (--m_iRepeatsLeft <= 0)
         m_iRepeatStage = m_iRepeatStageLoaded + 1;
     return true;
+}
+
+// ---------------------------------------------------------------- control factories
+
+namespace {
+
+constexpr int32_t kHandCursor = 10;
+
+CTgxBmp* SkinOf(SkinIds skins, int32_t i)
+{
+    if (skins.empty())
+        return nullptr;
+    const int32_t id = skins.size() == 1 ? skins[0] : (static_cast<size_t>(i) < skins.size() ? skins[i] : -1);
+    VQ6SkinBitmapSet* set = CurrentSkinBitmaps();
+    return set && set->bitmaps && id >= 0 && id < set->count ? &set->bitmaps[id] : nullptr;
+}
+
+// The row's focus block on a control with a bracket frame.
+template <class Ctrl>
+void ApplyFocusBlock(Ctrl& control, const ControlRow& row)
+{
+    control.m_bKeyFocusOnClick = row.keyFocus;
+    control.m_focusFrameColour = row.focusColour;
+    control.SetMargin(row.margin);
+    control.m_bracket = VQ6CornerBracket{row.focusFrame[0], row.focusFrame[1], row.focusFrame[2],
+                                         row.focusFrame[3], row.focusFrame[4]};
+}
+
+// The position and background of a framework block from a row.
+template <class Block>
+void PlaceBlock(Block& block, const ControlRow& row, CTgxBmp* strip, CTgxBmp* background)
+{
+    block.x = row.x;
+    block.y = row.y;
+    block.strip = strip;
+    block.background = background;
+    block.bgX = row.x;
+    block.bgY = row.y;
+}
+
+}  // namespace
+
+template <class Ctrl, class Row, class Make, class After>
+bool CVQ6LayerBase::BuildControls(Ctrl*& array, const Row* rows, int32_t count, Make make, After after)
+{
+    if (array || !rows || count <= 0)
+        return false;
+    array = new (std::nothrow) Ctrl[static_cast<size_t>(count)];
+    if (!array)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Ctrl& control = array[i];
+        if (!make(control, rows[i], i))
+        {
+            TgxTrace("CVQ6LayerBase::BuildControls - %s", "a control could not be created");
+            return false;
+        }
+        AddControl(&control, false);
+        after(control, rows[i]);
+        control.Show(false);
+        control.m_pListener = this;
+    }
+    return true;
+}
+
+bool CVQ6LayerBase::CreateKnobs(CVQ6CtrlKnob*& knobs, const KnobRow* rows, SkinIds skins, int32_t count,
+                                int32_t kind)
+{
+    return BuildControls(
+        knobs, rows, count,
+        [&](CVQ6CtrlKnob& knob, const KnobRow& row, int32_t i) {
+            TgxKnobParam block;
+            PlaceBlock(block, row, SkinOf(skins, i), GetBackgroundBitmap());
+            block.frames = row.count != 0 ? row.count : 127;
+            block.min = row.min;
+            block.max = row.max;
+            block.step = row.step;
+            return knob.Create(&block, kind, i);
+        },
+        [](CVQ6CtrlKnob& knob, const KnobRow& row) {
+            ApplyFocusBlock(knob, row);
+            knob.m_iCursor = kHandCursor;
+            knob.m_iKeyStepCoarse = row.keyStepCoarse;
+            knob.m_iKeyStepFine = row.keyStepFine;
+        });
+}
+
+bool CVQ6LayerBase::CreateSelectKnobs(CVQ6CtrlSelectKnob*& knobs, const ControlRow* rows, SkinIds skins,
+                                      int32_t count, int32_t kind)
+{
+    return BuildControls(
+        knobs, rows, count,
+        [&](CVQ6CtrlSelectKnob& knob, const ControlRow& row, int32_t i) {
+            TgxSelectKnobParam block;
+            PlaceBlock(block, row, SkinOf(skins, i), GetBackgroundBitmap());
+            block.positions = row.count;
+            block.pixelsPerStep = 16;
+            block.startDeg = 135.0f;
+            block.sweepDeg = -90.0f;
+            return knob.Create(&block, kind, i);
+        },
+        [](CVQ6CtrlSelectKnob& knob, const ControlRow& row) {
+            ApplyFocusBlock(knob, row);
+            knob.m_iCursor = kHandCursor;
+        });
+}
+
+bool CVQ6LayerBase::CreateSwitches(trov::z7163::CVQ6CtrlSwitch*& switches, const ControlRow* rows, SkinIds skins,
+                                   int32_t count, int32_t kind)
+{
+    return BuildControls(
+        switches, rows, count,
+        [&](trov::z7163::CVQ6CtrlSwitch& control, const ControlRow& row, int32_t i) {
+            TgxSwitchParam block;
+            PlaceBlock(block, row, SkinOf(skins, i), GetBackgroundBitmap());
+            block.states = row.count;
+            return control.CreateEx(&block, kind, i);
+        },
+        [](trov::z7163::CVQ6CtrlSwitch& control, const ControlRow& row) {
+            ApplyFocusBlock(control, row);
+            control.m_iCursor = kHandCursor;
+        });
+}
+
+bool CVQ6LayerBase::CreateSlideSwitches(CVQ6CtrlSlideSwitch*& switches, const ControlRow* rows, SkinIds skins,
+                                        int32_t count, int32_t kind)
+{
+    return BuildControls(
+        switches, rows, count,
+        [&](CVQ6CtrlSlideSwitch& control, const ControlRow& row, int32_t i) {
+            TgxSlideSwitchParam block;
+            PlaceBlock(block, row, SkinOf(skins, i), GetBackgroundBitmap());
+            block.positions = row.count;
+            return control.Create(&block, kind, i);
+        },
+        [](CVQ6CtrlSlideSwitch& control, const ControlRow& row) {
+            ApplyFocusBlock(control, row);
+            control.m_iCursor = kHandCursor;
+        });
+}
+
+bool CVQ6LayerBase::CreateButtons(trov::z7163::CVQ6CtrlButton*& buttons, const ControlRow* rows, SkinIds skins,
+                                  int32_t count, int32_t kind)
+{
+    return BuildControls(
+        buttons, rows, count,
+        [&](trov::z7163::CVQ6CtrlButton& button, const ControlRow& row, int32_t i) {
+            TgxButtonParam block;
+            PlaceBlock(block, row, SkinOf(skins, i), GetBackgroundBitmap());
+            block.states = row.count;
+            return button.Create(&block, kind, i);
+        },
+        [](trov::z7163::CVQ6CtrlButton& button, const ControlRow& row) {
+            ApplyFocusBlock(button, row);
+            button.m_iCursor = kHandCursor;
+            button.m_fDisabledOpacity = 0.45f;
+        });
+}
+
+bool CVQ6LayerBase::CreateLeds(CVQ6CtrlLed*& leds, const SizedRow* rows, SkinIds skins, int32_t count, int32_t kind)
+{
+    return BuildControls(
+        leds, rows, count,
+        [&](CVQ6CtrlLed& led, const SizedRow& row, int32_t i) {
+            TgxLedParam block;
+            PlaceBlock(block, row, SkinOf(skins, i), GetBackgroundBitmap());
+            block.w = row.w;
+            block.h = row.h;
+            block.colour = 0;
+            block.frames = row.count;
+            return led.Create(&block, kind, i);
+        },
+        [](CVQ6CtrlLed& led, const SizedRow& row) {
+            ApplyFocusBlock(led, row);
+            led.m_iCursor = kHandCursor;
+            led.m_fDisabledOpacity = 0.8f;
+        });
+}
+
+bool CVQ6LayerBase::CreateGhosts(CVQ6CtrlGhost*& ghosts, const SizedRow* rows, int32_t count, int32_t kind)
+{
+    return BuildControls(
+        ghosts, rows, count,
+        [&](CVQ6CtrlGhost& ghost, const SizedRow& row, int32_t i) {
+            const VQ6GhostParam block{row.x, row.y, row.w, row.h};
+            return ghost.Create(&block, kind, i);
+        },
+        [](CVQ6CtrlGhost& ghost, const SizedRow&) { ghost.m_iCursor = kHandCursor; });
 }
 
 // ---------------------------------------------------------------- menus

@@ -16,19 +16,30 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
-#include "framework/TgxControl.h"
 #include "editor/skin_bitmap_set.h"
+#include "framework/TgxControl.h"
 #include "framework/TgxWindowLayer.h"
 
 class CTgxBmp;
 class CTgxDropData;
 class CTgxPopupMenu;
 
+namespace trov::z7163 {
+class CVQ6CtrlButton;
+class CVQ6CtrlSwitch;
+}  // namespace trov::z7163
+
 namespace VQ6 {
 
 class CVQ6Vst;
 class CVQ6VstEditor;
+class CVQ6CtrlGhost;
+class CVQ6CtrlKnob;
+class CVQ6CtrlLed;
+class CVQ6CtrlSelectKnob;
+class CVQ6CtrlSlideSwitch;
 
 constexpr int32_t FourCC(char a, char b, char c, char d)
 {
@@ -87,6 +98,26 @@ struct ControlRow
     int32_t margin = 0;
     int32_t focusFrame[5] = {};
 };
+
+// A knob's row: its range, the drag step and the two key steps.
+struct KnobRow : ControlRow
+{
+    int32_t min = 0;
+    int32_t max = 127;
+    int32_t step = 1;
+    int32_t keyStepCoarse = 10;
+    int32_t keyStepFine = 1;
+};
+
+// The row of a control whose size the table gives (LEDs, ghosts).
+struct SizedRow : ControlRow
+{
+    int32_t w = 0;
+    int32_t h = 0;
+};
+
+// Skin picture ids of a factory: one per row, or one for the whole table.
+using SkinIds = std::span<const int32_t>;
 
 // One parameter menu of a page: its items, command ids base + k + 1, a new
 // column every itemsPerColumn items (-1: one column); "-" is a separator.
@@ -254,6 +285,25 @@ public:
     void SetKeyFocusActive();
     void ClearKeyFocusActive();
 
+    // ---- control factories
+    // Each builds `count` controls of its kind from the page's table rows into
+    // a new array that the page owns from then on (also after a failure):
+    // created at the row's place over the page's background, added to the
+    // page, given the row's focus block and the hand cursor, shown, and
+    // reporting to the page. False when the array exists already or a
+    // control cannot be made (the ones made so far stay in the array).
+    bool CreateKnobs(CVQ6CtrlKnob*& knobs, const KnobRow* rows, SkinIds skins, int32_t count, int32_t kind);
+    bool CreateSelectKnobs(CVQ6CtrlSelectKnob*& knobs, const ControlRow* rows, SkinIds skins, int32_t count,
+                           int32_t kind);
+    bool CreateSwitches(trov::z7163::CVQ6CtrlSwitch*& switches, const ControlRow* rows, SkinIds skins,
+                        int32_t count, int32_t kind);
+    bool CreateSlideSwitches(CVQ6CtrlSlideSwitch*& switches, const ControlRow* rows, SkinIds skins, int32_t count,
+                             int32_t kind);
+    bool CreateButtons(trov::z7163::CVQ6CtrlButton*& buttons, const ControlRow* rows, SkinIds skins,
+                       int32_t count, int32_t kind);
+    bool CreateLeds(CVQ6CtrlLed*& leds, const SizedRow* rows, SkinIds skins, int32_t count, int32_t kind);
+    bool CreateGhosts(CVQ6CtrlGhost*& ghosts, const SizedRow* rows, int32_t count, int32_t kind);
+
     // ---- menus
     bool CreateCCMenu();
     bool CreateAssignMenu();
@@ -286,6 +336,9 @@ public:
     int32_t m_iMouseDown = 0;
 
 protected:
+    template <class Ctrl, class Row, class Make, class After>
+    bool BuildControls(Ctrl*& array, const Row* rows, int32_t count, Make make, After after);
+
     CVQ6Vst* m_pPlugin = nullptr;
     CVQ6VstEditor* m_pEditor = nullptr;
     CTgxPopupMenu* m_pCCMenu = nullptr;

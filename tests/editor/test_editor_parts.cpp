@@ -12,6 +12,7 @@
 
 #include "editor/VQ6LayerBase.h"
 #include "editor/VQ6LayerToolTip.h"
+#include "editor/synth_controls.h"
 #include "framework/TgxBmp.h"
 #include "framework/TgxDraw.h"
 #include "framework/TgxDropData.h"
@@ -168,6 +169,93 @@ TEST(EditorPageBase, MenusFromATableHaveSeparatorsCommandsAndColumns)
     EXPECT_EQ(menus[1].GetMenu()->items.size(), 2u);
     CVQ6LayerBase::DestroyMenuArray(menus, 2);
     EXPECT_EQ(menus, nullptr);
+}
+
+// The factories build each kind from its rows: place, picture, count,
+// focus block, cursor and listener; an array that exists is never replaced.
+TEST(EditorPageBase, FactoriesBuildControlsFromTableRows)
+{
+    brevilon::test::TempHome home;
+    ASSERT_NE(AcquireSkinBitmaps(), nullptr);
+    {
+        TestPage page;
+        ASSERT_TRUE(page.Create(0, 0, 1854, 1216, nullptr));
+        KnobRow knobRows[2];
+        knobRows[0].x = 100;
+        knobRows[0].y = 50;
+        knobRows[0].count = 0;
+        knobRows[0].max = 1000;
+        knobRows[0].keyFocus = 1;
+        knobRows[0].margin = 6;
+        knobRows[0].focusColour = 0xFF00FF00u;
+        knobRows[0].focusFrame[0] = 4;
+        knobRows[1].x = 300;
+        knobRows[1].y = 50;
+        knobRows[1].count = 64;
+        knobRows[1].keyStepCoarse = 7;
+        const int32_t knobSkins[] = {kSkinLargeWhiteKnob, kSkinLargeBeigeKnob};
+        CVQ6CtrlKnob* knobs = nullptr;
+        ASSERT_TRUE(page.CreateKnobs(knobs, knobRows, knobSkins, 2, kCtlKnob));
+        ASSERT_NE(knobs, nullptr);
+        EXPECT_EQ(knobs[0].GetParam().frames, 127);  // a count of 0 means 127 frames
+        EXPECT_EQ(knobs[1].GetParam().frames, 64);
+        EXPECT_EQ(knobs[0].m_rect.left, 100);
+        EXPECT_EQ(knobs[0].m_rect.top, 50);
+        EXPECT_EQ(knobs[1].GetParam().strip, &CurrentSkinBitmaps()->bitmaps[kSkinLargeBeigeKnob]);
+        EXPECT_EQ(knobs[1].m_iKind, kCtlKnob);
+        EXPECT_EQ(knobs[1].m_iIndex, 1);
+        EXPECT_EQ(knobs[0].m_pListener, static_cast<CTgxControlListener*>(&page));
+        EXPECT_TRUE(knobs[0].IsVisible());
+        EXPECT_EQ(knobs[0].m_iCursor, 10);
+        EXPECT_EQ(knobs[0].m_bKeyFocusOnClick, 1);
+        EXPECT_EQ(knobs[0].m_focusFrameColour, 0xFF00FF00u);
+        EXPECT_EQ(knobs[0].m_bracket.arm, 4);
+        EXPECT_EQ(knobs[0].GetMax(), 1000);
+        EXPECT_EQ(knobs[1].m_iKeyStepCoarse, 7);
+        EXPECT_EQ(page.GetControls().size(), 2u);
+
+        // A second call for the kind fails and leaves the first array alone.
+        CVQ6CtrlKnob* first = knobs;
+        EXPECT_FALSE(page.CreateKnobs(knobs, knobRows, knobSkins, 2, kCtlKnob));
+        EXPECT_EQ(knobs, first);
+        EXPECT_EQ(page.GetControls().size(), 2u);
+
+        SizedRow ghostRows[1];
+        ghostRows[0].x = 64;
+        ghostRows[0].y = 29;
+        ghostRows[0].w = 240;
+        ghostRows[0].h = 40;
+        CVQ6CtrlGhost* ghosts = nullptr;
+        ASSERT_TRUE(page.CreateGhosts(ghosts, ghostRows, 1, kCtlGhost));
+        EXPECT_EQ(ghosts[0].m_rect.right, 304);
+        EXPECT_EQ(ghosts[0].m_rect.bottom, 69);
+
+        ControlRow buttonRows[1];
+        buttonRows[0].count = 2;
+        const int32_t buttonSkin[] = {kSkinButtonBlack};
+        trov::z7163::CVQ6CtrlButton* buttons = nullptr;
+        ASSERT_TRUE(page.CreateButtons(buttons, buttonRows, buttonSkin, 1, kCtlButton));
+        EXPECT_FLOAT_EQ(buttons[0].m_fDisabledOpacity, 0.45f);
+
+        // A row whose picture is missing ends the factory; what was made stays.
+        ControlRow switchRows[2];
+        switchRows[0].count = 2;
+        switchRows[1].count = 2;
+        const int32_t switchSkins[] = {kSkinSwitchBeige, -1};
+        trov::z7163::CVQ6CtrlSwitch* switches = nullptr;
+        EXPECT_FALSE(page.CreateSwitches(switches, switchRows, switchSkins, 2, kCtlSwitch));
+        ASSERT_NE(switches, nullptr);
+        EXPECT_TRUE(switches[0].IsCreated());
+        EXPECT_FALSE(switches[1].IsCreated());
+
+        // The page owns its arrays.
+        delete[] knobs;
+        delete[] ghosts;
+        delete[] buttons;
+        delete[] switches;
+        EXPECT_TRUE(page.GetControls().empty());
+    }
+    ReleaseSkinBitmaps();
 }
 
 class DroppedFiles : public ::testing::Test
