@@ -1,0 +1,226 @@
+// The synthesizer's editor on the X server: the time from the host's
+// effEditOpen to the first frame presented in the window (goal: under
+// 150 ms), and the idle loop's cost as a share of one core at its 16 ms tick,
+// with nothing changing (goal: under 1 %) and while the host automates a
+// parameter every audio block (goal: under 5 %). The counter core_share is
+// that share: CPU time of one tick divided by 16 ms.
+//
+// Needs a display (the test run provides Xvfb); without one the benchmarks
+// report that they were skipped.
+
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+#undef CursorShape
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/VQ6VstEditor.h"
+#include "plugin/VQ6Vst.h"
+
+namespace VQ6 {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kBlock = 512;
+constexpr double kTickSeconds = 0.016;
+
+VstIntPtr VSTCALLBACK BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    switch (opcode)
+    {
+    case audioMasterVersion: return 2400;
+    case audioMasterGetSampleRate: return kRate;
+    case audioMasterGetBlockSize: return kBlock;
+    default: return 0;
+    }
+}
+
+void UseTemporaryFolders()
+{
+    static const std::string root = [] {
+        std::string dir =
+            (std::filesystem::temp_directory_path() / ("brevilon-bench-editor-" + std::to_string(getpid()))).string();
+        std::filesystem::create_directories(dir);
+        return dir;
+    }();
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("BREVILON_COMMON_DATA", (root + "/common").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
+}
+
+double ThreadCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The bench's connection stays open for the whole run: a server whose last
+// client leaves resets and refuses connections for a moment.
+Display* SharedDisplay()
+{
+    static Display* const display = XOpenDisplay(nullptr);
+    return display;
+}
+
+// A plugin with its editor and a host window on a connection of the bench.
+class EditorRig
+{
+public:
+    EditorRig()
+    {
+        UseTemporaryFolders();
+        dpy_ = SharedDisplay();
+        if (!dpy_)
+            return;
+        window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1200, 800, 0, 0, 0x808080);
+        XMapWindow(dpy_, window_);
+        XSync(dpy_, False);
+        InstallVQ6EditorParts();
+        effect_ = PluginEntry(&BenchHost);
+        if (!effect_)
+            return;
+        Dispatch(effOpen);
+        Dispatch(effSetSampleRate, 0, nullptr, static_cast<float>(kRate));
+        Dispatch(effSetBlockSize, kBlock);
+        Dispatch(effMainsChanged, 1);
+        editor_ = dynamic_cast<CVQ6VstEditor*>(Plugin().getEditor());
+        if (editor_)
+            editor_->SetUseIdleThread(false);
+    }
+    ~EditorRig()
+    {
+        if (effect_)
+            effect_->dispatcher(effect_, effClose, 0, 0, nullptr, 0.0f);
+        if (dpy_)
+        {
+            XDestroyWindow(dpy_, window_);
+            XSync(dpy_, False);
+        }
+    }
+    const char* Problem() const
+    {
+        if (!dpy_)
+            return "no display";
+        if (!effect_)
+            return "the plugin was not created";
+        return editor_ ? nullptr : "the plugin has no editor";
+    }
+    CVQ6Vst& Plugin() { return *static_cast<CVQ6Vst*>(AudioEffect::fromAEffect(effect_)); }
+    CVQ6VstEditor& Editor() { return *editor_; }
+    VstIntPtr Dispatch(VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return effect_->dispatcher(effect_, opcode, 0, value, ptr, opt);
+    }
+    bool Open() { return Dispatch(effEditOpen, 0, reinterpret_cast<void*>(window_)) == 1; }
+    void Block()
+    {
+        float* outs[2] = {left_.data(), right_.data()};
+        effect_->processReplacing(effect_, nullptr, outs, kBlock);
+    }
+
+private:
+    Display* dpy_ = nullptr;
+    ::Window window_ = 0;
+    AEffect* effect_ = nullptr;
+    CVQ6VstEditor* editor_ = nullptr;
+    std::vector<float> left_ = std::vector<float>(kBlock);
+    std::vector<float> right_ = std::vector<float>(kBlock);
+};
+
+// effEditOpen, then the host's first idle call, whose tick draws the pages
+// and presents them: the user sees the panel when it returns.
+void BM_EditorOpenToFirstFrame(benchmark::State& state)
+{
+    EditorRig rig;
+    if (const char* problem = rig.Problem())
+    {
+        state.SkipWithError(problem);
+        return;
+    }
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        if (!rig.Open())
+        {
+            state.SkipWithError("the editor did not open");
+            return;
+        }
+        rig.Dispatch(effEditIdle);
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        state.PauseTiming();
+        rig.Dispatch(effEditClose);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EditorOpenToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// One idle tick of an open editor, measured in CPU time of the ticking
+// thread; `automated`: the host sets a parameter once per audio block
+// (about 1.5 blocks of 512 frames at 48 kHz per tick).
+void IdleTicks(benchmark::State& state, bool automated)
+{
+    EditorRig rig;
+    if (const char* problem = rig.Problem())
+    {
+        state.SkipWithError(problem);
+        return;
+    }
+    if (!rig.Open())
+    {
+        state.SkipWithError("the editor did not open");
+        return;
+    }
+    for (int i = 0; i < 5; ++i)
+        rig.Dispatch(effEditIdle);
+    double cpu = 0.0;
+    int64_t ticks = 0;
+    int block = 0;
+    for (auto _ : state)
+    {
+        if (automated)
+        {
+            state.PauseTiming();
+            // Two blocks every third tick and one otherwise: 1.5 per tick.
+            const int blocks = (ticks % 2 == 0) ? 1 : 2;
+            for (int b = 0; b < blocks; ++b, ++block)
+            {
+                rig.Plugin().setParameter(24, static_cast<float>(block % 100) / 100.0f);
+                rig.Block();
+            }
+            state.ResumeTiming();
+        }
+        const double before = ThreadCpuSeconds();
+        rig.Editor().OnIdle();
+        cpu += ThreadCpuSeconds() - before;
+        ++ticks;
+    }
+    state.counters["core_share"] = ticks > 0 ? cpu / static_cast<double>(ticks) / kTickSeconds : 0.0;
+    rig.Dispatch(effEditClose);
+}
+
+void BM_EditorIdleNothingChanging(benchmark::State& state)
+{
+    IdleTicks(state, false);
+}
+BENCHMARK(BM_EditorIdleNothingChanging)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorIdleWhileAutomated(benchmark::State& state)
+{
+    IdleTicks(state, true);
+}
+BENCHMARK(BM_EditorIdleWhileAutomated)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace VQ6
