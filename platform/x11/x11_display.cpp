@@ -27,6 +27,23 @@ std::atomic<::Display*> g_eventsConnection{nullptr};
 std::atomic<::Display*> g_paintConnection{nullptr};
 std::atomic<XErrorHandler> g_previousHandler{nullptr};
 bool g_handlerInstalled = false;
+XErrorHandler g_ownHandler = nullptr;
+
+// Hosts unload plugin libraries: when this code goes, the handler it
+// installed must not stay behind in Xlib. The previous one comes back unless
+// another handler was installed over ours (it keeps its place then).
+struct ErrorHandlerRestorer
+{
+    ~ErrorHandlerRestorer()
+    {
+        if (!g_handlerInstalled)
+            return;
+        const XErrorHandler current = XSetErrorHandler(g_previousHandler.load());
+        if (current != g_ownHandler)
+            XSetErrorHandler(current);
+    }
+};
+ErrorHandlerRestorer g_restorer;
 
 }  // namespace
 
@@ -124,9 +141,10 @@ bool Display::Open()
     g_paintConnection.store(m_paint);
     if (!g_handlerInstalled)
     {
-        // Chain to whatever the host installed; the handler stays for the
-        // life of the process (another handler may have chained to ours).
-        g_previousHandler.store(XSetErrorHandler(&Display::OnError));
+        // Chain to whatever the host installed; the handler stays while this
+        // library is loaded (another handler may have chained to ours).
+        g_ownHandler = &Display::OnError;
+        g_previousHandler.store(XSetErrorHandler(g_ownHandler));
         g_handlerInstalled = true;
     }
     // Held keys repeat as presses only, without releases in between.
