@@ -122,6 +122,10 @@ public:
     void DisableEffectKeyFocus() override {}
     // Texts of the current program changed (read back at the next tick).
     void NotifyProgramTexts();
+    void NotifyProgramName() override { NotifyProgramTexts(); }
+    void NotifyProgramInfoText1() override { NotifyProgramTexts(); }
+    void NotifyProgramInfoText2() override { NotifyProgramTexts(); }
+    void NotifyProgramTag() override { NotifyProgramTexts(); }
 
     // ---- page operations (GUI thread or idle tick, under the UI lock)
     void UpdateAllLayers(bool now);
@@ -138,8 +142,9 @@ public:
     void ShowControllerMapFor(int32_t param);
     int32_t GetCCMapSelection() const;
     // Releases the window's key focus (unless the key-focus-active mark
-    // holds it) and any mouse capture.
-    void ReleaseInputFocus();
+    // holds it) and any mouse capture; the plugin calls it before it applies
+    // a chunk.
+    void ReleaseInputFocus() override;
 
     // ---- browser callback
     void OnBrowserClose() override;

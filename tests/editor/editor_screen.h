@@ -47,6 +47,11 @@ public:
     {
         Record("G%d:%d=%d", type, index, step);
     }
+    void OnProgramNameChanged(const char* text, bool) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.emplace_back(std::string("Name=") + text);
+    }
     void OnNoteOn(int32_t note, int32_t velocity) override { Record("N%d=%d", note, velocity, 0); }
     void OnNoteOff(int32_t note) override { Record("N%d=%d", note, 0, 0); }
     void Record(const char* format, int a, int b, int c)

@@ -135,6 +135,11 @@ TEST_F(EditorScreen, ValuesChangedElsewhereReachTheEditPageAtTheNextTick)
     const int fromMidi = static_cast<int>(plugin->Plugin().GetParam(kParamProgram, kParam, true));
     EXPECT_TRUE(Contains(events, ParamEvent(fromMidi)));
     EXPECT_TRUE(Contains(events, "N60=99"));
+
+    // A text of the program is read back and handed on, too.
+    plugin->Plugin().SetProgramName("Glass Pad");
+    Idle();
+    EXPECT_TRUE(Contains(spy->Take(), "Name=Glass Pad"));
     plugin->host.Dispatch(effEditClose);
 }
 
