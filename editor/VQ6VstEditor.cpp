@@ -586,6 +586,11 @@ void CVQ6VstEditor::ReleaseInputFocus()
         mouse->ReleaseCapture();
 }
 
+int32_t CVQ6VstEditor::ShowMessageBox(const char* text, const char* caption, int32_t kind, int32_t icon)
+{
+    return TgxWindowMessageBox(text, caption, GetNativeWindow() ? this : nullptr, kind, icon);
+}
+
 void CVQ6VstEditor::OnBrowserClose()
 {
     if (trov::z7163::AuditionPlayer* player = m_pPlugin->GetAuditionPlayer(); player && player->IsPlaying())

@@ -145,6 +145,8 @@ public:
     // holds it) and any mouse capture; the plugin calls it before it applies
     // a chunk.
     void ReleaseInputFocus() override;
+    // A message box owned by the editor's window while it is open.
+    int32_t ShowMessageBox(const char* text, const char* caption, int32_t kind, int32_t icon) override;
 
     // ---- browser callback
     void OnBrowserClose() override;

@@ -13,6 +13,7 @@
 #include "editor/VQ6LayerGlobal.h"
 #include "editor/VQ6LayerToolTip.h"
 #include "plugin/VQ6ParamTables.h"
+#include "tests/framework/scripted_message_box.h"
 
 using namespace VQ6;
 using namespace VQ6::test;
@@ -221,6 +222,15 @@ TEST_F(EditorScreen, PagesStackInOrderAndAReopenedEditorShowsThePageItHad)
     EXPECT_EQ(order, expected);
     // The about page cleared the tool tip's shown flag as it drew.
     EXPECT_FALSE(editor->IsToolTipShown());
+
+    // The plugin's message boxes belong to the editor's window while it is open.
+    {
+        brevilon::test::ScriptedMessageBox boxes;
+        EXPECT_EQ(plugin->Plugin().EditorLink().ShowMessageBox("text", "caption", kTgxMbOk, kTgxMbIconInformation),
+                  kTgxMbResultOk);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].owner, static_cast<const CTgxWindow*>(editor));
+    }
 
     plugin->host.Dispatch(effEditClose);
     OpenEditor();
