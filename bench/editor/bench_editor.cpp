@@ -10,9 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <X11/Xlib.h>
-#undef CursorShape
-
 #include <unistd.h>
 
 #include <chrono>
@@ -24,6 +21,10 @@
 
 #include "editor/VQ6VstEditor.h"
 #include "plugin/VQ6Vst.h"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the names above.
+#include <X11/Xlib.h>
+#undef CursorShape
 
 namespace VQ6 {
 namespace {
