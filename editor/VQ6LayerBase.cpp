@@ -640,6 +640,8 @@ int32_t CVQ6LayerBase::GetDroppedFileKind(const char* path) const
     const char* name = slash ? slash + 1 : path;
     const char* dot = std::strrchr(name, '.');
     const char* extension = dot ? dot + 1 : name;
+    if (m_pPlugin)
+        return m_pPlugin->GetFileKind(path);
     // While the browser is open only banks and all data are taken.
     const bool browserOpen = m_pPlugin && m_pPlugin->GetUiState(kUiBrowser) >= 0;
     for (const FileExtension& e : kExtensions)
@@ -659,11 +661,14 @@ bool CVQ6LayerBase::ReadDroppedFile(int32_t kind, const char* path)
         return false;
     switch (kind)
     {
-    case kFileProgram: return m_pPlugin->LoadProgramFile(path);
-    default:
-        // The plugin's readers of the other kinds are not part of it yet.
-        TgxTrace("CVQ6LayerBase::ReadDroppedFile() - %s", "no reader for this kind of file");
-        return false;
+    case kFileProgram: return m_pPlugin->LoadProgramFile(path, false);
+    case kFileAllData:
+    case kFileBank:
+    case kFileGlobal:
+    case kFileControllerMap: return m_pPlugin->ReadDataFile(kind, path, false);
+    case kFileFxb: return m_pPlugin->LoadChunkFile(path, false);
+    case kFileFxp: return m_pPlugin->LoadChunkFile(path, true);
+    default: return false;
     }
 }
 
