@@ -220,6 +220,8 @@ protected:
     // A click (button 1 or 3) at a logical point of the editor.
     void Click(::Window child, int lx, int ly, int button = 1)
     {
+        // Windows of other programs on the shared server stay below ours.
+        XRaiseWindow(dpy, parent);
         const float scale = editor->GetViewScale();
         int sx = 0;
         int sy = 0;

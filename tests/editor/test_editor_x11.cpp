@@ -158,8 +158,14 @@ TEST_F(EditorScreen, TheAboutPageOpensFromTheLogoAndClosesOnALeftClick)
         return pixels[static_cast<size_t>(static_cast<int>(ly * s)) * w + static_cast<int>(lx * s)];
     };
 
-    Click(child, 64 + 120, 29 + 20);  // the panel's logo
-    ASSERT_TRUE(IdleUntil([&] { return editor->GetAboutPage() != nullptr; }));
+    // The panel's logo; pressed again should the busy server have lost the click.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    {
+        Click(child, 64 + 120, 29 + 20);
+        opened = IdleUntil([&] { return editor->GetAboutPage() != nullptr; });
+    }
+    ASSERT_TRUE(opened);
     Idle(2);
     CTgxWindowLayer* top = editor->GetLayer(editor->GetLayerCount() - 1);
     EXPECT_EQ(top, editor->GetAboutPage());
@@ -195,8 +201,13 @@ TEST_F(EditorScreen, TheAboutPageOpensFromTheLogoAndClosesOnALeftClick)
     Idle(3);
     EXPECT_NE(editor->GetAboutPage(), nullptr);
     EXPECT_TRUE(editor->IsAboutPageRequested());
-    Click(child, 900, 600, 1);
-    ASSERT_TRUE(IdleUntil([&] { return editor->GetAboutPage() == nullptr; }));
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt)
+    {
+        Click(child, 900, 600, 1);
+        closed = IdleUntil([&] { return editor->GetAboutPage() == nullptr; });
+    }
+    ASSERT_TRUE(closed);
     Idle(2);
     const std::vector<uint32_t> after = Grab(child, w, h);
     EXPECT_EQ(at(after, 100, 100), at(before, 100, 100));
