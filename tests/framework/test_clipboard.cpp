@@ -68,6 +68,28 @@ TEST(TgxClipboardTest, RecordsGoThroughOpenEmptySetCloseAndComeBackWhole)
     EXPECT_FALSE(clip.IsFormatAvailable(program));
 }
 
+// A record of no bytes is a record too: it is set and read back without
+// touching the buffer (the read once handed the empty block's null data to
+// memcpy).
+TEST(TgxClipboardTest, AnEmptyRecordIsSetAndReadBackWithoutABuffer)
+{
+    CTgxClipboard clip;
+    const uint32_t format = clip.RegisterFormat("VQ6Z");
+    ASSERT_TRUE(clip.Open(nullptr));
+    ASSERT_TRUE(clip.Empty());
+    EXPECT_TRUE(clip.SetData(format, nullptr, 0));
+    clip.Close();
+    EXPECT_TRUE(clip.IsFormatAvailable(format));
+
+    ASSERT_TRUE(clip.Open(nullptr));
+    uint8_t one = 7;
+    EXPECT_TRUE(clip.GetData(format, &one, 0));
+    EXPECT_EQ(one, 7);
+    EXPECT_FALSE(clip.GetData(format, &one, 1));
+    EXPECT_EQ(one, 7);
+    clip.Close();
+}
+
 TEST(TgxClipboardTest, TextIsTerminatedUtf8CutOnCharacterBoundaries)
 {
     CTgxClipboard clip;
