@@ -1,6 +1,8 @@
 #include "tests/plugin/plugin_test_kit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <stdexcept>
 
 namespace VQ6::test {
@@ -73,6 +75,54 @@ long FirstAbove(const std::vector<float>& x, float threshold)
         if (std::fabs(x[i]) > threshold)
             return static_cast<long>(i);
     return -1;
+}
+
+void WriteStereoWav(const std::filesystem::path& path, const std::vector<float>& left,
+                    const std::vector<float>& right, uint32_t sampleRate)
+{
+    std::ofstream out(path, std::ios::binary);
+    const auto frames = static_cast<uint32_t>(left.size());
+    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + frames * 4);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(sampleRate);
+    u32(sampleRate * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(frames * 4);
+    for (uint32_t i = 0; i < frames; ++i)
+        for (float v : {left[i], right[i]})
+            u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
+}
+
+std::vector<double> LevelAndBrightness(const std::vector<float>& left, const std::vector<float>& right,
+                                       float sampleRate)
+{
+    std::vector<double> f;
+    const std::size_t frame = static_cast<std::size_t>(sampleRate / 50);
+    for (std::size_t at = 0; at + frame <= left.size(); at += frame)
+    {
+        double sum = 0.0;
+        int crossings = 0;
+        float previous = 0.0f;
+        for (std::size_t i = at; i < at + frame; ++i)
+        {
+            const float mid = 0.5f * (left[i] + right[i]);
+            sum += static_cast<double>(mid) * mid;
+            if ((mid >= 0.0f) != (previous >= 0.0f))
+                ++crossings;
+            previous = mid;
+        }
+        f.push_back(10.0 * std::log10(sum / static_cast<double>(frame) + 1e-10));
+        f.push_back(crossings / 4.0);
+    }
+    return f;
 }
 
 }  // namespace VQ6::test

@@ -3,6 +3,7 @@
 // temporary HOME and data folders.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -45,5 +46,13 @@ bool AllFinite(const std::vector<float>& x);
 bool AnyDenormal(const std::vector<float>& x);
 // First sample whose magnitude is above threshold; -1 when none is.
 long FirstAbove(const std::vector<float>& x, float threshold);
+
+// A stereo render written as a 16-bit WAV file, for listening.
+void WriteStereoWav(const std::filesystem::path& path, const std::vector<float>& left,
+                    const std::vector<float>& right, uint32_t sampleRate);
+// What tells two sounds apart: the level over time (20 ms frames, in dB) and
+// the brightness (zero crossings per frame, over 4), of the mid channel.
+std::vector<double> LevelAndBrightness(const std::vector<float>& left, const std::vector<float>& right,
+                                       float sampleRate);
 
 }  // namespace VQ6::test

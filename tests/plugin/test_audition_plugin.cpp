@@ -230,29 +230,6 @@ TEST_F(AuditionInPlugin, NoNoteHangsAfterStopProgramChangeOrSuspend)
     }
 }
 
-void WriteWav(const std::filesystem::path& path, const std::vector<float>& left, const std::vector<float>& right)
-{
-    std::ofstream out(path, std::ios::binary);
-    const auto frames = static_cast<uint32_t>(left.size());
-    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + frames * 4);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(kRate);
-    u32(kRate * 4);
-    u16(4);
-    u16(16);
-    out.write("data", 4);
-    u32(frames * 4);
-    for (uint32_t i = 0; i < frames; ++i)
-        for (float v : {left[i], right[i]})
-            u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
-}
-
 TEST_F(AuditionInPlugin, EveryPhraseSoundsCleanlyThroughTheSynthesizer)
 {
     const std::filesystem::path renders = BREVILON_AUDITION_RENDERS;
@@ -273,7 +250,7 @@ TEST_F(AuditionInPlugin, EveryPhraseSoundsCleanlyThroughTheSynthesizer)
             left.insert(left.end(), fx.Left().begin(), fx.Left().end());
             right.insert(right.end(), fx.Right().begin(), fx.Right().end());
         }
-        WriteWav(renders / (std::string(trov::z7163::GetAuditionPhraseRecord(p)->fileName) + ".wav"), left, right);
+        WriteStereoWav(renders / (std::string(trov::z7163::GetAuditionPhraseRecord(p)->fileName) + ".wav"), left, right, kRate);
         EXPECT_TRUE(AllFinite(left) && AllFinite(right));
         EXPECT_FALSE(AnyDenormal(left) || AnyDenormal(right));
         EXPECT_GT(Rms(left), 0.005) << "the phrase is heard";

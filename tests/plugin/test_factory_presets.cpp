@@ -21,12 +21,15 @@
 #include "plugin/VQ6ProgramTags.h"
 #include "plugin/VQ6Records.h"
 #include "tests/common/temp_home.h"
+#include "tests/plugin/plugin_test_kit.h"
 #include "tonegen/TgEngine.h"
 
 namespace {
 
 using VQ6::ProgramRecord;
 namespace fs = std::filesystem;
+using VQ6::test::LevelAndBrightness;
+using VQ6::test::WriteStereoWav;
 
 constexpr float kRate = 48000.0f;
 constexpr int kBlock = 256;
@@ -104,54 +107,6 @@ double Rms(const std::vector<float>& x, std::size_t from, std::size_t to)
     return std::sqrt(sum / static_cast<double>(to - from));
 }
 
-// What tells two sounds apart: the level over time (20 ms frames, in dB)
-// and the brightness (zero crossings per frame), mid channel.
-std::vector<double> Features(const Render& r)
-{
-    std::vector<double> f;
-    const std::size_t frame = static_cast<std::size_t>(kRate / 50);
-    for (std::size_t at = 0; at + frame <= r.left.size(); at += frame)
-    {
-        double sum = 0.0;
-        int crossings = 0;
-        float previous = 0.0f;
-        for (std::size_t i = at; i < at + frame; ++i)
-        {
-            const float mid = 0.5f * (r.left[i] + r.right[i]);
-            sum += static_cast<double>(mid) * mid;
-            if ((mid >= 0.0f) != (previous >= 0.0f))
-                ++crossings;
-            previous = mid;
-        }
-        f.push_back(10.0 * std::log10(sum / static_cast<double>(frame) + 1e-10));
-        f.push_back(crossings / 4.0);
-    }
-    return f;
-}
-
-void WriteWav(const fs::path& path, const Render& r)
-{
-    std::ofstream out(path, std::ios::binary);
-    const auto frames = static_cast<uint32_t>(r.left.size());
-    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + frames * 4);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(static_cast<uint32_t>(kRate));
-    u32(static_cast<uint32_t>(kRate) * 4);
-    u16(4);
-    u16(16);
-    out.write("data", 4);
-    u32(frames * 4);
-    for (uint32_t i = 0; i < frames; ++i)
-        for (float s : {r.left[i], r.right[i]})
-            u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
-}
-
 TEST(FactoryPresets, TheLibraryCoversEveryTagInSeveralBanks)
 {
     const std::vector<Preset> presets = ReadLibrary();
@@ -197,7 +152,7 @@ TEST(FactoryPresets, EveryProgramPlaysADistinctCleanNote)
     {
         SCOPED_TRACE(p.name);
         const Render r = Play(p.record);
-        WriteWav(renders / (p.name + ".wav"), r);
+        WriteStereoWav(renders / (p.name + ".wav"), r.left, r.right, static_cast<uint32_t>(kRate));
         float peak = 0.0f;
         bool finite = true;
         for (const auto* channel : {&r.left, &r.right})
@@ -217,7 +172,7 @@ TEST(FactoryPresets, EveryProgramPlaysADistinctCleanNote)
         EXPECT_GT(loudest, 0.008) << "peak " << peak;
         std::printf("%-18s peak %.3f loudest rms %.3f\n", p.name.c_str(), peak, loudest);
         loudness.push_back(20.0 * std::log10(loudest + 1e-12));
-        features.push_back(Features(r));
+        features.push_back(LevelAndBrightness(r.left, r.right, kRate));
     }
     // The programs are balanced: each within 10 dB of the library's median.
     std::vector<double> sorted = loudness;

@@ -48,53 +48,6 @@ Render Play(PluginInHost& fx)
     return r;
 }
 
-// Level over time (20 ms frames, dB) and brightness (zero crossings).
-std::vector<double> Features(const Render& r)
-{
-    std::vector<double> f;
-    const std::size_t frame = static_cast<std::size_t>(kRate / 50);
-    for (std::size_t at = 0; at + frame <= r.left.size(); at += frame)
-    {
-        double sum = 0.0;
-        int crossings = 0;
-        float previous = 0.0f;
-        for (std::size_t i = at; i < at + frame; ++i)
-        {
-            const float mid = 0.5f * (r.left[i] + r.right[i]);
-            sum += static_cast<double>(mid) * mid;
-            if ((mid >= 0.0f) != (previous >= 0.0f))
-                ++crossings;
-            previous = mid;
-        }
-        f.push_back(10.0 * std::log10(sum / static_cast<double>(frame) + 1e-10));
-        f.push_back(crossings / 4.0);
-    }
-    return f;
-}
-
-void WriteWav(const fs::path& path, const Render& r)
-{
-    std::ofstream out(path, std::ios::binary);
-    const auto frames = static_cast<uint32_t>(r.left.size());
-    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + frames * 4);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(static_cast<uint32_t>(kRate));
-    u32(static_cast<uint32_t>(kRate) * 4);
-    u16(4);
-    u16(16);
-    out.write("data", 4);
-    u32(frames * 4);
-    for (uint32_t i = 0; i < frames; ++i)
-        for (float s : {r.left[i], r.right[i]})
-            u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
-}
-
 TEST(FactoryPrograms, EachLoadsAndPlaysADistinctCleanNote)
 {
     TempHome home;
@@ -111,7 +64,7 @@ TEST(FactoryPrograms, EachLoadsAndPlaysADistinctCleanNote)
         const Render r = Play(fx);
         char file[64];
         std::snprintf(file, sizeof file, "%03d %s.wav", 300 + n, name.c_str());
-        WriteWav(renders / file, r);
+        WriteStereoWav(renders / file, r.left, r.right, static_cast<uint32_t>(kRate));
         float peak = 0.0f;
         bool finite = true;
         for (const auto* channel : {&r.left, &r.right})
@@ -128,7 +81,7 @@ TEST(FactoryPrograms, EachLoadsAndPlaysADistinctCleanNote)
             loudest = std::max(loudest, std::max(Rms(r.left, at, at + window), Rms(r.right, at, at + window)));
         EXPECT_GT(loudest, 0.008) << "peak " << peak;
         std::printf("%-14s peak %.3f loudest rms %.3f\n", name.c_str(), peak, loudest);
-        features.push_back(Features(r));
+        features.push_back(LevelAndBrightness(r.left, r.right, kRate));
         names.push_back(name);
     }
     for (std::size_t a = 0; a < features.size(); ++a)
