@@ -7,7 +7,10 @@
 #include <strings.h>
 
 #include "editor/VQ6VstEditor.h"
+#include "editor/keyboard_controls.h"
 #include "editor/synth_controls.h"
+#include "editor/text_controls.h"
+#include "framework/TgxCtrlWheel.h"
 #include "framework/TgxBmp.h"
 #include "framework/TgxDropData.h"
 #include "framework/TgxFile.h"
@@ -503,6 +506,145 @@ bool CVQ6LayerBase::CreateGhosts(CVQ6CtrlGhost*& ghosts, const SizedRow* rows, i
             return ghost.Create(&block, kind, i);
         },
         [](CVQ6CtrlGhost& ghost, const SizedRow&) { ghost.m_iCursor = kHandCursor; });
+}
+
+namespace {
+
+CTgxBmp* SkinById(int32_t id)
+{
+    VQ6SkinBitmapSet* set = CurrentSkinBitmaps();
+    return set && set->bitmaps && id >= 0 && id < set->count ? &set->bitmaps[id] : nullptr;
+}
+
+// The glyph cell height of the pages' character sheets.
+constexpr int32_t kGlyphCell = 16;
+
+}  // namespace
+
+bool CVQ6LayerBase::CreateEditTexts(trov::z7163::CVQ6CtrlEditText*& texts, const EditTextRow* rows, SkinIds skins,
+                                    int32_t count, int32_t kind)
+{
+    return BuildControls(
+        texts, rows, count,
+        [&](trov::z7163::CVQ6CtrlEditText& text, const EditTextRow& row, int32_t i) {
+            CTgxBmp* sheet = skins.empty() ? SkinById(row.fontSkin) : SkinOf(skins, i);
+            if (!sheet || sheet->GetWidth() <= 0)
+                return false;
+            TgxCharEditTextParam block;
+            block.x = row.x;
+            block.y = row.y;
+            block.pBmpChar = sheet;
+            block.pBackground = GetBackgroundBitmap();
+            block.bgX = row.x;
+            block.bgY = row.y;
+            block.glyphH = kGlyphCell;
+            block.lines = row.lines;
+            block.columns = row.columns;
+            block.h = row.lines * kGlyphCell + 8;
+            block.w = row.columns * sheet->GetWidth();
+            block.min = row.min;
+            block.max = row.max;
+            block.selectionColour = 0x7F3F7FFFu;
+            block.backgroundColour = row.backgroundColour;
+            block.caretColour = 0xFFFFFFFFu;
+            block.dragSensitivity = row.drag;
+            block.fineDragSensitivity = row.fineDrag;
+            block.textColour = row.textColour;
+            return text.Create(&block, kind, i);
+        },
+        [](trov::z7163::CVQ6CtrlEditText& text, const EditTextRow& row) {
+            text.m_bKeyFocusOnClick = row.keyFocus;
+            text.m_focusFrameColour = row.focusColour;
+            text.SetMargin(row.margin);
+            text.m_iCornerUnits = row.focusFrame[0];
+            text.m_iFrameLeft = row.focusFrame[1];
+            text.m_iFrameTop = row.focusFrame[2];
+            text.m_iFrameRight = row.focusFrame[3];
+            text.m_iFrameBottom = row.focusFrame[4];
+            text.m_iFrameStyle = row.keyFocus ? 0 : -1;
+            text.m_iCursor = kHandCursor;
+            text.m_iKeyStep = row.keyStep;
+            text.m_iNoEditOnPress = 1;
+            text.m_bEditable = row.textEntry != 0;
+            text.m_textColour = row.textColour;
+            if (row.allowed)
+                text.GetEngine()->SetAllowedChars(row.allowed);
+        });
+}
+
+bool CVQ6LayerBase::CreateTextSwitches(trov::z7163::CVQ6CtrlTextSwitch*& switches, const TextSwitchRow* rows,
+                                       SkinIds skins, SkinIds fonts, int32_t count, int32_t kind)
+{
+    return BuildControls(
+        switches, rows, count,
+        [&](trov::z7163::CVQ6CtrlTextSwitch& control, const TextSwitchRow& row, int32_t i) {
+            trov::z7163::VQ6TextSwitchParam block;
+            PlaceBlock(block, row, SkinOf(skins, i), GetBackgroundBitmap());
+            block.states = row.count;
+            block.singleFrame = 1;
+            block.label = row.text ? row.text : "";
+            block.labelColour = row.labelColour;
+            block.highlightColour = row.highlightColour;
+            block.hAlign = 0;
+            block.xOffset = 12;
+            (void)fonts;
+            return control.Create(&block, kind, i);
+        },
+        [](trov::z7163::CVQ6CtrlTextSwitch& control, const TextSwitchRow& row) {
+            control.m_bKeyFocusOnClick = row.keyFocus;
+            control.m_focusFrameColour = row.focusColour;
+            control.SetMargin(row.margin);
+            control.m_iCornerUnits = row.focusFrame[0];
+            control.m_iFrameLeft = row.focusFrame[1];
+            control.m_iFrameTop = row.focusFrame[2];
+            control.m_iFrameRight = row.focusFrame[3];
+            control.m_iFrameBottom = row.focusFrame[4];
+            control.m_iCursor = kHandCursor;
+            control.m_fDisabledOpacity = 0.3f;
+        });
+}
+
+bool CVQ6LayerBase::CreateWheels(CTgxCtrlWheel*& wheels, const TgxWheelParam* blocks, SkinIds skins, int32_t count,
+                                 int32_t kind)
+{
+    return BuildControls(
+        wheels, blocks, count,
+        [&](CTgxCtrlWheel& wheel, const TgxWheelParam& row, int32_t i) {
+            TgxWheelParam block = row;
+            block.strip = SkinOf(skins, i);
+            block.background = GetBackgroundBitmap();
+            block.bgX = row.x;
+            block.bgY = row.y;
+            return block.strip && wheel.Create(&block, kind, i);
+        },
+        [](CTgxCtrlWheel& wheel, const TgxWheelParam& row) { wheel.SetValue(row.restValue, false); });
+}
+
+bool CVQ6LayerBase::CreateKeyboards(trov::z7163::CVQ6CtrlKeyboard*& keyboards, const TgxKeyboardParam* blocks,
+                                    SkinIds skins, int32_t count, int32_t kind)
+{
+    return BuildControls(
+        keyboards, blocks, count,
+        [&](trov::z7163::CVQ6CtrlKeyboard& keyboard, const TgxKeyboardParam& row, int32_t i) {
+            TgxKeyboardParam block = row;
+            block.m_pBmpKeys = SkinOf(skins, i);
+            return block.m_pBmpKeys && keyboard.Create(&block, kind, i);
+        },
+        [](trov::z7163::CVQ6CtrlKeyboard&, const TgxKeyboardParam&) {});
+}
+
+bool CVQ6LayerBase::CreateChordMemoryKeyboard(CVQ6CtrlChordMemoryKeyboard*& keyboards,
+                                              const VQ6ChordKeyboardParam* blocks, SkinIds skins, int32_t count,
+                                              int32_t kind)
+{
+    return BuildControls(
+        keyboards, blocks, count,
+        [&](CVQ6CtrlChordMemoryKeyboard& keyboard, const VQ6ChordKeyboardParam& row, int32_t i) {
+            VQ6ChordKeyboardParam block = row;
+            block.keys = SkinOf(skins, i);
+            return block.keys && keyboard.Create(&block, kind, i);
+        },
+        [](CVQ6CtrlChordMemoryKeyboard& keyboard, const VQ6ChordKeyboardParam&) { keyboard.ShiftBase(48); });
 }
 
 // ---------------------------------------------------------------- menus

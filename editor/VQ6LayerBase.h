@@ -26,15 +26,23 @@ class CTgxBmp;
 class CTgxDropData;
 class CTgxPopupMenu;
 
+class CTgxCtrlWheel;
+struct TgxKeyboardParam;
+struct TgxWheelParam;
+
 namespace trov::z7163 {
 class CVQ6CtrlButton;
+class CVQ6CtrlEditText;
+class CVQ6CtrlKeyboard;
 class CVQ6CtrlSwitch;
+class CVQ6CtrlTextSwitch;
 }  // namespace trov::z7163
 
 namespace VQ6 {
 
 class CVQ6Vst;
 class CVQ6VstEditor;
+class CVQ6CtrlChordMemoryKeyboard;
 class CVQ6CtrlGhost;
 class CVQ6CtrlKnob;
 class CVQ6CtrlLed;
@@ -115,6 +123,39 @@ struct SizedRow : ControlRow
     int32_t w = 0;
     int32_t h = 0;
 };
+
+// An edit text's row: the header, then the field's own settings.
+struct EditTextRow : ControlRow
+{
+    int32_t lines = 1;
+    int32_t columns = 1;
+    int32_t min = 0;
+    int32_t max = 1;
+    float drag = 0.25f;      // value units per pixel of a drag
+    float fineDrag = 0.05f;  // the same with Shift
+    int32_t keyStep = 1;
+    uint32_t frameColour = 0;
+    uint32_t backgroundColour = 0;
+    uint32_t textColour = 0xFFC7DAEEu;
+    int32_t format = 0;        // display format of CVQ6LayerBase::FormatValue
+    uint8_t zeroPadded = 0;
+    uint8_t skipRefresh = 0;   // refreshed by the virtual-patch bank rule
+    uint8_t textEntry = 0;     // a double click opens the text for typing
+    const char* allowed = nullptr;  // characters typing accepts; null: any
+    int32_t fontSkin = -1;     // the character sheet
+};
+
+// The text switch's row.
+struct TextSwitchRow : ControlRow
+{
+    const char* text = "";
+    int32_t columns = 21;
+    uint32_t labelColour = 0xFFC7DAEEu;
+    uint32_t highlightColour = 0xFFC7DAEEu;
+    int32_t fontSkin = -1;
+};
+
+struct VQ6ChordKeyboardParam;
 
 // Skin picture ids of a factory: one per row, or one for the whole table.
 using SkinIds = std::span<const int32_t>;
@@ -303,6 +344,28 @@ public:
                        int32_t count, int32_t kind);
     bool CreateLeds(CVQ6CtrlLed*& leds, const SizedRow* rows, SkinIds skins, int32_t count, int32_t kind);
     bool CreateGhosts(CVQ6CtrlGhost*& ghosts, const SizedRow* rows, int32_t count, int32_t kind);
+    // Edit texts: the row's character sheet (skins[i], or the row's own
+    // sheet when skins is empty) with glyph cells 16 high, lines x 16 + 8
+    // high and columns x glyph width wide; the row's range, drag factors,
+    // colours, key step, typing filter and text entry go to the field.
+    bool CreateEditTexts(trov::z7163::CVQ6CtrlEditText*& texts, const EditTextRow* rows, SkinIds skins,
+                         int32_t count, int32_t kind);
+    // Text switches: the label from the row drawn in its font (fonts[0], or
+    // the row's own), single-frame states; disabled opacity 0.3; space does
+    // not press them.
+    bool CreateTextSwitches(trov::z7163::CVQ6CtrlTextSwitch*& switches, const TextSwitchRow* rows, SkinIds skins,
+                            SkinIds fonts, int32_t count, int32_t kind);
+    // Wheels from their creation blocks, strip skins[i] over the page's
+    // background, each set to its rest value.
+    bool CreateWheels(CTgxCtrlWheel*& wheels, const TgxWheelParam* blocks, SkinIds skins, int32_t count,
+                      int32_t kind);
+    // Keyboards from their blocks with the keys picture skins[0].
+    bool CreateKeyboards(trov::z7163::CVQ6CtrlKeyboard*& keyboards, const TgxKeyboardParam* blocks, SkinIds skins,
+                         int32_t count, int32_t kind);
+    // The chord keyboard from its block with the keys picture skins[0]; its
+    // view starts four octaves up (base note 48).
+    bool CreateChordMemoryKeyboard(CVQ6CtrlChordMemoryKeyboard*& keyboards, const VQ6ChordKeyboardParam* blocks,
+                                   SkinIds skins, int32_t count, int32_t kind);
 
     // ---- menus
     bool CreateCCMenu();
