@@ -23,6 +23,7 @@
 // them, the last one destroyed deletes them.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -102,6 +103,8 @@ public:
     void CloseKinetra() { m_bPopupRequested.store(false, std::memory_order_relaxed); }
     void SetActivePopupMenu(CTgxPopupMenu* menu) { m_pActiveMenu.store(menu); }
     void ClearActivePopupMenu() { m_pActiveMenu.store(nullptr); }
+    // A menu of this editor is being tracked (hover hints wait meanwhile).
+    bool IsMenuTracked() const { return m_pActiveMenu.load() != nullptr; }
     CTgxPopupMenu* GetSourceMenu() const { return m_pSourceMenu; }
     CTgxPopupMenu* GetTypeMenu() const { return m_pTypeMenu; }
     CTgxPopupMenu* GetControllerMenu() const { return m_pControllerMenu; }
@@ -115,6 +118,8 @@ public:
     CZ7163FxKinetraLayer* GetPopup() const { return m_pPopup; }
     bool IsPopupRequested() const { return m_bPopupRequested.load(std::memory_order_relaxed); }
     int32_t GetPendingPanel() const { return m_iPendingPanel.load(std::memory_order_relaxed); }
+    // The modulation slot the popup is bound to (source, amount, value).
+    void GetKinetraBinding(int32_t binding[3]) const { std::copy(m_binding, m_binding + 3, binding); }
     void GetPopupPosition(int32_t* x, int32_t* y) const
     {
         *x = m_iPopupX;
