@@ -10,6 +10,8 @@
 #include "effects/unit/fx_vst.h"
 #include "effects_editor/fx_shared_images.h"
 #include "effects_editor/fx_vst_editor.h"
+#include "effects_editor/panels/fx_panel_distortion.h"
+#include "effects_editor/panels/fx_panel_dynamics.h"
 #include "framework/TgxCtrlButton.h"
 #include "framework/TgxCtrlWheel.h"
 #include "framework/TgxDraw.h"
@@ -842,10 +844,32 @@ int32_t FxBackgroundSlotOf(int32_t code)
 
 CZ7163FxControlLayer* CreateFxPanel(CZ7163FxVst* unit, int32_t code, CTgxBmp** images)
 {
+    using Factory = CZ7163FxControlLayer* (*)(CZ7163FxVst*, int32_t, CTgxBmp**);
+    struct Row
+    {
+        const char* code;
+        Factory make;
+    };
+    // The types' own panels, one row each.
+    static constexpr Row kPanels[] = {
+        {"dc1 ", &NewFxPanel<CFx002ControlLayer>},
+        {"cp1 ", &NewFxPanel<CFx200ControlLayer>},
+        {"mlt1", &NewFxPanel<CFx091ControlLayer>},
+        {"ml1 ", &NewFxPanel<CFx201ControlLayer>},
+        {"ex1 ", &NewFxPanel<CFx011ControlLayer>},
+        {"dm1 ", &NewFxPanel<CFx014ControlLayer>},
+        {"wzds", &NewFxPanel<CFx998ControlLayer>},
+    };
+    for (const Row& r : kPanels)
+    {
+        const char text[5] = {r.code[0], r.code[1], r.code[2], r.code[3], 0};
+        if (static_cast<int32_t>(fxlayout::Kind(text)) == code)
+            return r.make(unit, code, images);
+    }
     const int32_t slot = FxBackgroundSlotOf(code);
     if (slot == 0)
         return new (std::nothrow) CFx000ControlLayer(unit, code, images);
-    // The types' own panels take their controls over this common one.
+    // A type without a panel of its own shows the common controls over its background.
     return new (std::nothrow) CZ7163FxCommonOnlyLayer(unit, code, images, slot);
 }
 
