@@ -192,9 +192,10 @@ VstInt32 CVQ6Vst::BuildBankChunk(void** data)
 
 // ---- setChunk ----------------------------------------------------------------
 
-int32_t CVQ6Vst::SetChunkData(const void* data, VstInt32 size, bool isPreset)
+int32_t CVQ6Vst::SetChunkData(const void* data, VstInt32 size, bool isPreset, bool verifyOnly)
 {
-    EditorLink().ReleaseInputFocus();
+    if (!verifyOnly)
+        EditorLink().ReleaseInputFocus();
     if (!data || size < static_cast<VstInt32>(kHeaderSize))
         return 0;
     DataFileHeader header;
@@ -205,6 +206,12 @@ int32_t CVQ6Vst::SetChunkData(const void* data, VstInt32 size, bool isPreset)
         if (size != static_cast<VstInt32>(sizeof(ProgramRecord)) ||
             !VerifyHeader(header, RecordKind::ProgramChunk, SizeQuestion::Reject))
             return 0;
+        if (verifyOnly)
+        {
+            ProgramRecord record;
+            std::memcpy(&record, data, sizeof record);
+            return IsProgramRecordSound(record) ? 1 : 0;
+        }
         return ApplyProgramData(data, sizeof(ProgramRecord)) ? 1 : 0;
     }
 
@@ -248,6 +255,8 @@ int32_t CVQ6Vst::SetChunkData(const void* data, VstInt32 size, bool isPreset)
 
     if (!VerifyHeader(image->header, RecordKind::BankChunk, SizeQuestion::Reject) || !CheckAllDataRecord(*image))
         return 0;
+    if (verifyOnly)
+        return 1;
     ApplyAllData(*image);
     return 1;
 }

@@ -489,15 +489,10 @@ bool CVQ6Vst::LoadChunkFromMemory(const void* image, std::size_t size, bool prog
     if (chunkSize < sizeof(DataFileHeader) || chunkSize > maxChunk || chunkSize != size - headerSize)
         return false;
     const uint8_t* chunk = bytes + headerSize;
-    if (verifyOnly)
-    {
-        DataFileHeader header;
-        std::memcpy(&header, chunk, sizeof header);
-        return VerifyHeader(header, program ? RecordKind::ProgramChunk : RecordKind::BankChunk,
-                            SizeQuestion::Reject);
-    }
-    // A chunk the plugin refuses is a failed load.
-    return SetChunkData(chunk, static_cast<VstInt32>(chunkSize), program) != 0;
+    // A chunk the plugin refuses is a failed load; a check looks at the
+    // whole chunk as the load would (a deflated bank's header alone does
+    // not name the image's size).
+    return SetChunkData(chunk, static_cast<VstInt32>(chunkSize), program, verifyOnly) != 0;
 }
 
 bool CVQ6Vst::LoadChunkFile(const char* path, bool program, bool verifyOnly)

@@ -363,8 +363,9 @@ public:
     VstInt32 setChunk(void* data, VstInt32 size, bool isPreset) override;
     VstInt32 GetChunkData(void** data, bool isPreset);
     // 1 when the chunk was taken; 0 when it was refused, and then nothing
-    // has changed. Never asks the user anything.
-    int32_t SetChunkData(const void* data, VstInt32 size, bool isPreset);
+    // has changed. Never asks the user anything. verifyOnly checks the whole
+    // chunk (a bank inflated) as a load would, and applies nothing.
+    int32_t SetChunkData(const void* data, VstInt32 size, bool isPreset, bool verifyOnly = false);
     // The edit buffer as a program record (chord and effect programs read
     // back first), with the program-chunk header when asked.
     int32_t GetProgramRecord(ProgramRecord& out, bool withHeader);

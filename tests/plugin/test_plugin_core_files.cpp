@@ -553,6 +553,9 @@ TEST_F(Files, FxpAndFxbAcceptRejectTable)
         WriteBytes(path, b);
         target.Plugin().SetProgramName("Before");
         const Bytes before = EditBody(target.Plugin());
+        // A check answers as the load will, and changes nothing.
+        EXPECT_EQ(target.Plugin().LoadChunkFile(path.c_str(), c.program, true), c.loads);
+        EXPECT_EQ(EditBody(target.Plugin()), before);
         EXPECT_EQ(target.Plugin().LoadChunkFile(path.c_str(), c.program), c.loads);
         EXPECT_EQ(target.Plugin().LoadChunkFromMemory(b.data(), b.size(), c.program, false), c.loads);
         if (c.loads)
