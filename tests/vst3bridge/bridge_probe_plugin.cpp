@@ -6,9 +6,18 @@
 //   BRIDGE_PROBE_FIXED                          comma list of parameters that
 //                                               cannot be automated
 //   BRIDGE_PROBE_NO_INSTANCE                    the entry point returns null
+//   BRIDGE_PROBE_EDITOR                         "nox": an editor without a
+//                                               window; "x11": one that puts
+//                                               a child window into its parent
+//   BRIDGE_PROBE_EDITOR_REFUSES                 the editor's open answers false
 // Its bank chunk is whatever it was last given (chunks beginning with "BAD"
 // are refused), and it counts the opcodes its host sent, which the tests
-// read through the exported BridgeProbe functions.
+// read through the exported BridgeProbe functions. It logs the MIDI events,
+// parameter sets and audio blocks it gets; its output channel c holds
+// (c + 1) / 8 plus input channel c. Control change 99 on any channel makes
+// it automate its parameter 0 to value / 127 from inside the event call.
+// Clearing the log also sets the opcode counts back to 0.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +26,10 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "platform/vst2/audioeffect.h"
+#include "tests/vst3bridge/bridge_probe_log.h"
 
 namespace {
 
@@ -27,6 +39,14 @@ std::mutex g_lock;
 int g_opcodeCounts[kMaxOpcodes] = {};
 char g_hostProduct[kVstMaxProductStrLen + 1] = {};
 int g_instances = 0;
+std::vector<ProbeMidi> g_midi;
+std::vector<ProbeSet> g_sets;
+ProbeBlock g_block;
+float g_rate = 0.0f;
+int g_blockSize = 0;
+ProbeEditorState g_editor;
+class BridgeProbe;
+BridgeProbe* g_editorOwner = nullptr;
 
 int EnvInt(const char* name, int fallback)
 {
@@ -53,6 +73,84 @@ std::set<int> EnvList(const char* name)
     return list;
 }
 
+// An editor of 400 x 300 pixels; with a display it shows a child window of
+// that size in its parent.
+class ProbeEditor : public AEffEditor
+{
+public:
+    ProbeEditor(AudioEffect* effect, bool withWindow, bool refuses)
+        : AEffEditor(effect), withWindow_(withWindow), refuses_(refuses)
+    {
+    }
+    ~ProbeEditor() override { close(); }
+
+    bool getRect(ERect** rect) override
+    {
+        *rect = &rect_;
+        return true;
+    }
+    bool open(void* parent) override
+    {
+        systemWindow = parent;
+        unsigned long child = 0;
+        if (withWindow_ && !display_)
+        {
+            display_ = XOpenDisplay(nullptr);
+            if (display_)
+            {
+                window_ = XCreateSimpleWindow(display_, reinterpret_cast<Window>(parent), 0, 0,
+                                              static_cast<unsigned>(rect_.right - rect_.left),
+                                              static_cast<unsigned>(rect_.bottom - rect_.top), 0, 0, 0x336699);
+                XMapWindow(display_, window_);
+                XSync(display_, False);
+                child = window_;
+            }
+        }
+        std::lock_guard guard(g_lock);
+        g_editor.parent = reinterpret_cast<unsigned long>(parent);
+        g_editor.child = child;
+        return !refuses_;
+    }
+    void close() override
+    {
+        if (display_)
+        {
+            if (window_)
+                XDestroyWindow(display_, window_);
+            XSync(display_, False);
+            XCloseDisplay(display_);
+        }
+        display_ = nullptr;
+        window_ = 0;
+        systemWindow = nullptr;
+        std::lock_guard guard(g_lock);
+        g_editor.child = 0;
+    }
+    // The editor takes a new size and asks its host to follow.
+    int Resize(int width, int height)
+    {
+        rect_.right = static_cast<VstInt16>(rect_.left + width);
+        rect_.bottom = static_cast<VstInt16>(rect_.top + height);
+        if (display_ && window_)
+        {
+            XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+            XSync(display_, False);
+        }
+        auto* fx = static_cast<AudioEffectX*>(effect);
+        char canDo[] = "sizeWindow";
+        if (fx->canHostDo(canDo) <= 0)
+            return -1;
+        return fx->sizeWindow(width, height) ? 1 : 0;
+    }
+
+private:
+    ERect rect_{0, 0, 300, 400};
+    bool withWindow_;
+    bool refuses_;
+    Display* display_ = nullptr;
+    Window window_ = 0;
+};
+
 class BridgeProbe : public AudioEffectX
 {
 public:
@@ -70,13 +168,37 @@ public:
             values_[i] = static_cast<float>(i) / 10.0f;
         const char initial[] = "probe bank chunk";
         chunk_.assign(initial, initial + sizeof initial - 1);
+        if (const char* kind = std::getenv("BRIDGE_PROBE_EDITOR"); kind && *kind)
+        {
+            editor_ = new ProbeEditor(this, std::strcmp(kind, "x11") == 0, EnvInt("BRIDGE_PROBE_EDITOR_REFUSES", 0) != 0);
+            setEditor(editor_);
+        }
         std::lock_guard guard(g_lock);
         ++g_instances;
+        if (editor_)
+            g_editorOwner = this;
     }
     ~BridgeProbe() override
     {
         std::lock_guard guard(g_lock);
         --g_instances;
+        if (g_editorOwner == this)
+            g_editorOwner = nullptr;
+    }
+
+    int Resize(int width, int height) { return editor_ ? editor_->Resize(width, height) : -2; }
+
+    void setSampleRate(float rate) override
+    {
+        AudioEffectX::setSampleRate(rate);
+        std::lock_guard guard(g_lock);
+        g_rate = rate;
+    }
+    void setBlockSize(VstInt32 size) override
+    {
+        AudioEffectX::setBlockSize(size);
+        std::lock_guard guard(g_lock);
+        g_blockSize = size;
     }
 
     VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override
@@ -93,6 +215,42 @@ public:
     {
         if (index >= 0 && index < static_cast<VstInt32>(values_.size()))
             values_[static_cast<size_t>(index)] = value;
+        std::lock_guard guard(g_lock);
+        g_sets.push_back({index, value});
+    }
+
+    VstInt32 processEvents(VstEvents* events) override
+    {
+        VstEvent** list = events->events;
+        for (VstInt32 i = 0; i < events->numEvents; ++i)
+        {
+            const VstEvent* e = list[i];
+            ProbeMidi m{};
+            m.type = e->type;
+            m.byteSize = e->byteSize;
+            m.deltaFrames = e->deltaFrames;
+            m.count = events->numEvents;
+            if (e->type == kVstMidiType)
+            {
+                const auto* midi = reinterpret_cast<const VstMidiEvent*>(e);
+                m.length = 4;
+                std::memcpy(m.bytes, midi->midiData, 4);
+            }
+            else if (e->type == kVstSysExType)
+            {
+                const auto* sysex = reinterpret_cast<const VstMidiSysexEvent*>(e);
+                m.length = sysex->dumpBytes;
+                std::memcpy(m.bytes, sysex->sysexDump, std::min<size_t>(sizeof m.bytes, static_cast<size_t>(sysex->dumpBytes)));
+            }
+            {
+                std::lock_guard guard(g_lock);
+                g_midi.push_back(m);
+            }
+            // A controller the plugin turns into automation of parameter 0.
+            if (e->type == kVstMidiType && (m.bytes[0] & 0xF0) == 0xB0 && m.bytes[1] == 99)
+                setParameterAutomated(0, static_cast<float>(m.bytes[2]) / 127.0f);
+        }
+        return 1;
     }
     float getParameter(VstInt32 index) override
     {
@@ -125,11 +283,20 @@ public:
         return 1;
     }
 
-    void processReplacing(float**, float** outputs, VstInt32 frames) override
+    void processReplacing(float** inputs, float** outputs, VstInt32 frames) override
     {
         for (VstInt32 c = 0; c < cEffect.numOutputs; ++c)
             for (VstInt32 s = 0; s < frames; ++s)
-                outputs[c][s] = 0.0f;
+                outputs[c][s] = static_cast<float>(c + 1) * 0.125f + (c < cEffect.numInputs ? inputs[c][s] : 0.0f);
+        const VstTimeInfo* time = getTimeInfo(kVstTempoValid);
+        std::lock_guard guard(g_lock);
+        ++g_block.blocks;
+        g_block.frames = frames;
+        g_block.inputsNull = inputs == nullptr;
+        g_block.outputsNull = outputs == nullptr;
+        g_block.timeInfo = time != nullptr;
+        g_block.tempo = time ? time->tempo : 0.0;
+        g_block.timeFlags = time ? time->flags : 0;
     }
 
     bool getEffectName(char* name) override { return std::strcpy(name, "Bridge Probe"), true; }
@@ -140,6 +307,7 @@ private:
     std::vector<float> values_;
     std::set<int> fixed_;
     std::vector<char> chunk_;
+    ProbeEditor* editor_ = nullptr;
 };
 
 }  // namespace
@@ -177,4 +345,56 @@ extern "C" __attribute__((visibility("default"))) void BridgeProbeHostProduct(ch
 {
     std::lock_guard guard(g_lock);
     std::snprintf(text, static_cast<size_t>(size), "%s", g_hostProduct);
+}
+
+extern "C" __attribute__((visibility("default"))) void BridgeProbeClearLog()
+{
+    std::lock_guard guard(g_lock);
+    g_midi.clear();
+    g_sets.clear();
+    g_block = {};
+    std::fill(std::begin(g_opcodeCounts), std::end(g_opcodeCounts), 0);
+}
+
+extern "C" __attribute__((visibility("default"))) int BridgeProbeMidiLog(ProbeMidi* out, int max)
+{
+    std::lock_guard guard(g_lock);
+    const int n = std::min(max, static_cast<int>(g_midi.size()));
+    std::copy_n(g_midi.begin(), n, out);
+    return static_cast<int>(g_midi.size());
+}
+
+extern "C" __attribute__((visibility("default"))) int BridgeProbeSetLog(ProbeSet* out, int max)
+{
+    std::lock_guard guard(g_lock);
+    const int n = std::min(max, static_cast<int>(g_sets.size()));
+    std::copy_n(g_sets.begin(), n, out);
+    return static_cast<int>(g_sets.size());
+}
+
+extern "C" __attribute__((visibility("default"))) void BridgeProbeLastBlock(ProbeBlock* out)
+{
+    std::lock_guard guard(g_lock);
+    *out = g_block;
+    out->sampleRate = g_rate;
+    out->blockSize = g_blockSize;
+}
+
+extern "C" __attribute__((visibility("default"))) void BridgeProbeEditor(ProbeEditorState* out)
+{
+    std::lock_guard guard(g_lock);
+    *out = g_editor;
+}
+
+// The open editor of the last probe made with one asks for a new size: 1
+// when the host resized, 0 when not, -1 when the host cannot, -2 without an
+// editor.
+extern "C" __attribute__((visibility("default"))) int BridgeProbeResizeEditor(int width, int height)
+{
+    BridgeProbe* owner = nullptr;
+    {
+        std::lock_guard guard(g_lock);
+        owner = g_editorOwner;
+    }
+    return owner ? owner->Resize(width, height) : -2;
 }

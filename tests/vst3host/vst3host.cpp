@@ -159,4 +159,189 @@ tresult PLUGIN_API CountingStream::queryInterface(const TUID iid, void** obj)
     return kNoInterface;
 }
 
+tresult PLUGIN_API ParamQueue::getPoint(int32 index, int32& sampleOffset, Vst::ParamValue& value)
+{
+    if (unreadable || index < 0 || index >= getPointCount())
+        return kResultFalse;
+    sampleOffset = points[static_cast<size_t>(index)].first;
+    value = points[static_cast<size_t>(index)].second;
+    return kResultOk;
+}
+
+tresult PLUGIN_API ParamQueue::addPoint(int32 sampleOffset, Vst::ParamValue value, int32& index)
+{
+    index = getPointCount();
+    points.emplace_back(sampleOffset, value);
+    return kResultOk;
+}
+
+tresult PLUGIN_API ParamQueue::queryInterface(const TUID iid, void** obj)
+{
+    QUERY_INTERFACE(iid, obj, FUnknown::iid, Vst::IParamValueQueue)
+    QUERY_INTERFACE(iid, obj, Vst::IParamValueQueue::iid, Vst::IParamValueQueue)
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+ParamQueue& ParamChanges::Add(Vst::ParamID id, std::vector<std::pair<int32, Vst::ParamValue>> points)
+{
+    queues_.push_back(std::make_unique<ParamQueue>(id));
+    queues_.back()->points = std::move(points);
+    return *queues_.back();
+}
+
+ParamQueue* ParamChanges::Find(Vst::ParamID id)
+{
+    for (auto& queue : queues_)
+        if (queue->getParameterId() == id)
+            return queue.get();
+    return nullptr;
+}
+
+Vst::IParamValueQueue* PLUGIN_API ParamChanges::getParameterData(int32 index)
+{
+    return index >= 0 && index < getParameterCount() ? queues_[static_cast<size_t>(index)].get() : nullptr;
+}
+
+Vst::IParamValueQueue* PLUGIN_API ParamChanges::addParameterData(const Vst::ParamID& id, int32& index)
+{
+    for (size_t i = 0; i < queues_.size(); ++i)
+        if (queues_[i]->getParameterId() == id)
+        {
+            index = static_cast<int32>(i);
+            return queues_[i].get();
+        }
+    index = getParameterCount();
+    return &Add(id, {});
+}
+
+tresult PLUGIN_API ParamChanges::queryInterface(const TUID iid, void** obj)
+{
+    QUERY_INTERFACE(iid, obj, FUnknown::iid, Vst::IParameterChanges)
+    QUERY_INTERFACE(iid, obj, Vst::IParameterChanges::iid, Vst::IParameterChanges)
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+tresult PLUGIN_API EventList::getEvent(int32 index, Vst::Event& e)
+{
+    if (index < 0 || index >= getEventCount() || index == unreadableIndex)
+        return kResultFalse;
+    e = events[static_cast<size_t>(index)];
+    return kResultOk;
+}
+
+tresult PLUGIN_API EventList::addEvent(Vst::Event& e)
+{
+    events.push_back(e);
+    return kResultOk;
+}
+
+tresult PLUGIN_API EventList::queryInterface(const TUID iid, void** obj)
+{
+    QUERY_INTERFACE(iid, obj, FUnknown::iid, Vst::IEventList)
+    QUERY_INTERFACE(iid, obj, Vst::IEventList::iid, Vst::IEventList)
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+Vst::Event EventList::NoteOn(int32 offset, int16 channel, int16 pitch, float velocity)
+{
+    Vst::Event e{};
+    e.type = Vst::Event::kNoteOnEvent;
+    e.sampleOffset = offset;
+    e.noteOn.channel = channel;
+    e.noteOn.pitch = pitch;
+    e.noteOn.velocity = velocity;
+    e.noteOn.noteId = -1;
+    return e;
+}
+
+Vst::Event EventList::NoteOff(int32 offset, int16 channel, int16 pitch, float velocity)
+{
+    Vst::Event e{};
+    e.type = Vst::Event::kNoteOffEvent;
+    e.sampleOffset = offset;
+    e.noteOff.channel = channel;
+    e.noteOff.pitch = pitch;
+    e.noteOff.velocity = velocity;
+    e.noteOff.noteId = -1;
+    return e;
+}
+
+tresult PLUGIN_API RecordingHandler::beginEdit(Vst::ParamID id)
+{
+    calls.push_back({'b', id, 0.0});
+    return kResultOk;
+}
+
+tresult PLUGIN_API RecordingHandler::performEdit(Vst::ParamID id, Vst::ParamValue value)
+{
+    calls.push_back({'p', id, value});
+    return kResultOk;
+}
+
+tresult PLUGIN_API RecordingHandler::endEdit(Vst::ParamID id)
+{
+    calls.push_back({'e', id, 0.0});
+    return kResultOk;
+}
+
+tresult PLUGIN_API RecordingHandler::queryInterface(const TUID iid, void** obj)
+{
+    QUERY_INTERFACE(iid, obj, FUnknown::iid, Vst::IComponentHandler)
+    QUERY_INTERFACE(iid, obj, Vst::IComponentHandler::iid, Vst::IComponentHandler)
+    *obj = nullptr;
+    return kNoInterface;
+}
+
+void TestFrame::FireTimers()
+{
+    const auto now = timers;  // a handler may unregister itself
+    for (const auto& timer : now)
+        timer.first->onTimer();
+}
+
+tresult PLUGIN_API TestFrame::resizeView(IPlugView* view, ViewRect* newSize)
+{
+    if (!view || !newSize)
+        return kInvalidArgument;
+    resizes.push_back(*newSize);
+    if (refuseResize)
+        return kResultFalse;
+    view->onSize(newSize);
+    return kResultTrue;
+}
+
+tresult PLUGIN_API TestFrame::registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds)
+{
+    if (!handler || milliseconds == 0)
+        return kInvalidArgument;
+    timers.emplace_back(handler, milliseconds);
+    return kResultTrue;
+}
+
+tresult PLUGIN_API TestFrame::unregisterTimer(Linux::ITimerHandler* handler)
+{
+    for (auto it = timers.begin(); it != timers.end(); ++it)
+        if (it->first == handler)
+        {
+            timers.erase(it);
+            return kResultTrue;
+        }
+    return kInvalidArgument;
+}
+
+tresult PLUGIN_API TestFrame::queryInterface(const TUID iid, void** obj)
+{
+    QUERY_INTERFACE(iid, obj, FUnknown::iid, IPlugFrame)
+    QUERY_INTERFACE(iid, obj, IPlugFrame::iid, IPlugFrame)
+    if (withRunLoop)
+    {
+        QUERY_INTERFACE(iid, obj, Linux::IRunLoop::iid, Linux::IRunLoop)
+    }
+    *obj = nullptr;
+    return kNoInterface;
+}
+
 }  // namespace brevilon::test
