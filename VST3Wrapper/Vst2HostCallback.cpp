@@ -2,9 +2,18 @@
 // before it has an instance (version, vendor and product) are answered
 // without a context; the rest need the calling instance's context, found
 // through the instance map.
+//
+// The callback runs on whatever thread the plugin calls from: the time
+// information on the processing thread, edits and window requests from the
+// plugin's editor on the host's user-interface thread. Edits made on the
+// processing thread (controllers the plugin turns into automation) are not
+// passed to the host's component handler there; they reach the host as
+// output parameter changes of the block.
 #include <cstring>
 
 #include "VST3Wrapper/Vst2HostContext.h"
+#include "VST3Wrapper/Vst2To3BridgePlugin.h"
+#include "VST3Wrapper/Vst3Editor.h"
 
 namespace trov::vst3wrapper {
 
@@ -22,8 +31,7 @@ VstIntPtr CopyString(void* ptr, const char* text, size_t bytesWithZero)
     return 1;
 }
 
-VstIntPtr Answer(AEffect* effect, VstInt32 opcode, VstInt32 /*index*/, VstIntPtr /*value*/, void* ptr,
-                 float /*opt*/)
+VstIntPtr Answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
     switch (opcode)
     {
@@ -37,10 +45,36 @@ VstIntPtr Answer(AEffect* effect, VstInt32 opcode, VstInt32 /*index*/, VstIntPtr
     Vst2HostContext* context = FindVst2HostContext(effect);
     if (!context)
         return 0;
-    // The calls that need the instance (automation, edit brackets, time
-    // information, idle and window size) belong to processing and the
-    // editor view; until those exist they are answered with 0.
-    return 0;
+    switch (opcode)
+    {
+    case audioMasterAutomate:
+        if (context->owner)
+            context->owner->automateFromPlugin(index, opt);
+        return 0;
+    case audioMasterBeginEdit:
+        if (context->owner)
+            context->owner->beginEditFromPlugin(index);
+        return 0;
+    case audioMasterEndEdit:
+        if (context->owner)
+            context->owner->endEditFromPlugin(index);
+        return 0;
+    case audioMasterIdle:
+        // (An idle call the plugin asks for from inside its idle is dropped.)
+        if (context->editorOpen && context->effect && !context->inEditorIdle)
+        {
+            context->inEditorIdle = true;
+            context->effect->dispatcher(context->effect, effEditIdle, 0, 0, nullptr, 0.0f);
+            context->inEditorIdle = false;
+        }
+        return 0;
+    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&context->timeInfo);
+    case audioMasterSizeWindow:
+        return resizeHostWindow(*context, index, static_cast<Steinberg::int32>(value)) ? 1 : 0;
+    case audioMasterCanDo:
+        return ptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
+    default: return 0;
+    }
 }
 
 }  // namespace

@@ -54,7 +54,24 @@ VstIntPtr Dispatch(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr v
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }
 
+thread_local const Vst2HostContext* t_processing = nullptr;
+
 }  // namespace
+
+ProcessingScope::ProcessingScope(const Vst2HostContext* context) : previous_(t_processing)
+{
+    t_processing = context;
+}
+
+ProcessingScope::~ProcessingScope()
+{
+    t_processing = previous_;
+}
+
+bool IsProcessingThreadOf(const Vst2HostContext* context)
+{
+    return context && t_processing == context;
+}
 
 std::string Vst2LibraryPath()
 {

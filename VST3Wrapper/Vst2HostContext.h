@@ -13,6 +13,7 @@
 namespace trov::vst3wrapper {
 
 class Vst2To3BridgePlugin;
+class Vst3Editor;
 
 // What the bridge last saw of one plugin parameter; `changed` entries are
 // reported to the host by the processing side.
@@ -31,7 +32,24 @@ struct Vst2HostContext
     VstTimeInfo timeInfo{};        // handed to the plugin by the host callback
     bool editorOpen = false;
     uintptr_t editorParent = 0;    // the window the plugin's editor lives in
+    Vst3Editor* editorView = nullptr;  // the view holding the editor (not owned)
+    bool inEditorIdle = false;     // an idle call to the plugin's editor is under way
 };
+
+// Marks the calling thread as the one processing `context` for the scope
+// of one process call; the host callback asks it.
+class ProcessingScope
+{
+public:
+    explicit ProcessingScope(const Vst2HostContext* context);
+    ~ProcessingScope();
+    ProcessingScope(const ProcessingScope&) = delete;
+    ProcessingScope& operator=(const ProcessingScope&) = delete;
+
+private:
+    const Vst2HostContext* previous_;
+};
+bool IsProcessingThreadOf(const Vst2HostContext* context);
 
 // Where the plugin library is looked for: "Brevilon.so" in the plugin
 // library folder (BREVILON_PLUGIN_DIR, else the installed folder).

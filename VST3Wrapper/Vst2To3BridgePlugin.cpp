@@ -13,6 +13,7 @@
 #include "VST3Wrapper/BridgeStateReader.h"
 #include "VST3Wrapper/BridgeText.h"
 #include "VST3Wrapper/ProgramChangeParameter.h"
+#include "VST3Wrapper/Vst3Editor.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 
 namespace trov::vst3wrapper {
@@ -126,6 +127,8 @@ void Vst2To3BridgePlugin::setupBuses()
     numOutputChannels_ = effect ? std::max(effect->numOutputs, 0) : 0;
     inputArrangements_ = ArrangementsFor(numInputChannels_);
     outputArrangements_ = ArrangementsFor(numOutputChannels_);
+    inputChannels_.assign(static_cast<size_t>(numInputChannels_), nullptr);
+    outputChannels_.assign(static_cast<size_t>(numOutputChannels_), nullptr);
 
     String128 name;
     for (size_t i = 0; i < inputArrangements_.size(); ++i)
@@ -148,6 +151,8 @@ void Vst2To3BridgePlugin::setupParameters()
 
     AEffect* effect = vst2Effect();
     numVst2Params_ = effect ? std::max(effect->numParams, 0) : 0;
+    automatableIndices_.clear();
+    reportCursor_ = 0;
     for (int32 i = 0; i < numVst2Params_; ++i)
     {
         const bool automatable = dispatch(effCanBeAutomated, i) > 0;
@@ -156,6 +161,7 @@ void Vst2To3BridgePlugin::setupParameters()
         name[kTextBufferSize - 1] = 0;
         if (!automatable)
             continue;  // its id stays free
+        automatableIndices_.push_back(i);
         CopyUtf8ToString128(name, title);
         parameters.addParameter(
             new Parameter(title, vst2ParamId(i), nullptr, 0.0, 0, ParameterInfo::kCanAutomate, kRootUnitId));
@@ -318,6 +324,17 @@ tresult PLUGIN_API Vst2To3BridgePlugin::getMidiControllerAssignment(int32 /*busI
         return kResultFalse;
     id = midiAssignments_[static_cast<size_t>(channel)][static_cast<size_t>(midiControllerNumber)];
     return kResultOk;
+}
+
+IPlugView* PLUGIN_API Vst2To3BridgePlugin::createView(FIDString name)
+{
+    // One editor at a time, and only from a plugin that has one.
+    if (!name || std::strcmp(name, ViewType::kEditor) != 0 || !context_)
+        return nullptr;
+    AEffect* effect = vst2Effect();
+    if (!effect || (effect->flags & effFlagsHasEditor) == 0 || context_->editorOpen)
+        return nullptr;
+    return new Vst3Editor(this, context_);
 }
 
 tresult PLUGIN_API Vst2To3BridgePlugin::queryInterface(const TUID iid, void** obj)

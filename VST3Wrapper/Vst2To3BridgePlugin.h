@@ -18,7 +18,9 @@
 
 #include "VST3Wrapper/Vst2HostContext.h"
 #include "VST3Wrapper/sdk/SingleComponentEffect.h"
+#include "pluginterfaces/vst/ivstevents.h"
 #include "pluginterfaces/vst/ivstmidicontrollers.h"
+#include "pluginterfaces/vst/ivstparameterchanges.h"
 
 namespace trov::vst3wrapper {
 
@@ -33,6 +35,9 @@ public:
     static constexpr Steinberg::int32 kMidiChannels = 16;
     static constexpr Steinberg::int32 kMidiControllers = 130;  // 0-127 CC, 128 aftertouch, 129 pitch bend
     static constexpr Steinberg::int32 kMidiParamCount = kMidiChannels * kMidiControllers;
+    // Every plugin parameter is looked at for changes of the plugin's own
+    // within this many samples (about 21 ms at 48 kHz).
+    static constexpr size_t kReportSpanFrames = 1024;
 
     // One MIDI-controller parameter's source: channel 0-15 and controller
     // 0-129, both -1 until the parameters are set up.
@@ -57,6 +62,12 @@ public:
                                                      Steinberg::Vst::SpeakerArrangement* outputs,
                                                      Steinberg::int32 numOuts) SMTG_OVERRIDE;
     Steinberg::uint32 PLUGIN_API getProcessContextRequirements() SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) SMTG_OVERRIDE;
+    Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) SMTG_OVERRIDE;
+
+    // IComponent
+    Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) SMTG_OVERRIDE;
 
     // IComponent / IEditController state: the plugin's bank chunk.
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) SMTG_OVERRIDE;
@@ -66,6 +77,9 @@ public:
     Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id,
                                                         Steinberg::Vst::ParamValue valueNormalized,
                                                         Steinberg::Vst::String128 string) SMTG_OVERRIDE;
+
+    // The plugin's editor, in a view that hosts embed (see Vst3Editor).
+    Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) SMTG_OVERRIDE;
 
     // IUnitInfo: one program list of 128 numbered programs.
     Steinberg::int32 PLUGIN_API getProgramListCount() SMTG_OVERRIDE;
@@ -88,8 +102,28 @@ public:
     AEffect* vst2Effect() const { return context_ ? context_->effect : nullptr; }
     Steinberg::int32 vst2ParameterCount() const { return numVst2Params_; }
     const MidiSource& midiSource(Steinberg::int32 index) const { return midiSources_[static_cast<size_t>(index)]; }
+    Steinberg::int32 processMode() const { return processMode_; }
+
+    // One MIDI message to the plugin at a sample offset of the block: up to
+    // four bytes as a MIDI event, longer ones as a SysEx event.
+    void sendMidiToVst2(const Steinberg::uint8* bytes, Steinberg::uint32 length, Steinberg::int32 sampleOffset);
+
+    // The host callback's edits from the plugin (its editor): the parameter
+    // of VST 2.4 index `index`, when it exists, follows and the host is told.
+    // Nothing happens on the thread that is processing this instance: VST3
+    // hosts take edits on their user-interface thread only, and the value
+    // reaches the host through the output parameter changes instead.
+    void automateFromPlugin(VstInt32 index, float value);
+    void beginEditFromPlugin(VstInt32 index);
+    void endEditFromPlugin(VstInt32 index);
 
 protected:
+    void processParameterChanges(Steinberg::Vst::IParameterChanges* changes, Steinberg::int32 numSamples);
+    void processEvents(Steinberg::Vst::IEventList* events, Steinberg::int32 numSamples);
+    void processAudio(Steinberg::Vst::ProcessData& data);
+    // Values the plugin changed on its own go to the host's output changes.
+    void reportParameterChanges(Steinberg::Vst::IParameterChanges* changes, Steinberg::int32 numSamples);
+
     void setupBuses();
     void setupParameters();
     // The plugin parameters' values as the plugin holds them now.
@@ -104,12 +138,20 @@ protected:
     Steinberg::int32 numOutputChannels_ = 0;
     std::vector<Steinberg::Vst::SpeakerArrangement> outputArrangements_;
     std::vector<float> scratch_;
+    std::vector<float*> inputChannels_;   // the plugin's channels inside the scratch buffer
+    std::vector<float*> outputChannels_;
     std::vector<Steinberg::Vst::ProgramListID> programListIds_;
+    std::vector<VstInt32> automatableIndices_;  // VST 2.4 indices that have a VST3 parameter
+    size_t reportCursor_ = 0;                   // where the next block's look at them starts
+    bool fullReportDone_ = false;
     Steinberg::int32 midiParamBase_ = kMidiParamBase;
     std::array<std::array<Steinberg::Vst::ParamID, kMidiControllers>, kMidiChannels> midiAssignments_{};
     std::array<MidiSource, kMidiParamCount> midiSources_{};
 
 private:
+    // The VST3 parameter of a VST 2.4 index that exists, or null.
+    Steinberg::Vst::Parameter* automatableParameter(VstInt32 index);
+    void growScratch(size_t samplesPerChannel);
     Steinberg::Vst::ParamID vst2ParamId(Steinberg::int32 index) const
     {
         return static_cast<Steinberg::Vst::ParamID>(index + paramIdOffset_);

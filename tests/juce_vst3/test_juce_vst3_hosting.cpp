@@ -1,9 +1,12 @@
 // The bridge bundle as JUCE's VST3 hosting sees it, with the instrument as
 // its plugin library: one instrument class with its name, vendor, buses and
-// parameters, and a state that survives being read and written back.
+// parameters, a state that survives being read and written back, notes that
+// sound, and parameters that follow the host's automation and the
+// instrument's own controller map.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -43,6 +46,27 @@ class JuceVst3Hosting : public ::testing::Test
 protected:
     void SetUp() override { setenv("BREVILON_PLUGIN_DIR", BREVILON_PLUGIN_FOLDER, 1); }
     void TearDown() override { unsetenv("BREVILON_PLUGIN_DIR"); }
+
+    std::unique_ptr<juce::AudioPluginInstance> Make()
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        format_.findAllTypesForFile(found, BREVILON_VST3_BUNDLE);
+        EXPECT_EQ(found.size(), 1);
+        if (found.size() != 1)
+            return nullptr;
+        juce::String error;
+        auto plugin = format_.createInstanceFromDescription(*found[0], 48000.0, 256, error);
+        EXPECT_NE(plugin, nullptr) << error;
+        return plugin;
+    }
+
+    static juce::AudioProcessorParameter* Named(juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* p : plugin.getParameters())
+            if (p->getName(100) == name)
+                return p;
+        return nullptr;
+    }
 
     brevilon::test::TempHome home_;
     juce::ScopedJuceInitialiser_GUI juce_;
@@ -129,6 +153,70 @@ TEST_F(JuceVst3Hosting, SavesAndRestoresTheInstrumentsState)
     juce::MemoryBlock again;
     plugin->getStateInformation(again);
     EXPECT_TRUE(again == restored);
+}
+
+TEST_F(JuceVst3Hosting, PlaysANoteIntoFiniteAudibleSound)
+{
+    std::unique_ptr<juce::AudioPluginInstance> plugin = Make();
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    double before = 0.0, during = 0.0;
+    bool finite = true;
+    for (int b = 0; b < 80; ++b)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        if (b == 10)
+            midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)110), 32);
+        if (b == 60)
+            midi.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+        plugin->processBlock(buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 256; ++i)
+            {
+                const float v = buffer.getSample(ch, i);
+                finite = finite && std::isfinite(v);
+                (b < 10 ? before : during) += double(v) * v;
+            }
+    }
+    EXPECT_TRUE(finite);
+    EXPECT_LT(before, 1e-6) << "silent before the note";
+    EXPECT_GT(during, 1.0) << "the note sounds";
+    plugin->releaseResources();
+}
+
+TEST_F(JuceVst3Hosting, ParametersFollowAutomationAndTheInstrumentsControllerMap)
+{
+    std::unique_ptr<juce::AudioPluginInstance> plugin = Make();
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 256);
+    juce::AudioProcessorParameter* cutoff = Named(*plugin, "VCF Cutoff");
+    ASSERT_NE(cutoff, nullptr);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer none;
+    plugin->processBlock(buffer, none);
+    const juce::String initial = cutoff->getCurrentValueAsText();
+    EXPECT_EQ(initial, "10.00");
+
+    // The host's automation reaches the instrument with the next block.
+    cutoff->setValue(0.25f);
+    plugin->processBlock(buffer, none);
+    EXPECT_NE(cutoff->getCurrentValueAsText(), initial);
+    EXPECT_FLOAT_EQ(cutoff->getValue(), 0.25f);
+    const juce::String automated = cutoff->getCurrentValueAsText();
+    plugin->processBlock(buffer, none);
+    EXPECT_FLOAT_EQ(cutoff->getValue(), 0.25f) << "the host's own change is not sent back";
+
+    // Controller 74 (which the host maps to the bridge's controller
+    // parameter) drives the cutoff through the instrument's default
+    // controller map.
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, 0), 0);
+    plugin->processBlock(buffer, midi);
+    EXPECT_EQ(cutoff->getCurrentValueAsText(), "0.00");
+    EXPECT_NE(automated, "0.00");
+    plugin->releaseResources();
 }
 
 }  // namespace
