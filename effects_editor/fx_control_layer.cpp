@@ -12,6 +12,8 @@
 #include "effects_editor/fx_vst_editor.h"
 #include "effects_editor/panels/fx_panel_distortion.h"
 #include "effects_editor/panels/fx_panel_dynamics.h"
+#include "effects_editor/panels/fx_panel_eq_graph.h"
+#include "effects_editor/panels/fx_panel_multitap.h"
 #include "framework/TgxCtrlButton.h"
 #include "framework/TgxCtrlWheel.h"
 #include "framework/TgxDraw.h"
@@ -859,6 +861,9 @@ CZ7163FxControlLayer* CreateFxPanel(CZ7163FxVst* unit, int32_t code, CTgxBmp** i
         {"ex1 ", &NewFxPanel<CFx011ControlLayer>},
         {"dm1 ", &NewFxPanel<CFx014ControlLayer>},
         {"wzds", &NewFxPanel<CFx998ControlLayer>},
+        {"odw1", &NewFxPanel<CFx006ControlLayer>},
+        {"eq1 ", &NewFxPanel<CFx007ControlLayer>},
+        {"mtd1", &NewFxPanel<CFx018ControlLayer>},
     };
     for (const Row& r : kPanels)
     {

@@ -502,8 +502,21 @@ void CFx006Dsp::UpdateBand(int32_t band, int32_t sampleOffset)
         ShelfCoefficients(b.gain, b.tangent, 0, c);
     else
         PeakCoefficients(b.gain, b.tangent, b.w, c);
-    m_pWork->eqTarget[band] = c;
+    BiquadCoefficients& t = m_pWork->eqTarget[band];
+    FxStore(t.b0, c.b0);
+    FxStore(t.b1, c.b1);
+    FxStore(t.b2, c.b2);
+    FxStore(t.a1, c.a1);
+    FxStore(t.a2, c.a2);
     ScheduleBiquad(sampleOffset, m_pWork->eq[band], c);
+}
+
+BiquadCoefficients CFx006Dsp::GetBandCoefficients(int32_t band) const
+{
+    if (band < 0 || band >= 3 || !m_pWork)
+        return {1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    const BiquadCoefficients& t = m_pWork->eqTarget[band];
+    return {FxLoad(t.b0), FxLoad(t.b1), FxLoad(t.b2), FxLoad(t.a1), FxLoad(t.a2)};
 }
 
 void CFx006Dsp::ScheduleBiquad(int32_t sampleOffset, BiquadCoefficients& target, const BiquadCoefficients& c)

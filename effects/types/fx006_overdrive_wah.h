@@ -83,6 +83,10 @@ public:
 
     // Words of the working memory (4-byte index) that hold integers.
     static bool IsIntegerWord(size_t word);
+    // The coefficients EQ band 0..2 (Low, Mid 1, Mid 2) filters with once its
+    // last change has arrived (the panel's response graph reads them at any
+    // time); the identity for other bands.
+    BiquadCoefficients GetBandCoefficients(int32_t band) const;
 
 private:
     struct Band
