@@ -431,16 +431,13 @@ CTgxPopupMenu* CVQ6EditCommands::GetMenu(int32_t n) const
     return m_pMenus && n >= 0 && n < kEditPageMenuCount ? &m_pMenus[n] : nullptr;
 }
 
-bool CVQ6EditCommands::CreateMenus()
+bool CVQ6EditCommands::BuildMenus(CTgxPopupMenu*& menus)
 {
-    if (m_pMenus || !m_pPage)
+    if (menus || !m_pPage)
         return false;
     const MenuTableRow* table = EditMenuTable();
-    if (!m_pPage->CreateMenus(m_pMenus, table, kEditPageMenuCount))
-    {
-        DestroyMenus();
+    if (!m_pPage->CreateMenus(menus, table, kEditPageMenuCount))
         return false;
-    }
     // Rows without texts take their parameter's value names.
     for (int32_t m = 0; m < kEditPageMenuCount; ++m)
     {
@@ -451,17 +448,42 @@ bool CVQ6EditCommands::CreateMenus()
         for (int32_t k = 0; k < row.itemCount; ++k)
         {
             const char* name = info && info->names && k < info->count ? info->names[k] : "";
-            m_pMenus[m].SetItemText(k, name);
+            menus[m].SetItemText(k, name);
         }
     }
     for (const Join& j : kJoins)
-        m_pMenus[j.menu].SetSubMenu(j.item, &m_pMenus[j.submenu]);
+        menus[j.menu].SetSubMenu(j.item, &menus[j.submenu]);
+    UseMenus(menus);
     return true;
+}
+
+void CVQ6EditCommands::UseMenus(CTgxPopupMenu* menus)
+{
+    if (m_bOwnsMenus)
+        CVQ6LayerBase::DestroyMenuArray(m_pMenus, kEditPageMenuCount);
+    m_pMenus = menus;
+    m_bOwnsMenus = false;
+}
+
+bool CVQ6EditCommands::CreateMenus()
+{
+    if (m_pMenus)
+        return false;
+    CTgxPopupMenu* menus = nullptr;
+    const bool made = BuildMenus(menus);
+    if (!made)
+        CVQ6LayerBase::DestroyMenuArray(menus, kEditPageMenuCount);
+    m_pMenus = menus;
+    m_bOwnsMenus = made;
+    return made;
 }
 
 void CVQ6EditCommands::DestroyMenus()
 {
-    CVQ6LayerBase::DestroyMenuArray(m_pMenus, kEditPageMenuCount);
+    if (m_bOwnsMenus)
+        CVQ6LayerBase::DestroyMenuArray(m_pMenus, kEditPageMenuCount);
+    m_pMenus = nullptr;
+    m_bOwnsMenus = false;
 }
 
 CTgxControl* CVQ6EditCommands::FindControl(int32_t kind, int32_t index) const

@@ -107,9 +107,15 @@ public:
     CVQ6EditCommands& operator=(const CVQ6EditCommands&) = delete;
 
     // The 44 menus from the table: value names of the parameter rows,
-    // phrase names, submenus joined. False when a menu cannot be made
-    // (what was made is destroyed).
+    // phrase names, submenus joined. BuildMenus makes them into an array
+    // that the caller owns from then on (also after a failure) and uses it;
+    // CreateMenus makes and owns them (false when a menu cannot be made:
+    // then there are none).
+    bool BuildMenus(CTgxPopupMenu*& menus);
     bool CreateMenus();
+    // Menus owned elsewhere (null: none); DestroyMenus forgets them, and
+    // destroys its own.
+    void UseMenus(CTgxPopupMenu* menus);
     void DestroyMenus();
     CTgxPopupMenu* GetMenu(int32_t n) const;
 
@@ -193,6 +199,7 @@ protected:
 
     CVQ6LayerBase* m_pPage;
     CTgxPopupMenu* m_pMenus = nullptr;
+    bool m_bOwnsMenus = false;
 };
 
 }  // namespace VQ6

@@ -336,6 +336,7 @@ TEST_F(EditCommands, MenusAreBuiltFromTheTable)
     const MenuModel& dest = *commands->GetMenu(kMenuVpDest)->GetMenu();
     ASSERT_EQ(dest.items.size(), 36u);
     EXPECT_EQ(dest.items[1].text, "VCO Pitch");
+    EXPECT_EQ(brevilon::window::StripMnemonic(dest.items[25].text, nullptr), "VCF EG Decay & Release");
     EXPECT_NE(dest.items[18].flags & kMenuColumnBreak, 0u);
 
     // The source menu: 14 plain items, then 9 carriers with their products.
