@@ -9,8 +9,12 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "VST3Wrapper/Vst2To3BridgePlugin.h"
 #include "VST3Wrapper/Vst3Editor.h"
 #include "tests/common/temp_home.h"
+#include "tests/framework/png_writer.h"
 #include "tests/vst3bridge/bridge_test_kit.h"
 
 namespace {
@@ -235,6 +240,169 @@ TEST_F(BridgeView, AViewLetGoWhileAttachedClosesTheEditor)
     // The view held the bridge; letting it go gave it back.
     bridge->addRef();
     EXPECT_EQ(bridge->release(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// On the X server
+
+int IgnoreXErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// A host's window on the X server, made by the test.
+class HostWindow
+{
+public:
+    HostWindow()
+    {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        XSetErrorHandler(IgnoreXErrors);
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 20, 20, 1200, 800, 0, 0, 0x202020);
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+    ~HostWindow()
+    {
+        if (!display)
+            return;
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    void* Handle() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(window)); }
+
+    std::vector<Window> Children() const
+    {
+        XSync(display, False);
+        Window root = 0, parent = 0;
+        Window* list = nullptr;
+        unsigned count = 0;
+        std::vector<Window> out;
+        if (XQueryTree(display, window, &root, &parent, &list, &count))
+            out.assign(list, list + count);
+        if (list)
+            XFree(list);
+        return out;
+    }
+    // The size of a window, or 0 x 0 when it is gone.
+    std::pair<int, int> SizeOf(Window w) const
+    {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, w, &attributes))
+            return {0, 0};
+        return {attributes.width, attributes.height};
+    }
+    // The pixels of the window's top left width x height, as 0xRRGGBB.
+    std::vector<uint32_t> Grab(int width, int height) const
+    {
+        XSync(display, False);
+        std::vector<uint32_t> out;
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return out;
+        out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                out[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                    static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        XDestroyImage(image);
+        return out;
+    }
+
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+size_t Colours(std::vector<uint32_t> pixels)
+{
+    std::sort(pixels.begin(), pixels.end());
+    return static_cast<size_t>(std::unique(pixels.begin(), pixels.end()) - pixels.begin());
+}
+
+TEST_F(BridgeView, ThePluginsEditorWindowLivesInTheHostsWindow)
+{
+    ScopedEnv x11("BRIDGE_PROBE_EDITOR", "x11");
+    HostWindow host;
+    ASSERT_NE(host.display, nullptr) << "needs a display (scripts/test runs the tests under Xvfb)";
+    Bridge bridge;
+    ProbeLibrary probe;
+    TestFrame frame;
+    IPtr<IPlugView> view(bridge->createView(ViewType::kEditor), false);
+    ASSERT_TRUE(view);
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(host.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+
+    const Window child = probe.Editor().child;
+    ASSERT_NE(child, 0u);
+    EXPECT_EQ(host.Children(), std::vector<Window>{child});
+    EXPECT_EQ(host.SizeOf(child), std::make_pair(400, 300));
+    ASSERT_EQ(frame.resizes.size(), 1u);
+    EXPECT_TRUE(SameRect(frame.resizes[0], 400, 300));
+
+    EXPECT_EQ(probe.ResizeEditor(520, 330), 1);
+    EXPECT_EQ(host.SizeOf(child), std::make_pair(520, 330));
+    ASSERT_EQ(frame.resizes.size(), 2u);
+    EXPECT_TRUE(SameRect(frame.resizes[1], 520, 330));
+
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(host.Children().empty());
+    view->setFrame(nullptr);
+}
+
+TEST(BridgeViewOfTheInstrument, ShowsTheInstrumentsEditorInTheHostsWindow)
+{
+    brevilon::test::TempHome home;
+    ScopedEnv dir("BREVILON_PLUGIN_DIR", BREVILON_PLUGIN_FOLDER);
+    HostWindow host;
+    ASSERT_NE(host.display, nullptr) << "needs a display (scripts/test runs the tests under Xvfb)";
+    Bridge bridge;
+    ASSERT_NE(bridge->vst2Effect(), nullptr);
+    TestFrame frame;
+    IPtr<IPlugView> view(bridge->createView(ViewType::kEditor), false);
+    ASSERT_TRUE(view);
+    ViewRect size;
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    const int32 w = size.getWidth();
+    const int32 h = size.getHeight();
+    EXPECT_GT(w, 400);
+    EXPECT_GT(h, 300);
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(host.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ASSERT_FALSE(frame.resizes.empty());
+    EXPECT_TRUE(SameRect(frame.resizes.back(), w, h));
+    ASSERT_EQ(host.Children().size(), 1u) << "the editor's window is the host window's child";
+    EXPECT_EQ(host.SizeOf(host.Children()[0]), std::make_pair(static_cast<int>(w), static_cast<int>(h)));
+
+    // The host's run loop drives the editor until its panel shows.
+    std::vector<uint32_t> pixels;
+    for (int i = 0; i < 500; ++i)
+    {
+        frame.FireTimers();
+        usleep(10000);
+        if (i % 10 != 9)
+            continue;
+        pixels = host.Grab(w, h);
+        if (Colours(pixels) > 20)
+            break;
+    }
+    EXPECT_GT(Colours(pixels), 20u) << "the editor painted its panel";
+    mkdir(BREVILON_SCREENSHOT_DIR, 0755);
+    std::vector<uint32_t> argb(pixels);
+    for (uint32_t& p : argb)
+        p |= 0xFF000000u;
+    if (!pixels.empty())
+    {
+        const std::vector<uint8_t> png = brevilon::test::EncodeRgbaPng(w, h, argb);
+        std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/vst3_bridge_editor.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(host.Children().empty()) << "the editor's window is gone";
+    view->setFrame(nullptr);
 }
 
 }  // namespace
