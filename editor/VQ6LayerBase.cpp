@@ -276,13 +276,6 @@ void CVQ6LayerBase::FormatValue(CTgxControl* control, int32_t value, bool redraw
 
 // ---------------------------------------------------------------- press and hold
 
-bool CVQ6LayerBase::IsButtonRepeatDue(CTgxControl* buttons, int32_t index)
-{
-    if (!buttons)
-        return false;
-    return IsButtonRepeatDue(buttons[index].GetValue(), index);
-}
-
 bool CVQ6LayerBase::IsButtonRepeatDue(int32_t state, int32_t index)
 {
     if (state != kButtonHeld)

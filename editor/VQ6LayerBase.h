@@ -308,7 +308,13 @@ public:
                                 const char* virtualPatchText);
     // Called every idle tick for a button that repeats while held: true when
     // a repetition is due.
-    bool IsButtonRepeatDue(CTgxControl* buttons, int32_t index);
+    // buttons: the page's typed array (a pointer to the base class would
+    // step by the wrong size), read for the state of button index.
+    template <class Button>
+    bool IsButtonRepeatDue(const Button* buttons, int32_t index)
+    {
+        return buttons && IsButtonRepeatDue(buttons[index].GetValue(), index);
+    }
     bool IsButtonRepeatDue(int32_t state, int32_t index);
     static void SetControlEnabled(CTgxControl* control, bool enable, bool redraw);
     static void SetControlVisible(CTgxControl* control, bool show, bool redraw);

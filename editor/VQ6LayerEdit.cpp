@@ -557,7 +557,7 @@ void CVQ6LayerEdit::OnIdle(int32_t elapsedMs)
     for (int32_t i = 0; i < kEditButtonCount; ++i)
     {
         m_pButtons[i].Tick(elapsedMs);
-        if (IsButtonRepeatDue(m_pButtons[i].GetValue(), i) && (i == kButtonNext || i == kButtonPrevious))
+        if (IsButtonRepeatDue(m_aButtonState[i], i) && (i == kButtonNext || i == kButtonPrevious))
             OnButtonValue(i, kButtonHeld);
     }
     for (int32_t o = 0; o < 12; ++o)
@@ -587,6 +587,11 @@ void CVQ6LayerEdit::Refresh()
     DrawLabels();
     ReadBackControls();
     ApplyVisibility();
+    // The picture under the controls is new: every shown control draws again.
+    for (int32_t o = 0; o < 12; ++o)
+        for (int32_t i = 0; i < EditRowCount(kKinds[o]); ++i)
+            if (CTgxControl* c = GetControl(kKinds[o], i); c && c->IsVisible())
+                c->Refresh(true, false);
 }
 
 void CVQ6LayerEdit::DrawLabels()
@@ -784,6 +789,8 @@ void CVQ6LayerEdit::OnValueChanged(CTgxControl* control, int32_t value)
         return;
     const int32_t type = GetParamType(kind, row);
     const int32_t index = GetParamIndex(kind, row);
+    if (kind == kCtlButton && row >= 0 && row < kEditButtonCount)
+        m_aButtonState[row] = (value & kTgxPressBit) ? kButtonHeld : value;
     if (HasSpecialHandler(kind, row))
     {
         OnSpecialValue(control, kind, row, type, index, value);

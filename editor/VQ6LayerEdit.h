@@ -149,6 +149,9 @@ protected:
     // The page's popup menus (kEditMenuCount), made with the controls.
     CTgxPopupMenu* m_pMenus = nullptr;
     bool m_bMouseOnBackground = false;
+    // What each button last reported: kButtonHeld from its press to its
+    // release (the press-and-hold repetition reads it).
+    int32_t m_aButtonState[23] = {};
 };
 
 }  // namespace VQ6

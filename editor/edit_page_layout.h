@@ -126,8 +126,8 @@ inline constexpr PanelPlace kEditLedPlaces[] = {
     {138, 76, kSkinLedRedBlue2, 31, "BPM"},
     {202, 76, kSkinLedRedBlue2, 31, "KEY"},
     {262, 76, kSkinLedRedBlue2, 31, "BPM"},
-    {340, 648, kSkinLedRedBlue2, 34, "A"},
-    {394, 648, kSkinLedRedBlue2, 34, "B"},
+    {340, 652, kSkinLedRedBlue2, 34, "A"},  // below the fourth routing's fields
+    {394, 652, kSkinLedRedBlue2, 34, "B"},
     {338, 38, kSkinLedRedBlue2, 38, "BIPOLAR"},
     {576, 186, kSkinLedRedBlue2, 38, "BIPOLAR"},
 };
@@ -227,11 +227,48 @@ inline constexpr PanelPlace kEditScaleTimesPlaces[] = {
     {195, 137, kSkinSilkKnobScaleTimes, 0, nullptr},
 };
 inline constexpr PanelPlace kEditVirtualPatchNumbersPlace = {320, 538, kSkinVirtualPatch1234, 0, nullptr};
-inline constexpr PanelPlace kEditDisabledHoldPlace = {438, 455, kSkinSilkDisabledHold, 0, nullptr};
+// The note that Hold is off while the arpeggiator runs: under the Hold switch,
+// below the key-assign section.
+inline constexpr PanelPlace kEditDisabledHoldPlace = {940, 1012, kSkinSilkDisabledHold, 0, nullptr};
 
 // The program display: the dark window behind the program name, info texts,
 // category field and chord keyboard.
 inline constexpr PanelArea kEditProgramDisplayArea = {188, 906, 484, 150};
+
+// The parts of the panel a control may lie in: the framed sections the art
+// prints, and the unframed strips and wells (logos, the MG lamp row, the
+// program display, the console of mode buttons, the keyboard bed). Every
+// control of the page lies wholly inside one of them.
+struct PanelSection
+{
+    PanelArea area;
+    const char* name;
+};
+inline constexpr PanelSection kEditPanelSections[] = {
+    {{56, 24, 256, 46}, "panel logo"},
+    {{64, 70, 256, 34}, "MG lamps"},
+    {{64, 104, 256, 386}, "MG"},
+    {{64, 504, 256, 170}, "ARPEGGIATOR"},
+    {{322, 20, 362, 156}, "PWM"},
+    {{322, 184, 362, 306}, "VCO MOD"},
+    {{320, 504, 478, 170}, "VIRTUAL PATCH"},
+    {{690, 20, 118, 470}, "PITCH"},
+    {{816, 20, 484, 156}, "VCO 1"},
+    {{816, 184, 484, 156}, "VCO 2"},
+    {{816, 352, 484, 156}, "VCO 3"},
+    {{816, 516, 484, 156}, "VCO 4"},
+    {{1308, 20, 490, 156}, "VCF"},
+    {{1308, 184, 490, 160}, "VCF EG"},
+    {{1308, 352, 490, 160}, "VCA EG"},
+    {{1308, 516, 490, 160}, "NOISE / PITCH BEND / OUTPUT"},
+    {{90, 876, 582, 180}, "program display"},
+    {{670, 868, 264, 168}, "console"},
+    {{938, 876, 452, 132}, "KEY ASSIGN"},
+    {{1392, 876, 288, 132}, "VOICES"},
+    {{1684, 876, 114, 132}, "MASTER"},
+    {{160, 1052, 1680, 160}, "keyboard"},
+    {{44, 1110, 112, 64}, "maker logo"},
+};
 
 static_assert(sizeof kEditKnobPlaces / sizeof kEditKnobPlaces[0] == 43);
 static_assert(sizeof kEditSelectKnobPlaces / sizeof kEditSelectKnobPlaces[0] == 6);

@@ -1,0 +1,715 @@
+// The edit page as the plugin shows it: the real editor opened by the test
+// host into a window of the test on the X server.
+// - One loop over every row of the control tables: a plugin-side change of
+//   the bound parameter shows on the control after one idle tick, and a
+//   gesture on the control (its keys) changes exactly that parameter by the
+//   row's step through the plugin's edit path, nothing else.
+// - Mouse gestures through the X server: a drag and a wheel notch on a knob,
+//   a click on a switch.
+// - Parameters without a control leave the page alone; the visibility table;
+//   the tempo-sync knob swap; the virtual-patch bank swap.
+// - Layout: every control lies inside one section of the panel and no two
+//   controls shown together overlap, in every visibility state.
+// - Screenshots of the page with a factory program at view scales 0.5 and 0.8.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#undef CursorShape
+#undef None
+#undef Bool
+#undef Status
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/VQ6LayerEdit.h"
+#include "editor/VQ6VstEditor.h"
+#include "editor/edit_page_layout.h"
+#include "editor/edit_page_tables.h"
+#include "editor/keyboard_controls.h"
+#include "editor/synth_controls.h"
+#include "editor/text_controls.h"
+#include "framework/TgxBmp.h"
+#include "framework/TgxCtrlWheel.h"
+#include "framework/TgxInput.h"
+#include "plugin/VQ6ParamTables.h"
+#include "plugin/VQ6Records.h"
+#include "tests/framework/png_writer.h"
+#include "tests/plugin/plugin_test_kit.h"
+
+using namespace VQ6;
+using namespace VQ6::test;
+
+namespace {
+
+class EditPage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const bool installed = [] {
+            InstallVQ6EditorParts();
+            return true;
+        }();
+        (void)installed;
+        dpy = XOpenDisplay(nullptr);
+        ASSERT_NE(dpy, nullptr) << "the editor tests need a display (scripts/test runs them under Xvfb)";
+        parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 1600, 1040, 0, 0, 0x808080);
+        XSelectInput(dpy, parent, StructureNotifyMask);
+        XMapRaised(dpy, parent);
+        XEvent event;
+        do
+            XWindowEvent(dpy, parent, StructureNotifyMask, &event);
+        while (event.type != MapNotify);
+        plugin = std::make_unique<PluginInHost>();
+        editor = dynamic_cast<CVQ6VstEditor*>(plugin->Plugin().getEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->SetUseIdleThread(false);
+        ASSERT_EQ(plugin->host.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+        Idle(2);
+        page = editor->GetEditPage();
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override
+    {
+        if (plugin)
+            plugin->host.Dispatch(effEditClose);
+        plugin.reset();
+        if (!dpy)
+            return;
+        XDestroyWindow(dpy, parent);
+        XSync(dpy, 0);
+        XCloseDisplay(dpy);
+    }
+
+    void Idle(int ticks = 1)
+    {
+        for (int i = 0; i < ticks; ++i)
+            plugin->host.Dispatch(effEditIdle);
+    }
+    CVQ6Vst& Vst() { return plugin->Plugin(); }
+    int Step(int type, int index) { return static_cast<int>(std::lround(Vst().GetParam(type, index, true))); }
+    // The plugin's own rounding of a requested step.
+    int Settled(int type, int index, int step)
+    {
+        if (type == kParamExtra)
+        {
+            const ParamInfo* row = FindParamInfo(type, index);
+            return std::clamp(step, static_cast<int>(row->minimum), static_cast<int>(row->maximum));
+        }
+        return Vst().GetParamStep(type, index, Vst().GetParamValueFromStep(type, index, step));
+    }
+    // A change made elsewhere: the host for program parameters, the plugin's
+    // setter for the extra values (which a host never sees).
+    void SetFromOutside(int type, int index, int step)
+    {
+        if (type == kParamProgram)
+            plugin->host.SetParameter(index, Vst().GetParamValueFromStep(type, index, step));
+        else
+            Vst().SetParamStep(type, index, step);
+    }
+    std::vector<int> Snapshot()
+    {
+        std::vector<int> out;
+        for (int i = 0; i < 109; ++i)
+            out.push_back(Step(kParamProgram, i));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(Step(kParamExtra, i));
+        return out;
+    }
+    CTgxControl* Control(int32_t kind, int32_t index) { return page->GetControl(kind, index); }
+    std::vector<uint32_t> Grab(::Window window, int w, int h)
+    {
+        XSync(dpy, 0);
+        std::vector<uint32_t> out;
+        XImage* image = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
+                                  ZPixmap);
+        if (!image)
+            return out;
+        out.resize(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                out[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) | 0xFF000000u;
+        XDestroyImage(image);
+        return out;
+    }
+    ::Window Child()
+    {
+        ::Window root = 0;
+        ::Window up = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        ::Window child = 0;
+        if (XQueryTree(dpy, parent, &root, &up, &children, &count) && count > 0)
+            child = children[0];
+        if (children)
+            XFree(children);
+        return child;
+    }
+    // The screen point of a logical point of the editor.
+    void ScreenPoint(int lx, int ly, int* sx, int* sy)
+    {
+        const float scale = editor->GetViewScale();
+        ::Window unused = 0;
+        XTranslateCoordinates(dpy, Child(), DefaultRootWindow(dpy), static_cast<int>(static_cast<float>(lx) * scale),
+                              static_cast<int>(static_cast<float>(ly) * scale), sx, sy, &unused);
+    }
+    // Runs the idle loop until pred holds (the X server and the editor's
+    // event handling may lag on a loaded machine).
+    template <class Pred>
+    bool IdleUntil(Pred pred)
+    {
+        for (int i = 0; i < 3000; ++i)
+        {
+            Idle();
+            if (pred())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return pred();
+    }
+
+    brevilon::test::TempHome home;
+    Display* dpy = nullptr;
+    ::Window parent = 0;
+    std::unique_ptr<PluginInHost> plugin;
+    CVQ6VstEditor* editor = nullptr;
+    CVQ6LayerEdit* page = nullptr;
+};
+
+// ---------------------------------------------------------------- the row loop
+
+struct BoundRow
+{
+    int32_t kind;
+    int32_t index;
+    const ControlRow* row;
+};
+
+std::vector<BoundRow> ParameterRows()
+{
+    std::vector<BoundRow> rows;
+    for (int32_t kind : {kCtlKnob, kCtlSelectKnob, kCtlSwitch, kCtlSlideSwitch, kCtlLed, kCtlEditText})
+        for (int32_t i = 0; i < EditRowCount(kind); ++i)
+        {
+            const ControlRow* row = EditRowHeader(kind, i);
+            if (row->editable && (row->type == kParamProgram || row->type == kParamExtra) && row->index >= 0)
+                rows.push_back({kind, i, row});
+        }
+    return rows;
+}
+
+// The range of a control's value for its row.
+void RangeOf(const BoundRow& b, int* lo, int* hi)
+{
+    *lo = 0;
+    *hi = b.row->count - 1;
+    if (b.kind == kCtlKnob)
+    {
+        const KnobRow& k = EditKnobRows()[static_cast<size_t>(b.index)];
+        *lo = k.min;
+        *hi = k.max;
+    }
+    else if (b.kind == kCtlEditText)
+    {
+        const EditTextRow& e = EditTextRows()[static_cast<size_t>(b.index)];
+        *lo = e.min;
+        *hi = e.max;
+    }
+    else if (b.kind == kCtlSwitch || b.kind == kCtlLed)
+        *hi = 1;
+}
+
+bool IsKeyAssign(const BoundRow& b)
+{
+    return b.kind == kCtlSwitch && b.index >= kSwitchKeyAssignFirst && b.index < kSwitchKeyAssignFirst + 4;
+}
+bool IsPatchLed(const BoundRow& b)
+{
+    return b.kind == kCtlLed && (b.index == kLedPatchA || b.index == kLedPatchB);
+}
+
+// What the control shows of a step.
+bool Shows(CVQ6LayerEdit* page, const BoundRow& b, int step)
+{
+    if (IsKeyAssign(b))
+        return page->GetControl(kCtlSwitch, kSwitchKeyAssignFirst + step)->GetValue() == 1;
+    if (IsPatchLed(b))
+        return page->GetControl(kCtlLed, kLedPatchA + step)->GetValue() == 1 &&
+               page->GetControl(kCtlLed, kLedPatchB - step)->GetValue() == 0;
+    return page->GetControl(b.kind, b.index)->GetValue() == step;
+}
+
+TEST_F(EditPage, EveryRowShowsItsParameterAndItsGestureChangesExactlyThatParameter)
+{
+    const std::vector<BoundRow> rows = ParameterRows();
+    ASSERT_GT(rows.size(), 100u);
+    for (const BoundRow& b : rows)
+    {
+        const int type = b.row->type;
+        const int index = b.row->index;
+        SCOPED_TRACE(std::string("kind ") + static_cast<char>(b.kind >> 24) + static_cast<char>(b.kind >> 16) +
+                     static_cast<char>(b.kind >> 8) + static_cast<char>(b.kind) + " row " + std::to_string(b.index) +
+                     " parameter " + std::to_string(type) + ":" + std::to_string(index));
+        CTgxControl* control = Control(b.kind, b.index);
+        ASSERT_NE(control, nullptr);
+        int lo = 0;
+        int hi = 0;
+        RangeOf(b, &lo, &hi);
+        const int original = Step(type, index);
+
+        // The gesture of the kind and the step it asks for, from a start value.
+        int start = Settled(type, index, lo + (hi - lo) / 2);
+        int32_t key = kTgxKeyUp;
+        int requested = 0;
+        if (b.kind == kCtlKnob)
+            requested = std::min(start + EditKnobRows()[static_cast<size_t>(b.index)].keyStepCoarse, hi);
+        else if (b.kind == kCtlEditText)
+            requested = std::min(start + EditTextRows()[static_cast<size_t>(b.index)].keyStep, hi);
+        else if (b.kind == kCtlSelectKnob || b.kind == kCtlSlideSwitch)
+        {
+            start = 0;
+            requested = 1;
+        }
+        else if (IsKeyAssign(b))
+        {
+            key = kVQ6KeySpace;
+            requested = b.index - kSwitchKeyAssignFirst;
+            start = (requested + 1) % 4;
+        }
+        else if (IsPatchLed(b))
+        {
+            key = kVQ6KeySpace;
+            requested = b.index - kLedPatchA;
+            start = 1 - requested;
+        }
+        else
+        {
+            key = kVQ6KeySpace;
+            start = 0;
+            requested = 1;
+        }
+
+        // Changed elsewhere: the control shows it after one tick.
+        SetFromOutside(type, index, start);
+        Idle();
+        ASSERT_EQ(Step(type, index), start);
+        EXPECT_TRUE(Shows(page, b, start)) << "value " << control->GetValue() << ", step " << start;
+
+        // The gesture changes exactly the bound parameter by the row's step.
+        const std::vector<int> before = Snapshot();
+        plugin->host.calls.clear();
+        // Space is also a character: the control leaves it unhandled as a key.
+        EXPECT_EQ(control->OnKeyDown(key, 0, 0), key != kVQ6KeySpace);
+        const int expected = Settled(type, index, requested);
+        EXPECT_NE(expected, start) << "the gesture must move the value";
+        EXPECT_EQ(Step(type, index), expected);
+        std::vector<int> after = Snapshot();
+        const size_t slot = type == kParamProgram ? static_cast<size_t>(index) : static_cast<size_t>(109 + index);
+        after[slot] = before[slot];
+        EXPECT_EQ(after, before) << "only the bound parameter changes";
+        // A program parameter reaches the host as automation.
+        if (type == kParamProgram)
+        {
+            const auto automated = plugin->host.CallsWith(audioMasterAutomate);
+            ASSERT_FALSE(automated.empty());
+            EXPECT_EQ(automated.back().index, index);
+        }
+        // And the control follows at the next tick.
+        Idle();
+        EXPECT_TRUE(Shows(page, b, expected));
+
+        SetFromOutside(type, index, original);
+        Idle(2);
+    }
+}
+
+TEST_F(EditPage, EveryProgramParameterButTheHiddenOnesHasItsControl)
+{
+    for (int i = 0; i < 109; ++i)
+    {
+        const bool hidden = i == 57 || i == 95 || i >= 97;
+        EXPECT_EQ(page->GetControlKindForParam(kParamProgram, i) == -1, hidden) << i;
+    }
+    // The exceptions of the reverse map.
+    EXPECT_EQ(page->GetControlKindForParam(kParamProgram, 46), kCtlLed);
+    EXPECT_EQ(page->GetControlIndexForParam(kParamProgram, 46), kLedMg1TempoSync);
+    EXPECT_EQ(page->GetControlIndexForParam(kParamProgram, 52), kLedMg2TempoSync);
+    EXPECT_EQ(page->GetControlIndexForParam(kParamProgram, 58), kSwitchKeyAssignFirst);
+    EXPECT_EQ(page->GetControlIndexForParam(kParamExtra, 0), kLedPatchA);
+    EXPECT_EQ(page->GetControlIndexForParam(kParamExtra, 1), kTextRiff);
+    EXPECT_EQ(page->GetControlIndexForParam(kParamExtra, 2), kTextTranspose);
+    const int ui[][2] = {{kUiMode, kButtonEdit},       {kUiBrowser, kButtonBrowser}, {kUiFileMode, kButtonFileMode},
+                         {kUiCompare, kButtonCompare}, {kUiAudition, kButtonAudition},
+                         {kUiChordMemoryEdit, kButtonChordEdit}};
+    for (const auto& u : ui)
+    {
+        EXPECT_EQ(page->GetControlKindForParam(kParamUiState, u[0]), kCtlButton) << u[0];
+        EXPECT_EQ(page->GetControlIndexForParam(kParamUiState, u[0]), u[1]) << u[0];
+    }
+    EXPECT_EQ(page->GetControlKindForParam(kParamGlobal, 0), -1);
+    EXPECT_EQ(page->GetControlKindForParam(kParamFx1, 0), -1);
+    // The MG Times knobs offer their MG frequency's controller and tool tip.
+    EXPECT_EQ(page->GetToolTipParamIndex(kCtlKnob, kKnobMg1Times), 44);
+    EXPECT_EQ(page->GetToolTipParamIndex(kCtlKnob, kKnobMg2Times), 50);
+    EXPECT_EQ(page->GetToolTipParamIndex(kCtlKnob, 0), 0);
+
+    // Every value control's range is its parameter's range of display steps.
+    for (const BoundRow& b : ParameterRows())
+    {
+        if (b.kind == kCtlSwitch || b.kind == kCtlLed)
+            continue;
+        int lo = 0;
+        int hi = 0;
+        ParamStepRange(b.row->type, *FindParamInfo(b.row->type, b.row->index), lo, hi);
+        CTgxControl* c = Control(b.kind, b.index);
+        EXPECT_EQ(c->GetMin(), lo) << b.kind << " " << b.index;
+        EXPECT_EQ(c->GetMax(), hi) << b.kind << " " << b.index;
+    }
+}
+
+TEST_F(EditPage, ParametersWithoutAControlLeaveThePageAlone)
+{
+    auto values = [&] {
+        std::vector<int> out;
+        for (int32_t kind : {kCtlEditText, kCtlKnob, kCtlSelectKnob, kCtlSwitch, kCtlSlideSwitch, kCtlLed, kCtlButton})
+            for (int32_t i = 0; i < EditRowCount(kind); ++i)
+                if (!(kind == kCtlLed && i < 6))  // the voice lamps and MG meters live
+                    out.push_back(Control(kind, i)->GetValue());
+        return out;
+    };
+    Idle(2);
+    const std::vector<int> before = values();
+    for (int index : {57, 95, 97, 100, 108})
+    {
+        plugin->host.SetParameter(index, plugin->host.GetParameter(index) > 0.5f ? 0.1f : 0.9f);
+        Idle();
+        EXPECT_EQ(values(), before) << index;
+    }
+}
+
+// ---------------------------------------------------------------- mouse gestures on the X server
+
+TEST_F(EditPage, AMouseDragAWheelNotchAndAClickEditThroughTheServer)
+{
+    XRaiseWindow(dpy, parent);
+    Idle(2);
+    // Resonance (knob 19, parameter 25): a drag upwards raises it.
+    const KnobRow& knob = EditKnobRows()[19];
+    SetFromOutside(kParamProgram, 25, 500);
+    Idle();
+    int sx = 0;
+    int sy = 0;
+    ScreenPoint(knob.x + 50, knob.y + 50, &sx, &sy);
+    XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
+    XTestFakeButtonEvent(dpy, 1, 1, 0);
+    XSync(dpy, 0);
+    for (int d = 1; d <= 10; ++d)
+    {
+        XTestFakeMotionEvent(dpy, -1, sx, sy - 4 * d, 0);
+        XSync(dpy, 0);
+        Idle();
+    }
+    XTestFakeButtonEvent(dpy, 1, 0, 0);
+    XSync(dpy, 0);
+    EXPECT_TRUE(IdleUntil([&] { return Step(kParamProgram, 25) > 500; })) << Step(kParamProgram, 25);
+    const int dragged = Step(kParamProgram, 25);
+    EXPECT_TRUE(IdleUntil([&] { return Control(kCtlKnob, 19)->GetValue() == dragged; }));
+
+    // A wheel notch down lowers it by the knob's wheel step.
+    XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
+    XTestFakeButtonEvent(dpy, 5, 1, 0);
+    XTestFakeButtonEvent(dpy, 5, 0, 0);
+    XSync(dpy, 0);
+    EXPECT_TRUE(IdleUntil([&] { return Step(kParamProgram, 25) == dragged - knob.step; }))
+        << Step(kParamProgram, 25) << " after " << dragged;
+
+    // A click on the VCO Modulation switch (switch 0, parameter 36) toggles it.
+    const ControlRow& sw = EditSwitchRows()[0];
+    const int was = Step(kParamProgram, 36);
+    ScreenPoint(sw.x + 28, sw.y + 45, &sx, &sy);
+    XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
+    XTestFakeButtonEvent(dpy, 1, 1, 0);
+    XTestFakeButtonEvent(dpy, 1, 0, 0);
+    XSync(dpy, 0);
+    EXPECT_TRUE(IdleUntil([&] { return Step(kParamProgram, 36) == (was ^ 1); }));
+    EXPECT_TRUE(IdleUntil([&] { return Control(kCtlSwitch, 0)->GetValue() == (was ^ 1); }));
+}
+
+// ---------------------------------------------------------------- visibility
+
+struct PageState
+{
+    const char* name;
+    int chordEdit, keyAssign, fileMode, riffEdit, infoEdit, bank, mg1Sync, mg2Sync, arp;
+};
+constexpr PageState kStates[] = {
+    {"plain", 0, 3, 0, 0, 0, 0, 0, 0, 0},
+    {"tempo sync and bank B", 0, 3, 0, 0, 0, 1, 1, 1, 0},
+    {"file mode", 0, 3, 1, 0, 0, 0, 0, 1, 0},
+    {"riff edit", 0, 3, 0, 1, 0, 0, 0, 0, 1},
+    {"info edit", 0, 3, 0, 0, 1, 0, 0, 0, 0},
+    {"riff and info edit", 0, 3, 0, 1, 1, 0, 0, 0, 0},
+    {"chord memory mode", 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {"chord edit", 1, 0, 0, 1, 1, 0, 0, 0, 0},
+    {"chord edit flag in another mode", 1, 2, 0, 0, 0, 1, 0, 0, 0},
+};
+
+// Sets the state. The plugin keeps riff edit, info edit and file mode
+// exclusive (the later one wins), and the page ends a chord edit when the
+// mode is not CHORD MEMORY: ReadState answers the state as it became.
+void ApplyState(CVQ6Vst& vst, const PageState& s)
+{
+    vst.SetParamStep(kParamProgram, 58, s.keyAssign);
+    vst.SetUiState(kUiChordMemoryEdit, s.chordEdit, true);
+    vst.SetUiState(kUiFileMode, s.fileMode, true);
+    vst.SetUiState(kUiAuditionRiffEdit, s.riffEdit, true);
+    vst.SetUiState(kUiProgramInfoEdit, s.infoEdit, true);
+    vst.SetParamStep(kParamExtra, 0, s.bank);
+    vst.SetParamStep(kParamProgram, 46, s.mg1Sync);
+    vst.SetParamStep(kParamProgram, 52, s.mg2Sync);
+    vst.SetParamStep(kParamProgram, 62, s.arp);
+}
+PageState ReadState(CVQ6Vst& vst, const PageState& s)
+{
+    PageState now = s;
+    now.chordEdit = vst.GetUiState(kUiChordMemoryEdit);
+    now.fileMode = vst.GetUiState(kUiFileMode);
+    now.riffEdit = vst.GetUiState(kUiAuditionRiffEdit);
+    now.infoEdit = vst.GetUiState(kUiProgramInfoEdit);
+    return now;
+}
+
+TEST_F(EditPage, ControlsShowAndEnableByTheVisibilityRules)
+{
+    for (const PageState& wanted : kStates)
+    {
+        SCOPED_TRACE(wanted.name);
+        ApplyState(Vst(), wanted);
+        Idle(2);
+        const PageState s = ReadState(Vst(), wanted);
+        auto shown = [&](int32_t kind, int32_t i) { return Control(kind, i)->IsVisible(); };
+        auto enabled = [&](int32_t kind, int32_t i) { return Control(kind, i)->IsEnabled(); };
+        EXPECT_EQ(shown(kCtlKnob, kKnobMg1Frequency), !s.mg1Sync);
+        EXPECT_EQ(shown(kCtlKnob, kKnobMg1Times), s.mg1Sync != 0);
+        EXPECT_EQ(enabled(kCtlEditText, kTextMg1BaseNote), s.mg1Sync != 0);
+        EXPECT_EQ(shown(kCtlKnob, kKnobMg2Frequency), !s.mg2Sync);
+        EXPECT_EQ(shown(kCtlKnob, kKnobMg2Times), s.mg2Sync != 0);
+        EXPECT_EQ(enabled(kCtlEditText, kTextMg2BaseNote), s.mg2Sync != 0);
+        for (int i = 0; i < 12; ++i)
+        {
+            EXPECT_EQ(shown(kCtlEditText, 2 + i), s.bank == 0) << i;
+            EXPECT_EQ(shown(kCtlEditText, 14 + i), s.bank == 1) << i;
+        }
+        EXPECT_EQ(shown(kCtlButton, kButtonUtility), !s.chordEdit);
+        for (int b : {kButtonCompare, kButtonFileMode, kButtonWrite})
+            EXPECT_EQ(enabled(kCtlButton, b), !s.chordEdit) << b;
+        for (int b : {kButtonLoad, kButtonSave, kButtonFileCancel})
+            EXPECT_EQ(shown(kCtlButton, b), s.fileMode && !s.chordEdit) << b;
+        const bool riff = s.riffEdit && !s.chordEdit && !s.fileMode;
+        EXPECT_EQ(shown(kCtlEditText, kTextRiff), riff);
+        EXPECT_EQ(shown(kCtlEditText, kTextTranspose), riff);
+        EXPECT_EQ(shown(kCtlButton, kButtonRiffNext), riff);
+        const bool info = s.infoEdit && !s.chordEdit && !s.fileMode && !riff;
+        EXPECT_EQ(shown(kCtlEditText, kTextInfo1), info);
+        EXPECT_EQ(shown(kCtlEditText, kTextInfo2), info);
+        const bool chord = s.chordEdit && s.keyAssign == 0;
+        EXPECT_EQ(shown(kCtlChordMemory, 0), chord);
+        EXPECT_EQ(shown(kCtlEditText, kTextNote), chord);
+        for (int b = kButtonChordOk; b <= kButtonOctaveDown; ++b)
+            EXPECT_EQ(shown(kCtlButton, b), chord) << b;
+        EXPECT_EQ(shown(kCtlTextSwitch, 0), !chord);
+        EXPECT_EQ(shown(kCtlEditText, kTextProgramName), !chord);
+        EXPECT_EQ(shown(kCtlButton, kButtonChordEdit), !chord);
+        EXPECT_EQ(shown(kCtlButton, kButtonNext), !chord && !riff);
+        EXPECT_EQ(enabled(kCtlButton, kButtonChordEdit), !s.chordEdit && s.keyAssign == 0);
+        EXPECT_EQ(enabled(kCtlSwitch, kSwitchKeyAssignHold), !s.arp);
+        // The key-assign switches show the mode as a group.
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(Control(kCtlSwitch, kSwitchKeyAssignFirst + k)->GetValue(), k == s.keyAssign ? 1 : 0) << k;
+    }
+}
+
+TEST_F(EditPage, TempoSyncFromMidiSwapsTheFrequencyKnobForTheTimesKnob)
+{
+    SetFromOutside(kParamProgram, 46, 0);
+    Idle(2);
+    ASSERT_TRUE(Control(kCtlKnob, kKnobMg1Frequency)->IsVisible());
+    ASSERT_FALSE(Control(kCtlKnob, kKnobMg1Times)->IsVisible());
+    Vst().AssignController(46, 80);
+    plugin->host.SendMidi({{0, 0xB0, 80, 127}});
+    plugin->Render(256);
+    Idle();
+    EXPECT_EQ(Step(kParamProgram, 46), 1);
+    EXPECT_FALSE(Control(kCtlKnob, kKnobMg1Frequency)->IsVisible());
+    EXPECT_TRUE(Control(kCtlKnob, kKnobMg1Times)->IsVisible());
+    EXPECT_TRUE(Control(kCtlEditText, kTextMg1BaseNote)->IsEnabled());
+    EXPECT_EQ(Control(kCtlLed, kLedMg1TempoSync)->GetValue(), 1);
+    // The Times knob takes the frequency knob's place.
+    EXPECT_EQ(Control(kCtlKnob, kKnobMg1Times)->m_rect.left, Control(kCtlKnob, kKnobMg1Frequency)->m_rect.left);
+    EXPECT_EQ(Control(kCtlKnob, kKnobMg1Times)->m_rect.top, Control(kCtlKnob, kKnobMg1Frequency)->m_rect.top);
+    // MG 2 stays as it was.
+    EXPECT_TRUE(Control(kCtlKnob, kKnobMg2Frequency)->IsVisible());
+
+    plugin->host.SendMidi({{0, 0xB0, 80, 0}});
+    plugin->Render(256);
+    Idle();
+    EXPECT_TRUE(Control(kCtlKnob, kKnobMg1Frequency)->IsVisible());
+    EXPECT_FALSE(Control(kCtlKnob, kKnobMg1Times)->IsVisible());
+}
+
+TEST_F(EditPage, VirtualPatchBankBShowsRoutingsFiveToEightInThePlacesOfOneToFour)
+{
+    for (int n = 0; n < 8; ++n)
+        Vst().SetParamStep(kParamProgram, 80 + n, 100 * (n + 1));
+    Vst().SetParamStep(kParamExtra, 0, 1);
+    Idle();
+    EXPECT_EQ(Control(kCtlLed, kLedPatchA)->GetValue(), 0);
+    EXPECT_EQ(Control(kCtlLed, kLedPatchB)->GetValue(), 1);
+    for (int r = 0; r < 4; ++r)
+    {
+        CTgxControl* shown = Control(kCtlEditText, 14 + 3 * r + 2);
+        CTgxControl* hidden = Control(kCtlEditText, 2 + 3 * r + 2);
+        EXPECT_TRUE(shown->IsVisible());
+        EXPECT_FALSE(hidden->IsVisible());
+        EXPECT_EQ(shown->m_rect.left, hidden->m_rect.left);
+        EXPECT_EQ(shown->m_rect.top, hidden->m_rect.top);
+        EXPECT_EQ(shown->GetValue(), 100 * (r + 5));
+        EXPECT_EQ(std::string(static_cast<const char*>(shown->GetText())),
+                  "+0" + std::to_string(r + 5) + ".00") << r;
+    }
+    // A press on LED A goes back to the first bank.
+    Control(kCtlLed, kLedPatchA)->OnKeyDown(kVQ6KeySpace, 0, 0);
+    EXPECT_EQ(Step(kParamExtra, 0), 0);
+    Idle();
+    EXPECT_EQ(Control(kCtlLed, kLedPatchA)->GetValue(), 1);
+    EXPECT_TRUE(Control(kCtlEditText, 4)->IsVisible());
+    EXPECT_FALSE(Control(kCtlEditText, 16)->IsVisible());
+}
+
+TEST_F(EditPage, KeyAssignAwayFromChordMemoryEndsAChordEdit)
+{
+    Vst().SetParamStep(kParamProgram, 58, 0);
+    Idle();
+    const std::vector<uint8_t> kept(Vst().GetChordMemoryRecord(), Vst().GetChordMemoryRecord() + 128);
+    Vst().SetUiState(kUiChordMemoryEdit, 1, true);
+    Vst().SetChordMemoryNote(70, kept[70] ? 0 : 127);
+    Idle();
+    ASSERT_TRUE(Control(kCtlChordMemory, 0)->IsVisible());
+    Control(kCtlSwitch, kSwitchKeyAssignFirst + 3)->OnKeyDown(kVQ6KeySpace, 0, 0);
+    EXPECT_EQ(Step(kParamProgram, 58), 3);
+    Idle(2);
+    EXPECT_EQ(Vst().GetUiState(kUiChordMemoryEdit), 0);
+    EXPECT_EQ(std::vector<uint8_t>(Vst().GetChordMemoryRecord(), Vst().GetChordMemoryRecord() + 128), kept);
+    EXPECT_FALSE(Control(kCtlChordMemory, 0)->IsVisible());
+}
+
+// ---------------------------------------------------------------- layout
+
+bool Inside(const TgxRect& r, const PanelArea& a)
+{
+    return r.left >= a.x && r.top >= a.y && r.right <= a.x + a.w && r.bottom <= a.y + a.h;
+}
+bool Overlap(const TgxRect& a, const TgxRect& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+std::string Name(int32_t kind, int32_t index)
+{
+    const char code[5] = {static_cast<char>(kind >> 24), static_cast<char>(kind >> 16), static_cast<char>(kind >> 8),
+                          static_cast<char>(kind), 0};
+    return std::string(code) + " " + std::to_string(index);
+}
+
+TEST_F(EditPage, EveryControlLiesInItsSectionAndNoTwoShownControlsOverlap)
+{
+    // A lamp shows a window of its strip no wider than the strip.
+    for (int32_t i = 0; i < kEditLedCount; ++i)
+    {
+        const SizedRow& row = EditLedRows()[static_cast<size_t>(i)];
+        const CTgxBmp* strip = SkinBitmap(EditRowSkin(kCtlLed, i));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_LE(row.w, strip->GetWidth()) << i;
+        EXPECT_EQ(Control(kCtlLed, i)->m_rect.Width(), row.w > 0 ? row.w : strip->GetWidth()) << i;
+    }
+    for (const PageState& s : kStates)
+    {
+        SCOPED_TRACE(s.name);
+        ApplyState(Vst(), s);
+        Idle(2);
+        struct Placed
+        {
+            std::string name;
+            TgxRect rect;
+        };
+        std::vector<Placed> shown;
+        for (int32_t kind : {kCtlEditText, kCtlKnob, kCtlSelectKnob, kCtlSwitch, kCtlTextSwitch, kCtlSlideSwitch,
+                             kCtlButton, kCtlLed, kCtlGhost, kCtlWheel, kCtlKeyboard, kCtlChordMemory})
+            for (int32_t i = 0; i < EditRowCount(kind); ++i)
+            {
+                CTgxControl* c = Control(kind, i);
+                ASSERT_NE(c, nullptr) << Name(kind, i);
+                // Ghosts are never drawn but take clicks: they count.
+                if (!c->IsVisible() && kind != kCtlGhost)
+                    continue;
+                const TgxRect r = c->m_rect;
+                EXPECT_GT(r.Width(), 0) << Name(kind, i);
+                EXPECT_GT(r.Height(), 0) << Name(kind, i);
+                const bool placed = std::any_of(std::begin(kEditPanelSections), std::end(kEditPanelSections),
+                                                [&](const PanelSection& p) { return Inside(r, p.area); });
+                EXPECT_TRUE(placed) << Name(kind, i) << " at " << r.left << "," << r.top << " " << r.Width() << "x"
+                                    << r.Height() << " lies in no section";
+                shown.push_back({Name(kind, i), r});
+            }
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b)
+                EXPECT_FALSE(Overlap(shown[a].rect, shown[b].rect)) << shown[a].name << " overlaps " << shown[b].name;
+    }
+}
+
+// ---------------------------------------------------------------- screenshots
+
+TEST_F(EditPage, ScreenshotsWithAFactoryProgram)
+{
+    ASSERT_TRUE(Vst().LoadFactoryProgram(7));
+    mkdir(BREVILON_SCREENSHOT_DIR, 0755);
+    for (int scaling : {2, 5})
+    {
+        editor->SetViewScalingIndex(scaling);
+        Idle(3);
+        int w = 0;
+        int h = 0;
+        ERect* rect = nullptr;
+        plugin->host.Dispatch(effEditGetRect, 0, 0, &rect);
+        ASSERT_NE(rect, nullptr);
+        w = rect->right - rect->left;
+        h = rect->bottom - rect->top;
+        XWindowAttributes attributes{};
+        ASSERT_TRUE(IdleUntil([&] {
+            XGetWindowAttributes(dpy, Child(), &attributes);
+            return attributes.width == w && attributes.height == h;
+        }));
+        editor->UpdateAllLayers(true);
+        editor->RedrawAll(true);
+        const std::vector<uint32_t> pixels = Grab(Child(), w, h);
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h);
+        const int percent = static_cast<int>(CVQ6VstEditor::ViewScaleOf(scaling) * 100 + 0.5f);
+        const std::vector<uint8_t> png = brevilon::test::EncodeRgbaPng(w, h, pixels);
+        std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/edit_page_factory_program_scale_" +
+                          std::to_string(percent) + ".png",
+                      std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+}
+
+}  // namespace
