@@ -348,7 +348,9 @@ bool CVQ6LayerEdit::CreateControls()
         m_pEditTexts[i].m_fontName = kLabelFont;
         m_pEditTexts[i].m_textColour = kLabelColour;
     }
-    m_pEditTexts[kTextProgramName].m_iTextYOffset = 0;
+    // The program name and the modified mark stand taller than the fields.
+    m_pEditTexts[kTextProgramName].m_iGlyphHeight = 16;
+    m_pEditTexts[kTextModified].m_iGlyphHeight = 16;
     m_pTextSwitches[0].m_labelFont = kLabelFont;
     m_pTextSwitches[0].m_fLabelSize = 19.0f;
     m_pTextSwitches[0].m_bKeyFocusOnClick = false;
@@ -893,6 +895,32 @@ bool CVQ6LayerEdit::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_
     }
     m_bMouseOnBackground = true;
     return CVQ6LayerBase::OnLButtonDown(mouse, x, y, modifiers);
+}
+
+}  // namespace VQ6
+
+namespace VQ6 {
+
+bool CVQ6LayerEdit::OnLButtonDblClk(CTgxMouse*, int32_t, int32_t, int32_t)
+{
+    ClearKeyFocusActive();
+    ReleaseKeyFocus(nullptr);
+    return true;
+}
+
+bool CVQ6LayerEdit::OnLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+{
+    m_bMouseOnBackground = false;
+    return CVQ6LayerBase::OnLButtonUp(mouse, x, y, modifiers);
+}
+
+bool CVQ6LayerEdit::OnMouseMove(CTgxMouse*, int32_t, int32_t, int32_t)
+{
+    if (m_pEditTexts && *static_cast<const char*>(m_pEditTexts[kTextNote].GetText()) != 0)
+        m_pEditTexts[kTextNote].SetText("", true);
+    if (m_pEditor && m_pEditor->IsToolTipShown())
+        m_pEditor->HideToolTip();
+    return false;
 }
 
 }  // namespace VQ6

@@ -100,6 +100,12 @@ public:
     // A left press on no control: the key focus goes; a press on the logo
     // area (should its ghost be missing) asks for the about page.
     bool OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnLButtonDblClk(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnLButtonUp(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    // The pointer over no control: the note display empties and a tool tip
+    // on show goes.
+    bool OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    bool IsMouseOnBackground() const { return m_bMouseOnBackground; }
     // The tool tip of (type, index) at the control's tool-tip point, when
     // the editor option asks for tool tips and the row shows one.
     void ShowToolTipFor(CTgxControl* control, int32_t type, int32_t index);

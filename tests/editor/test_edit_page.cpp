@@ -44,6 +44,7 @@
 #include "framework/TgxInput.h"
 #include "plugin/VQ6ParamTables.h"
 #include "plugin/VQ6Records.h"
+#include "plugin/VQ6SoundLibrary.h"
 #include "tests/framework/png_writer.h"
 #include "tests/plugin/plugin_test_kit.h"
 
@@ -423,6 +424,12 @@ TEST_F(EditPage, AMouseDragAWheelNotchAndAClickEditThroughTheServer)
     XTestFakeButtonEvent(dpy, 1, 0, 0);
     XSync(dpy, 0);
     EXPECT_TRUE(IdleUntil([&] { return Step(kParamProgram, 25) > 500; })) << Step(kParamProgram, 25);
+    // The drag is one edit for the host, begun and ended around its steps.
+    EXPECT_TRUE(IdleUntil([&] { return !plugin->host.CallsWith(audioMasterEndEdit).empty(); }));
+    const auto begun = plugin->host.CallsWith(audioMasterBeginEdit);
+    ASSERT_FALSE(begun.empty());
+    EXPECT_EQ(begun.front().index, 25);
+    EXPECT_EQ(plugin->host.CallsWith(audioMasterEndEdit).back().index, 25);
     const int dragged = Step(kParamProgram, 25);
     EXPECT_TRUE(IdleUntil([&] { return Control(kCtlKnob, 19)->GetValue() == dragged; }));
 
@@ -444,6 +451,54 @@ TEST_F(EditPage, AMouseDragAWheelNotchAndAClickEditThroughTheServer)
     XSync(dpy, 0);
     EXPECT_TRUE(IdleUntil([&] { return Step(kParamProgram, 36) == (was ^ 1); }));
     EXPECT_TRUE(IdleUntil([&] { return Control(kCtlSwitch, 0)->GetValue() == (was ^ 1); }));
+}
+
+TEST_F(EditPage, AnEditShowsTheToolTipAtItsRowsPointWhenTheOptionIsOn)
+{
+    Vst().SetGlobalParamStep(kParamOption, 1, 1);
+    Idle();
+    CTgxControl* knob = Control(kCtlKnob, kKnobMg1Times);
+    SetFromOutside(kParamProgram, 46, 1);
+    Idle(2);
+    SetFromOutside(kParamProgram, 48, 500);
+    Idle();
+    knob->OnKeyDown(kTgxKeyUp, 0, 0);
+    Idle(2);
+    EXPECT_TRUE(editor->IsToolTipShown());
+    EXPECT_EQ(editor->GetToolTipParamType(), kParamProgram);
+    EXPECT_EQ(editor->GetToolTipParamIndex(), 48);
+    // The pointer over the panel's background takes it away.
+    page->OnMouseMove(nullptr, 10, 10, 0);
+    Idle(2);
+    EXPECT_FALSE(editor->IsToolTipShown());
+
+    // Off: an edit asks for none.
+    Vst().SetGlobalParamStep(kParamOption, 1, 0);
+    Idle();
+    Control(kCtlKnob, 19)->OnKeyDown(kTgxKeyUp, 0, 0);
+    Idle(2);
+    EXPECT_FALSE(editor->IsToolTipShown());
+}
+
+TEST_F(EditPage, TheProgramDisplayShowsTheSoundAndItsFieldEndsAtTheLastSound)
+{
+    ASSERT_TRUE(Vst().LoadFactoryProgram(3));
+    Idle(2);
+    editor->UpdateAllLayers(true);
+    CTgxControl* name = Control(kCtlEditText, kTextProgramName);
+    char expected[64] = {};
+    Vst().GetSoundName(0, 0, expected, true);
+    EXPECT_EQ(std::string(static_cast<const char*>(name->GetText())), expected);
+    EXPECT_EQ(name->GetValue(), Vst().GetCurrentSound());
+    const trov::z7163::SoundDatasource* list = Vst().GetSoundList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(name->GetMax(), std::max(0, list->GetSoundCount() - 1));
+    char tag[CVQ6Vst::kTagNameSize] = {};
+    Vst().GetCurrentTagName(tag);
+    EXPECT_EQ(std::string(static_cast<const char*>(Control(kCtlTextSwitch, 0)->GetText())),
+              std::string("Category : ") + tag);
+    EXPECT_EQ(std::string(static_cast<const char*>(Control(kCtlEditText, kTextModified)->GetText())),
+              Vst().IsModified() ? "*" : " ");
 }
 
 // ---------------------------------------------------------------- visibility
@@ -606,6 +661,11 @@ TEST_F(EditPage, KeyAssignAwayFromChordMemoryEndsAChordEdit)
     Vst().SetChordMemoryNote(70, kept[70] ? 0 : 127);
     Idle();
     ASSERT_TRUE(Control(kCtlChordMemory, 0)->IsVisible());
+    // The chord keyboard shows the chord memory's notes.
+    auto* keys = static_cast<CVQ6CtrlChordMemoryKeyboard*>(Control(kCtlChordMemory, 0));
+    const uint8_t* chord = Vst().GetChordMemoryRecord();
+    for (int n = 0; n < 128; ++n)
+        EXPECT_EQ(keys->IsNoteOn(n), chord[n] != 0) << n;
     Control(kCtlSwitch, kSwitchKeyAssignFirst + 3)->OnKeyDown(kVQ6KeySpace, 0, 0);
     EXPECT_EQ(Step(kParamProgram, 58), 3);
     Idle(2);
