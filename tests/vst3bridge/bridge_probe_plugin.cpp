@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -155,7 +156,7 @@ class BridgeProbe : public AudioEffectX
 {
 public:
     BridgeProbe(audioMasterCallback master, int params)
-        : AudioEffectX(master, 1, params), values_(static_cast<size_t>(params), 0.0f),
+        : AudioEffectX(master, 1, params), values_(static_cast<size_t>(params)),
           fixed_(EnvList("BRIDGE_PROBE_FIXED"))
     {
         setUniqueID(CCONST('P', 'r', 'b', '3'));
@@ -165,7 +166,7 @@ public:
         isSynth();
         programsAreChunks();
         for (size_t i = 0; i < values_.size(); ++i)
-            values_[i] = static_cast<float>(i) / 10.0f;
+            values_[i].store(static_cast<float>(i) / 10.0f);
         const char initial[] = "probe bank chunk";
         chunk_.assign(initial, initial + sizeof initial - 1);
         if (const char* kind = std::getenv("BRIDGE_PROBE_EDITOR"); kind && *kind)
@@ -254,7 +255,7 @@ public:
     }
     float getParameter(VstInt32 index) override
     {
-        return index >= 0 && index < static_cast<VstInt32>(values_.size()) ? values_[static_cast<size_t>(index)]
+        return index >= 0 && index < static_cast<VstInt32>(values_.size()) ? values_[static_cast<size_t>(index)].load()
                                                                             : 0.0f;
     }
     bool canParameterBeAutomated(VstInt32 index) override { return fixed_.count(index) == 0; }
@@ -304,7 +305,7 @@ public:
     bool getProductString(char* text) override { return std::strcpy(text, "Bridge Probe"), true; }
 
 private:
-    std::vector<float> values_;
+    std::vector<std::atomic<float>> values_;  // set and read from any thread
     std::set<int> fixed_;
     std::vector<char> chunk_;
     ProbeEditor* editor_ = nullptr;
