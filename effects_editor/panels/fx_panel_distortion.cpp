@@ -41,9 +41,9 @@ constexpr FxRow kFx998Rows[] = {
     FxKnob(0, 33, 594, 66),
     FxKnob(1, 34, 696, 62),
     FxKnob(2, 35, 798, 62),
-    FxLedRow(0, 32, 368, 83, 32).Map(FxMap::None).NotFocusable(),
-    FxLedRow(1, 32, 431, 83, 32).Map(FxMap::None).NotFocusable(),
-    FxLedRow(2, 32, 492, 83, 32).Map(FxMap::None).NotFocusable(),
+    FxLedRow(0, 32, 368, 83, 32).Map(FxMap::Own).NotFocusable(),
+    FxLedRow(1, 32, 431, 83, 32).Map(FxMap::Own).NotFocusable(),
+    FxLedRow(2, 32, 492, 83, 32).Map(FxMap::Own).NotFocusable(),
 };
 constexpr FxHintOffset kFx998Hints[] = {{32, -4, 0}, {33, -4, 0}, {34, -4, 0}, {35, -4, 0}};
 

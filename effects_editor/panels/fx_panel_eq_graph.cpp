@@ -55,7 +55,7 @@ constexpr FxRow kFx006Rows[] = {
     FxKnob(1, 36, 536, 104, 990),
     FxKnob(2, 47, 800, 104),
     FxAmountKnob(0, 38, 364, 22).Ring(24, 364, kFxPopupRight),
-    FxAmountKnob(1, 34, 452, 100).Map(FxMap::None),  // the wah sweep: its own mapping and ring
+    FxAmountKnob(1, 34, 452, 100).Map(FxMap::Own),  // the wah sweep: its own mapping and ring
     FxSlideRow(0, 35, 514, 22),
     FxLedRow(0, 32, 468, 56, 36),
     FxLedRow(1, 48, 812, 20, 36).Margin(4).Bracket(12, -1, -4, -1, 2),
@@ -79,10 +79,10 @@ constexpr FxRow kFx007Rows[] = {
     FxKnob(2, 36, 696, 104),
     FxKnob(3, 37, 800, 104, 1800),
     FxSlideRow(0, 33, 780, 22),
-    FxLedRow(0, -1, 372, 142, 32).Map(FxMap::None).NotFocusable(),
-    FxLedRow(1, -1, 424, 142, 32).Map(FxMap::None).NotFocusable(),
-    FxLedRow(2, -1, 478, 142, 32).Map(FxMap::None).NotFocusable(),
-    FxLedRow(3, -1, 530, 142, 32).Map(FxMap::None).NotFocusable(),
+    FxLedRow(0, -1, 372, 142, 32).Map(FxMap::Own).NotFocusable(),
+    FxLedRow(1, -1, 424, 142, 32).Map(FxMap::Own).NotFocusable(),
+    FxLedRow(2, -1, 478, 142, 32).Map(FxMap::Own).NotFocusable(),
+    FxLedRow(3, -1, 530, 142, 32).Map(FxMap::Own).NotFocusable(),
 };
 constexpr FxHintOffset kFx007Hints[] = {
     {32, 0, -4}, {33, 0, -9}, {34, 0, -9}, {35, 0, -4}, {36, 0, -4}, {37, 0, -4}, {38, 0, -4}, {39, 0, -4},

@@ -20,10 +20,10 @@ constexpr FxRow kFx018Rows[] = {
     FxKnob(3, 35, 478, 104, 1500),
     FxKnob(4, 32, 800, 24),
     FxAmountKnob(0, 49, 798, 100).Ring(16, 798, kFxPopupLeft),
-    FxLedRow(0, -1, 576, 126, 48).Map(FxMap::None).NotFocusable(),
-    FxLedRow(1, -1, 626, 126, 48).Map(FxMap::None).NotFocusable(),
-    FxLedRow(2, -1, 676, 126, 48).Map(FxMap::None).NotFocusable(),
-    FxLedRow(3, -1, 726, 126, 48).Map(FxMap::None).NotFocusable(),
+    FxLedRow(0, -1, 576, 126, 48).Map(FxMap::Own).NotFocusable(),
+    FxLedRow(1, -1, 626, 126, 48).Map(FxMap::Own).NotFocusable(),
+    FxLedRow(2, -1, 676, 126, 48).Map(FxMap::Own).NotFocusable(),
+    FxLedRow(3, -1, 726, 126, 48).Map(FxMap::Own).NotFocusable(),
 };
 constexpr FxHintOffset kFx018Hints[] = {
     {32, 0, -4}, {33, 0, -4}, {34, 0, -4}, {35, 0, -4}, {36, 0, -4}, {37, 0, -4}, {38, 0, -4}, {39, 0, -4}, {40, 0, -4},

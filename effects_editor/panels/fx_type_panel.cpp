@@ -75,7 +75,7 @@ float CZ7163FxTypePanel::PositionToValue(const FxRow& row, int32_t v)
     case FxMap::Toggle:
     case FxMap::ToggleInverted:
         return v != 0 ? 1.0f : 0.0f;
-    case FxMap::None:
+    case FxMap::Own:
         break;
     }
     return 0.0f;
@@ -103,7 +103,7 @@ int32_t CZ7163FxTypePanel::ValueToPosition(const FxRow& row, float x)
         return IsOn(x) ? 1 : 0;
     case FxMap::ToggleInverted:
         return IsOn(x) ? 0 : 1;
-    case FxMap::None:
+    case FxMap::Own:
         break;
     }
     return 0;
@@ -371,7 +371,7 @@ void CZ7163FxTypePanel::OnParameterChanged(int32_t index, float value, bool redr
     for (int32_t row = 0; row < m_spec.rowCount; ++row)
     {
         const FxRow& r = m_spec.rows[row];
-        if (index >= 32 && RowParameter(row) == index && r.map != FxMap::None)
+        if (index >= 32 && RowParameter(row) == index && r.map != FxMap::Own)
         {
             ShowRowValue(row, value, redraw);
             if (r.kind == fxlayout::kAmountKnob)
@@ -457,7 +457,7 @@ bool CZ7163FxTypePanel::WriteRow(int32_t row, int32_t value)
         m_pUnit->setParameterAutomated(p, PositionToValue(r, s));
         return true;
     }
-    case FxMap::None:
+    case FxMap::Own:
         break;
     }
     return false;

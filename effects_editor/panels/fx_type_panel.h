@@ -33,7 +33,7 @@ namespace trov::z7163 {
 
 enum class FxMap : uint8_t
 {
-    None,
+    Own,  // the panel maps it itself
     Linear,
     Log,
     Toggle,
