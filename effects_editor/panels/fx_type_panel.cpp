@@ -463,19 +463,42 @@ bool CZ7163FxTypePanel::WriteRow(int32_t row, int32_t value)
     return false;
 }
 
+bool CZ7163FxTypePanel::BeginKeyEdit(CTgxControl* control)
+{
+    // A value that comes without a mouse gesture (a key step) is an edit of
+    // its own; during a gesture the gesture's edit is open already.
+    if (!control || CTgxMouse::IsCaptureTarget(control))
+        return false;
+    for (const OpenEditEntry& e : m_openEdits)
+        if (e.control == control)
+            return false;
+    const int32_t kind = control->m_iKind;
+    const bool valueControl = RowOf(uint32_t(kind), control->m_iIndex) >= 0 || kind == kFxKindDryWet ||
+                              kind == kFxKindFader || kind == kFxKindOnOff;
+    if (!valueControl)
+        return false;
+    OpenEdit(control, ParameterOfControl(kind, control->m_iIndex));
+    return true;
+}
+
 void CZ7163FxTypePanel::OnValueChanged(CTgxControl* control, int32_t value)
 {
     if (!control)
         return;
+    const bool keyEdit = BeginKeyEdit(control);
     const int32_t row = RowOf(uint32_t(control->m_iKind), control->m_iIndex);
     if (row < 0)
     {
         CZ7163FxControlLayer::OnValueChanged(control, value);
-        return;
     }
-    if (WriteRow(row, value))
-        ShowParameterHint(RowParameter(row));
-    PostHintAnchor(control->m_iKind, control->m_iIndex);
+    else
+    {
+        if (WriteRow(row, value))
+            ShowParameterHint(RowParameter(row));
+        PostHintAnchor(control->m_iKind, control->m_iIndex);
+    }
+    if (keyEdit)
+        CloseEdit(control);
 }
 
 void CZ7163FxTypePanel::OnDataChanged(CTgxControl* control, const void* data)
@@ -493,9 +516,12 @@ void CZ7163FxTypePanel::OnDataChanged(CTgxControl* control, const void* data)
     const int32_t p = RowParameter(row);
     if (r.kind == fxlayout::kSwitch && p >= 0 && m_pUnit)
     {
+        const bool keyEdit = BeginKeyEdit(control);
         const int32_t s = *static_cast<const int32_t*>(data);
         m_pUnit->setParameterAutomated(p, r.map == FxMap::Cycle ? PositionToValue(r, s) : (s != 0 ? 1.0f : 0.0f));
         ShowParameterHint(p);
+        if (keyEdit)
+            CloseEdit(control);
     }
     PostHintAnchor(control->m_iKind, control->m_iIndex);
 }

@@ -290,6 +290,9 @@ protected:
     void OpenEdit(CTgxControl* control, int32_t parameter);
     void CloseEdit(CTgxControl* control);
     void CloseAllEdits();
+    // Opens an edit for a value control's report that no gesture's edit
+    // covers (a key step); true when it did, and the caller closes it.
+    bool BeginKeyEdit(CTgxControl* control);
     // Reverts p to the stored program's value (inside an edit of its own)
     // and shows its hint.
     void RevertWithEdit(int32_t parameter);

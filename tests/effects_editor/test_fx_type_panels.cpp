@@ -410,7 +410,9 @@ TEST_F(FxPanelFixture, KeyFocusAndKeySteps)
         CTgxControl* knob = panel->GetControl(kKnob, i);
         knob->SetValue(100, false);
         const int32_t p = panel->ParameterOfControl(knob->m_iKind, i);
+        unit->host.calls.clear();
         knob->OnKeyDown(kTgxKeyRight, 0, 0);
+        EXPECT_EQ(EditLog(p), "B E") << "a key step is an edit of its own";
         const FxRow& row = panel->GetSpec().rows[panel->RowOf(kKnob, i)];
         EXPECT_NEAR(Unit().getParameter(p), CZ7163FxTypePanel::PositionToValue(row, i < 3 ? 105 : 110), 1e-6f);
         knob->OnKeyDown(kTgxKeyRight, 0, kTgxModShift);
