@@ -46,6 +46,8 @@
 #include "plugin/VQ6Records.h"
 #include "plugin/VQ6SoundLibrary.h"
 #include "tests/framework/png_writer.h"
+#include "tonegen/TgEngine.h"
+#include "values/param_value.h"
 #include "tests/plugin/plugin_test_kit.h"
 
 using namespace VQ6;
@@ -189,6 +191,13 @@ protected:
 };
 
 // ---------------------------------------------------------------- the row loop
+
+std::string Name(int32_t kind, int32_t index)
+{
+    const char code[5] = {static_cast<char>(kind >> 24), static_cast<char>(kind >> 16), static_cast<char>(kind >> 8),
+                          static_cast<char>(kind), 0};
+    return std::string(code) + " " + std::to_string(index);
+}
 
 struct BoundRow
 {
@@ -501,6 +510,47 @@ TEST_F(EditPage, TheProgramDisplayShowsTheSoundAndItsFieldEndsAtTheLastSound)
               Vst().IsModified() ? "*" : " ");
 }
 
+TEST_F(EditPage, LampsFollowTheVoicesAndTheMgLevelsInTwoColours)
+{
+    // MG 1 free, MG 2 following the tempo.
+    SetFromOutside(kParamProgram, 46, 0);
+    SetFromOutside(kParamProgram, 52, 1);
+    plugin->NoteOn(60, 100);
+    plugin->NoteOn(64, 100);
+    for (int block = 0; block < 6; ++block)
+    {
+        plugin->Render(512);
+        Idle();
+        auto* tg = Vst().GetToneGenerator();
+        ASSERT_NE(tg, nullptr);
+        EXPECT_EQ(Control(kCtlLed, kLedMg1Meter)->GetValue(), trov::z7163::Quantize(tg->GetMg1Level(), 8, 0));
+        EXPECT_EQ(Control(kCtlLed, kLedMg2Meter)->GetValue(), trov::z7163::Quantize(tg->GetMg2Level(), 8, 0) + 8);
+        for (int v = 0; v < 4; ++v)
+            EXPECT_EQ(Control(kCtlLed, v)->GetValue(), Vst().GetVoiceActivity(v)) << v;
+    }
+    int active = 0;
+    for (int v = 0; v < 4; ++v)
+        active += Control(kCtlLed, v)->GetValue();
+    EXPECT_GT(active, 0) << "two held notes light a voice lamp";
+}
+
+TEST_F(EditPage, KeyFocusIsGivenToTheRowsThatTakeItAndTakenFromAll)
+{
+    Vst().EditorLink().DisableKeyFocus();
+    Idle();
+    for (int32_t kind : {kCtlEditText, kCtlKnob, kCtlSwitch, kCtlLed, kCtlWheel, kCtlKeyboard})
+        for (int32_t i = 0; i < EditRowCount(kind); ++i)
+            EXPECT_FALSE(Control(kind, i)->m_bKeyFocusOnClick) << Name(kind, i);
+    Vst().EditorLink().EnableKeyFocus();
+    Idle();
+    for (int32_t kind : {kCtlEditText, kCtlKnob, kCtlSwitch, kCtlLed, kCtlWheel, kCtlKeyboard})
+        for (int32_t i = 0; i < EditRowCount(kind); ++i)
+            EXPECT_EQ(Control(kind, i)->m_bKeyFocusOnClick, page->TakesKeyFocus(kind, i)) << Name(kind, i);
+    EXPECT_TRUE(Control(kCtlKnob, 0)->m_bKeyFocusOnClick);
+    EXPECT_FALSE(Control(kCtlSwitch, kSwitchKeyAssignFirst)->m_bKeyFocusOnClick);
+    EXPECT_TRUE(Control(kCtlWheel, 0)->m_bKeyFocusOnClick);
+}
+
 // ---------------------------------------------------------------- visibility
 
 struct PageState
@@ -684,12 +734,6 @@ bool Overlap(const TgxRect& a, const TgxRect& b)
 {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
-std::string Name(int32_t kind, int32_t index)
-{
-    const char code[5] = {static_cast<char>(kind >> 24), static_cast<char>(kind >> 16), static_cast<char>(kind >> 8),
-                          static_cast<char>(kind), 0};
-    return std::string(code) + " " + std::to_string(index);
-}
 
 TEST_F(EditPage, EveryControlLiesInItsSectionAndNoTwoShownControlsOverlap)
 {
@@ -770,6 +814,20 @@ TEST_F(EditPage, ScreenshotsWithAFactoryProgram)
                       std::ios::binary)
             .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
+
+    // The other face of the page at 0.8: tempo sync, the second bank of
+    // routings, the arpeggiator on (Hold's note) and the audition riff fields.
+    ApplyState(Vst(), {"review", 0, 3, 0, 1, 0, 1, 1, 1, 1});
+    Idle(2);
+    editor->UpdateAllLayers(true);
+    editor->RedrawAll(true);
+    ERect* rect = nullptr;
+    plugin->host.Dispatch(effEditGetRect, 0, 0, &rect);
+    const int w = rect->right - rect->left;
+    const int h = rect->bottom - rect->top;
+    const std::vector<uint8_t> png = brevilon::test::EncodeRgbaPng(w, h, Grab(Child(), w, h));
+    std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/edit_page_sync_bank_b_arp_riff.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 }  // namespace
