@@ -408,6 +408,51 @@ TEST_F(EditPage, ParametersWithoutAControlLeaveThePageAlone)
     }
 }
 
+TEST_F(EditPage, TheNewFactoriesGiveEachKindItsRowsSettings)
+{
+    // Wheels at their rest values, springing back or not.
+    auto* pitch = static_cast<CTgxCtrlWheel*>(Control(kCtlWheel, kWheelPitch));
+    auto* modulation = static_cast<CTgxCtrlWheel*>(Control(kCtlWheel, kWheelModulation));
+    EXPECT_EQ(pitch->GetValue(), 640);
+    EXPECT_EQ(modulation->GetValue(), 0);
+    EXPECT_EQ(pitch->GetMax(), 1270);
+    EXPECT_EQ(pitch->m_rect.left, 171);
+    EXPECT_EQ(pitch->m_rect.top, 1090);
+    // The chord keyboard's view starts four octaves up.
+    EXPECT_EQ(static_cast<CVQ6CtrlChordMemoryKeyboard*>(Control(kCtlChordMemory, 0))->GetBaseNote(), 48);
+    // The keyboard covers its picture.
+    EXPECT_EQ(Control(kCtlKeyboard, 0)->m_rect.Width(), kKeyboardWidth);
+    EXPECT_EQ(Control(kCtlKeyboard, 0)->m_rect.Height(), kKeyboardHeight);
+    // Edit texts: 16-pixel cells, one line plus 8 high, columns wide; text
+    // entry and its filter only where the row allows typing.
+    for (int32_t i = 0; i < kEditTextCount; ++i)
+    {
+        const EditTextRow& row = EditTextRows()[static_cast<size_t>(i)];
+        auto* text = static_cast<trov::z7163::CVQ6CtrlEditText*>(Control(kCtlEditText, i));
+        EXPECT_EQ(text->m_rect.Height(), 24) << i;
+        EXPECT_EQ(text->m_rect.Width(), row.columns * SkinBitmap(row.fontSkin)->GetWidth()) << i;
+        EXPECT_EQ(text->m_bEditable, row.textEntry != 0) << i;
+        EXPECT_EQ(text->m_textColour, 0xFFC7DAEEu) << i;
+        EXPECT_EQ(text->m_fontName, "Arial") << i;
+    }
+    auto* amount = static_cast<trov::z7163::CVQ6CtrlEditText*>(Control(kCtlEditText, 4));
+    ASSERT_TRUE(amount->BeginEdit(""));
+    for (int c : {'-', '5', 'x', '.', 'a', '5'})
+        amount->OnChar(c);
+    EXPECT_EQ(std::string(static_cast<const char*>(amount->GetText())), "-5.5");
+    amount->CancelEdit();
+    // The category switch: Arial 19, no key focus, dimmed to 0.3 when disabled.
+    auto* category = static_cast<trov::z7163::CVQ6CtrlTextSwitch*>(Control(kCtlTextSwitch, 0));
+    EXPECT_EQ(category->m_labelFont, "Arial");
+    EXPECT_EQ(category->m_fLabelSize, 19.0f);
+    EXPECT_FALSE(category->m_bKeyFocusOnClick);
+    EXPECT_FLOAT_EQ(category->m_fDisabledOpacity, 0.3f);
+    // A factory called again for a kind that exists fails and keeps the first array.
+    CTgxCtrlWheel* again = pitch;
+    EXPECT_FALSE(page->CreateWheels(again, EditWheelBlocks().data(), {}, kEditWheelCount, kCtlWheel));
+    EXPECT_EQ(again, pitch);
+}
+
 // ---------------------------------------------------------------- mouse gestures on the X server
 
 TEST_F(EditPage, AMouseDragAWheelNotchAndAClickEditThroughTheServer)
