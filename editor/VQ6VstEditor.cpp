@@ -6,6 +6,7 @@
 #include <new>
 
 #include "editor/VQ6LayerAbout.h"
+#include "editor/VQ6LayerCCMap.h"
 #include "editor/VQ6LayerEdit.h"
 #include "editor/VQ6LayerGlobal.h"
 #include "editor/VQ6LayerToolTip.h"
@@ -327,9 +328,9 @@ CVQ6LayerEdit* CVQ6VstEditor::NewEditPage()
     return new (std::nothrow) CVQ6LayerEdit;
 }
 
-CVQ6LayerBase* CVQ6VstEditor::NewCCMapPage(int32_t)
+CVQ6LayerBase* CVQ6VstEditor::NewCCMapPage(int32_t mode)
 {
-    return nullptr;
+    return new (std::nothrow) CVQ6LayerCCMap(mode);
 }
 
 CTgxWindowLayer* CVQ6VstEditor::NewBrowserPage()
@@ -1175,6 +1176,14 @@ void CVQ6VstEditor::OnIdle()
     else if (!ccMapRequested && m_pCCMapPage)
     {
         RemoveCCMapLayer();
+        UpdateAllLayers(false);
+    }
+    else if (m_pCCMapPage && m_iCCMapMode == 1 && m_pPlugin->IsControllerAssignMode())
+    {
+        // A learning page becomes the whole map when the assign mode comes on.
+        if (auto* map = dynamic_cast<CVQ6LayerCCMap*>(m_pCCMapPage))
+            map->SetMode(0);
+        m_iCCMapMode = 0;
         UpdateAllLayers(false);
     }
 

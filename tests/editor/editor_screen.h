@@ -35,13 +35,15 @@
 
 namespace VQ6::test {
 
-// An edit page that writes down the values delivered to it.
+// An edit page that writes down the program values delivered to it, and
+// then shows them as the edit page does.
 class SpyEditPage : public CVQ6LayerEdit
 {
 public:
-    void OnProgramParamChanged(int32_t type, int32_t index, int32_t step, bool) override
+    void OnProgramParamChanged(int32_t type, int32_t index, int32_t step, bool redraw) override
     {
         Record("P%d:%d=%d", type, index, step);
+        CVQ6LayerEdit::OnProgramParamChanged(type, index, step, redraw);
     }
     void OnGlobalParamChanged(int32_t type, int32_t index, int32_t step, bool) override
     {

@@ -3,16 +3,23 @@
 // only a scale that uses them enables, the virtual-patch controllers chosen
 // from the controller menu (none included, no two sources on one
 // controller), the category names, the key-focus switch, and a Ctrl+click
-// that changes nothing.
+// that changes nothing. The controller map over the edit page: the boxes of
+// what the pages beneath show, the lowest controller or "--", learning from
+// the next control change.
 #include "tests/editor/editor_screen.h"
 
 #include <cstring>
 
+#include "editor/VQ6LayerCCMap.h"
 #include "editor/VQ6LayerGlobal.h"
+#include "editor/VQ6LayerToolTip.h"
+#include "editor/keyboard_controls.h"
 #include "editor/synth_controls.h"
 #include "editor/text_controls.h"
 #include "framework/TgxInput.h"
+#include "plugin/VQ6ControllerMap.h"
 #include "plugin/VQ6ParamTables.h"
+#include "plugin/VQ6Records.h"
 #include "tests/framework/scripted_menu_tracker.h"
 
 using namespace VQ6;
@@ -307,6 +314,313 @@ TEST_F(GlobalPageScreen, SwitchingKeyFocusOnGivesThatSwitchTheKeyFocus)
     WindowSize(&w, &h);
     editor->RedrawAll(true);
     WriteScreenshot("editor_global_page.png", w, h, Grab(child, w, h));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the controller map
+
+namespace {
+
+class CCMapScreen : public EditorScreen
+{
+protected:
+    void SetUp() override
+    {
+        EditorScreen::SetUp();
+        if (HasFatalFailure())
+            return;
+        child = OpenEditor();
+        Idle(2);
+    }
+    void TearDown() override
+    {
+        if (plugin)
+            plugin->host.Dispatch(effEditClose);
+        EditorScreen::TearDown();
+    }
+
+    CVQ6Vst& Vst() { return plugin->Plugin(); }
+    CVQ6LayerCCMap* Map() { return dynamic_cast<CVQ6LayerCCMap*>(editor->GetCCMapPage()); }
+    void OpenMap()
+    {
+        Vst().SetControllerAssignMode(true);
+        ASSERT_TRUE(IdleUntil([&] { return Map() != nullptr; }));
+        Idle(2);
+        ASSERT_EQ(Map()->GetMode(), 0);
+    }
+    // The rows whose boxes show.
+    std::vector<int> Shown()
+    {
+        std::vector<int> rows;
+        for (int row = 0; row < CVQ6LayerCCMap::kNumBoxes; ++row)
+            if (Map()->GetDisplay(row)->IsVisible())
+                rows.push_back(row);
+        return rows;
+    }
+    std::string BoxOf(int param)
+    {
+        const int row = CVQ6LayerCCMap::RowOfParam(param);
+        if (!Map() || row < 0)
+            return "<none>";
+        return static_cast<const char*>(Map()->GetDisplay(row)->GetText());
+    }
+    // A control change as a host sends it, through an audio block.
+    void ControlChange(uint8_t controller, uint8_t value = 64)
+    {
+        plugin->host.SendMidi({{0, 0xB0, controller, value}});
+        plugin->Render(256);
+        Idle(2);
+    }
+    std::vector<CTgxWindowLayer*> Stack()
+    {
+        std::vector<CTgxWindowLayer*> order;
+        for (int i = 0; i < editor->GetLayerCount(); ++i)
+            if (editor->GetLayer(i) != editor->GetRootLayer())
+                order.push_back(editor->GetLayer(i));
+        return order;
+    }
+
+    ::Window child = 0;
+};
+
+std::vector<int> RowsFromTo(int first, int last)
+{
+    std::vector<int> rows;
+    for (int row = first; row <= last; ++row)
+        rows.push_back(row);
+    return rows;
+}
+
+TEST_F(CCMapScreen, TheMapShowsTheBoxesOfWhatThePagesBeneathShow)
+{
+    OpenMap();
+    // Every box but those of the virtual-patch bank the edit page hides.
+    std::vector<int> expected = RowsFromTo(0, 72);
+    for (int row : RowsFromTo(85, 92))
+        expected.push_back(row);
+    EXPECT_EQ(Shown(), expected);
+
+    // The other bank: its boxes take the place of the first one's.
+    Vst().SetParamStep(kParamExtra, 0, 1);
+    Idle(3);
+    expected = RowsFromTo(0, 60);
+    for (int row : RowsFromTo(73, 92))
+        expected.push_back(row);
+    EXPECT_EQ(Shown(), expected);
+    Vst().SetParamStep(kParamExtra, 0, 0);
+    Idle(3);
+
+    // The global page opened by the mode (as the GLOBAL button does): it
+    // goes under the map, and only the nine boxes below it stay.
+    Vst().SetUiState(kUiMode, 1, true);
+    ASSERT_TRUE(IdleUntil([&] { return editor->GetGlobalPage() != nullptr; }));
+    Idle(2);
+    EXPECT_EQ(Shown(), (std::vector<int>{54, 55, 56, 85, 86, 87, 88, 89, 92}));
+    const std::vector<CTgxWindowLayer*> stack = {editor->GetEditPage(), editor->GetGlobalPage(), editor->GetCCMapPage(),
+                                                 editor->GetToolTip()};
+    EXPECT_EQ(Stack(), stack);
+    int w = 0;
+    int h = 0;
+    WindowSize(&w, &h);
+    editor->RedrawAll(true);
+    WriteScreenshot("editor_ccmap_over_global_page.png", w, h, Grab(child, w, h));
+
+    // Closed again: the map is whole again.
+    Vst().SetUiState(kUiMode, 0, true);
+    ASSERT_TRUE(IdleUntil([&] { return editor->GetGlobalPage() == nullptr; }));
+    Idle(2);
+    EXPECT_EQ(Shown().size(), 81u);
+
+    // The assign mode off: the map goes.
+    Vst().SetControllerAssignMode(false);
+    EXPECT_TRUE(IdleUntil([&] { return editor->GetCCMapPage() == nullptr; }));
+}
+
+TEST_F(CCMapScreen, ABoxShowsTheLowestControllerOfItsParameterOrDashes)
+{
+    OpenMap();
+    EXPECT_EQ(BoxOf(24), "74");  // VCF Cutoff in the default map
+    EXPECT_EQ(BoxOf(94), "07");  // Output Volume
+    EXPECT_EQ(BoxOf(1), "--");   // VCO 1 Waveform: none
+
+    // A map that has two controllers drive one parameter shows the lower.
+    ControllerMapRecord record = Vst().Data().global.controllerMap;
+    record.map[7] = 30;
+    record.map[20] = 30;
+    ASSERT_TRUE(Vst().ApplyControllerMapData(&record, sizeof record));
+    Idle(2);
+    EXPECT_EQ(BoxOf(30), "07");
+    EXPECT_EQ(BoxOf(94), "--");
+    // Controller 7 goes elsewhere: controller 20 still drives the parameter.
+    Vst().AssignController(2, 7);
+    Idle(2);
+    EXPECT_EQ(BoxOf(30), "20");
+    EXPECT_EQ(BoxOf(2), "07");
+
+    // A controller taken by another parameter leaves "--" behind.
+    Vst().AssignController(25, 74);
+    Idle(2);
+    EXPECT_EQ(BoxOf(25), "74");
+    EXPECT_EQ(BoxOf(24), "--");
+
+    // The virtual-patch boxes follow the same rule (patch 3's intensity).
+    Vst().AssignController(82, 3);
+    Idle(2);
+    EXPECT_EQ(BoxOf(82), "03");
+    EXPECT_EQ(CVQ6LayerCCMap::Row(CVQ6LayerCCMap::RowOfParam(82)).y, 548 + 26 * 2);
+}
+
+// A learn from the edit page: the page made for it shows the one box, which
+// blinks until a controller 0..95 arrives; that controller is assigned and
+// the page closes.
+TEST_F(CCMapScreen, LearningAssignsTheNextControllerAndClosesTheLearningPage)
+{
+    editor->ShowControllerMapFor(25);  // VCF Resonance, controller 71 in the default map
+    ASSERT_TRUE(IdleUntil([&] { return Map() != nullptr; }));
+    Idle(2);
+    CVQ6LayerCCMap* map = Map();
+    EXPECT_EQ(map->GetMode(), 1);
+    EXPECT_EQ(map->GetSelectedParam(), 25);
+    EXPECT_EQ(editor->GetCCMapSelection(), 25);
+    const int row = CVQ6LayerCCMap::RowOfParam(25);
+    EXPECT_EQ(Shown(), std::vector<int>{row});
+    EXPECT_EQ(map->GetDisplay(row)->GetValue(), 1);
+
+    // It blinks: the fill changes with the ticks, every 250 ms.
+    std::vector<uint32_t> fills;
+    for (int tick = 0; tick < 80 && fills.size() < 3; ++tick)
+    {
+        Idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const uint32_t fill = map->GetDisplay(row)->GetFill();
+        if (fills.empty() || fills.back() != fill)
+            fills.push_back(fill);
+    }
+    EXPECT_GE(fills.size(), 2u);
+
+    // A refresh keeps the blinking box; other controllers than 0..95 are
+    // no answer.
+    editor->UpdateAllLayers(true);
+    ControlChange(96);
+    ControlChange(120);
+    ASSERT_EQ(Map(), map);
+    EXPECT_EQ(map->GetSelectedParam(), 25);
+    EXPECT_EQ(map->GetDisplay(row)->GetValue(), 1);
+    EXPECT_TRUE(map->GetDisplay(row)->IsVisible());
+    EXPECT_EQ(Vst().FindControllerForParam(25), 71);
+
+    ControlChange(30);
+    EXPECT_TRUE(IdleUntil([&] { return editor->GetCCMapPage() == nullptr; }));
+    EXPECT_EQ(Vst().FindControllerForParam(25), 30);
+    EXPECT_EQ(Vst().GetControllerMapEntry(71), kNoParameter);
+    EXPECT_EQ(editor->GetCCMapSelection(), -1);
+
+    // Learning again and cancelling ("Cancel Learn Controller") closes it too.
+    editor->ShowControllerMapFor(40);
+    ASSERT_TRUE(IdleUntil([&] { return Map() != nullptr; }));
+    editor->ShowControllerMapFor(-1);
+    EXPECT_TRUE(IdleUntil([&] { return editor->GetCCMapPage() == nullptr; }));
+    EXPECT_EQ(Vst().FindControllerForParam(40), -1);
+}
+
+TEST_F(CCMapScreen, LearningOnTheMapKeepsItOpenAndTheModulationWheelCanBeLearnt)
+{
+    OpenMap();
+    CVQ6LayerCCMap* map = Map();
+    editor->ShowControllerMapFor(26);  // VCF EG Intensity, controller 79
+    Idle();
+    EXPECT_EQ(map->GetSelectedParam(), 26);
+    // Controller 1 through the plugin's own MIDI path, as the edit page's
+    // modulation wheel sends it.
+    {
+        CVQ6Vst::InstanceLock lock(Vst());
+        Vst().ProcessMidiMessage(0xB0, 1, 90, 0);
+    }
+    plugin->Render(256);
+    Idle(2);
+    ASSERT_EQ(Map(), map);
+    EXPECT_EQ(map->GetSelectedParam(), -1);
+    EXPECT_EQ(BoxOf(26), "01");
+    EXPECT_EQ(Vst().FindControllerForParam(26), 1);
+    EXPECT_EQ(map->GetDisplay(CVQ6LayerCCMap::RowOfParam(26))->GetValue(), 0);
+    EXPECT_EQ(Shown().size(), 81u);
+
+    // A parameter without a box cannot be selected (Master Panpot).
+    map->SelectParam(95);
+    EXPECT_EQ(map->GetSelectedParam(), -1);
+    ControlChange(12);
+    EXPECT_EQ(Vst().GetControllerMapEntry(12), kNoParameter);
+}
+
+TEST_F(CCMapScreen, ALearningPageBecomesTheMapWhenTheAssignModeComesOn)
+{
+    editor->ShowControllerMapFor(24);
+    ASSERT_TRUE(IdleUntil([&] { return Map() != nullptr; }));
+    Idle(2);
+    EXPECT_EQ(Shown().size(), 1u);
+    // The "Controller Assign" switch of the global page does this.
+    Vst().SetGlobalParamStep(kParamOption, 3, 1);
+    ASSERT_TRUE(IdleUntil([&] { return Map() && Map()->GetMode() == 0; }));
+    Idle(2);
+    EXPECT_EQ(Shown().size(), 81u);
+    EXPECT_EQ(Map()->GetSelectedParam(), 24);  // still learning
+
+    // The map over the edit page, for review: every box sits just under its
+    // control.
+    Map()->SelectParam(-1);
+    Idle(2);
+    int w = 0;
+    int h = 0;
+    WindowSize(&w, &h);
+    editor->RedrawAll(true);
+    const std::vector<uint32_t> pixels = Grab(child, w, h);
+    WriteScreenshot("editor_ccmap_over_edit_page.png", w, h, pixels);
+    // The box of VCF Cutoff is drawn: its white frame is on screen.
+    const float s = editor->GetViewScale();
+    const CCMapRow& cutoff = CVQ6LayerCCMap::Row(CVQ6LayerCCMap::RowOfParam(24));
+    int bright = 0;
+    for (int x = cutoff.x + 4; x < cutoff.x + 28; x += 2)
+        bright += (pixels[static_cast<size_t>(static_cast<int>(cutoff.y * s)) * w + static_cast<int>(x * s)] & 0xFF) >
+                          0x80
+                      ? 1
+                      : 0;
+    EXPECT_GE(bright, 8);
+
+    // Clicks reach the edit page through the map: the panel's logo opens the
+    // about page.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt)
+    {
+        Click(child, 64 + 120, 29 + 20);
+        opened = IdleUntil([&] { return editor->GetAboutPage() != nullptr; });
+    }
+    EXPECT_TRUE(opened);
+}
+
+// Every box lies at its control on the edit page: beside or just under it
+// (the Key Assign Mode box under its row of four switches).
+TEST_F(CCMapScreen, EveryBoxLiesAtItsControl)
+{
+    OpenMap();
+    CVQ6LayerEdit* edit = editor->GetEditPage();
+    ASSERT_NE(edit, nullptr);
+    for (int row = 0; row < CVQ6LayerCCMap::kNumBoxes; ++row)
+    {
+        const int param = CVQ6LayerCCMap::Row(row).index;
+        const int kind = edit->GetControlKindForParam(kParamProgram, param);
+        const int index = edit->GetControlIndexForParam(kParamProgram, param);
+        const CTgxControl* control = edit->GetControl(kind, index);
+        ASSERT_NE(control, nullptr) << "row " << row << " parameter " << param;
+        TgxRect at = control->m_rect;
+        if (param == 58)
+            for (int n = 1; n < 4; ++n)
+                at.right = std::max(at.right, edit->GetControl(kind, index + n)->m_rect.right);
+        const TgxRect box = Map()->GetDisplay(row)->m_rect;
+        const int dx = std::max({0, at.left - box.right, box.left - at.right});
+        const int dy = std::max({0, at.top - box.bottom, box.top - at.bottom});
+        EXPECT_LE(dx + dy, 64) << "row " << row << " parameter " << param;
+    }
 }
 
 }  // namespace
