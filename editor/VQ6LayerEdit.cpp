@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/VQ6LayerEditCommands.h"
 #include "editor/VQ6VstEditor.h"
 #include "editor/edit_page_layout.h"
 #include "editor/edit_page_tables.h"
@@ -341,7 +342,7 @@ bool CVQ6LayerEdit::CreateControls()
                         kCtlKeyboard) &&
         CreateChordMemoryKeyboard(m_pChordKeyboard, &EditChordKeyboardBlock(), SkinsOf(kCtlChordMemory),
                                   kEditChordKeyboardCount, kCtlChordMemory);
-    if (!built)
+    if (!built || !Commands().BuildMenus(m_pMenus))
         return false;
     for (int32_t i = 0; i < kEditTextCount; ++i)
     {
@@ -371,6 +372,8 @@ void CVQ6LayerEdit::DestroyControls()
     DestroyArray(m_pWheels, kEditWheelCount);
     DestroyArray(m_pKeyboards, kEditKeyboardCount);
     DestroyArray(m_pChordKeyboard, kEditChordKeyboardCount);
+    if (m_pCommands)
+        m_pCommands->UseMenus(nullptr);
     DestroyMenuArray(m_pMenus, kEditMenuCount);
 }
 

@@ -11,6 +11,8 @@
 // which reads every value back from the plugin.
 #pragma once
 
+#include <memory>
+
 #include "editor/VQ6LayerBase.h"
 
 class CTgxCtrlWheel;
@@ -27,6 +29,7 @@ class CVQ6CtrlTextSwitch;
 namespace VQ6 {
 
 class CVQ6CtrlChordMemoryKeyboard;
+class CVQ6EditCommands;
 class CVQ6CtrlGhost;
 class CVQ6CtrlKnob;
 class CVQ6CtrlLed;
@@ -114,6 +117,24 @@ public:
     // The control of (kind, row), or null.
     CTgxControl* GetControl(int32_t kind, int32_t index) const;
     CTgxPopupMenu* GetMenus() const { return m_pMenus; }
+
+    // ---- input: menus, commands, resets and the played controls, which the
+    // page's commands object carries out (VQ6LayerEditCommands.h)
+    CVQ6EditCommands& Commands();
+    void OnDataChanged(CTgxControl* control, const void* data) override;
+    bool OnMouseDownHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnRightDownHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnMouseMoveHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnNotify(CTgxControl* control, int32_t code, int32_t index, void* data) override;
+    // A right press on no control: the section copy and paste menus.
+    bool OnRButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
+    // Incoming MIDI shown on the keyboard and the wheels.
+    void OnNoteOn(int32_t note, int32_t velocity) override;
+    void OnNoteOff(int32_t note) override;
+    void OnAllNotesOff() override;
+    void OnPitchBend(int32_t value) override;
+    void OnModulation(bool controller, int32_t value) override;
+    std::unique_ptr<CVQ6EditCommands> m_pCommands;
 
     // The logical point lies on one of the two logos.
     static bool IsOnLogo(int32_t x, int32_t y);

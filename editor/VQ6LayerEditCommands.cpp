@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/VQ6EditorClipboard.h"
+#include "editor/VQ6EditorDialogs.h"
 #include "editor/VQ6VstEditor.h"
 #include "editor/keyboard_controls.h"
 #include "framework/TgxControl.h"
@@ -268,23 +270,6 @@ const MenuTableRow* EditMenuTable()
 {
     static const MenuTable table;
     return table.rows;
-}
-
-int32_t SectionClipboardKind(int32_t section)
-{
-    if (section < 0 || section >= kNumSections)
-        return -1;
-    if (section <= kSectionProgram)
-        return section;
-    if (section < kSectionVcfEg)
-        return 2;
-    if (section < kSectionMg1)
-        return 3;
-    if (section < kSectionEffect1)
-        return 4;
-    if (section < kSectionChordMemory)
-        return 5;
-    return 6;
 }
 
 bool FindSectionArea(int32_t x, int32_t y, int32_t* section, int32_t* menu)
@@ -599,6 +584,14 @@ void CVQ6EditCommands::OnValueChanged(CTgxControl* control, int32_t value)
     ShowToolTipFor(control, type, index);
 }
 
+void CVQ6EditCommands::OnSpecialValue(CTgxControl* control, int32_t value)
+{
+    if (!control || !Plugin() || !m_pPage)
+        return;
+    SpecialHandler(control, control->m_iIndex, m_pPage->GetParamType(control), m_pPage->GetParamIndex(control),
+                   value);
+}
+
 void CVQ6EditCommands::SpecialHandler(CTgxControl* control, int32_t index, int32_t type, int32_t param,
                                       int32_t value)
 {
@@ -677,12 +670,10 @@ void CVQ6EditCommands::SwitchHandler(CTgxControl* control, int32_t index, int32_
 void CVQ6EditCommands::ButtonHandler(CTgxControl* control, int32_t index, int32_t value)
 {
     CVQ6Vst* plugin = Plugin();
-    const bool press = (value & kTgxPressBit) != 0;
-    // Buttons act on their press; the next and previous buttons repeat from
-    // the page's idle while held.
-    if (!press)
-        return;
-    const int32_t lit = control->GetValue() & 1;
+    // A button reports its click once, at the release, with its lit state;
+    // the next and previous buttons also repeat from the page's idle while
+    // held (reported as held, without a state).
+    const int32_t lit = value == kButtonHeld ? control->GetValue() & 1 : (value & kPressMask) & 1;
     switch (index)
     {
     case 0:
@@ -1152,7 +1143,7 @@ void CVQ6EditCommands::RefreshUtilityMenu()
     bool any = false;
     for (int32_t s = 0; s < kNumSections; ++s)
     {
-        const bool on = SectionClipboardKind(s) == kind;
+        const bool on = ClipboardKindOfSection(s) == kind;
         paste.EnableItem(s, on);
         any = any || on;
     }
@@ -1396,7 +1387,7 @@ void CVQ6EditCommands::SectionMenu(int32_t section, int32_t menuIndex, int32_t x
     menu.SetItemText(1, ("Paste " + name + " Settings").c_str());
     menu.CheckAllItems(false);
     menu.EnableItem(0, true);
-    menu.EnableItem(1, GetClipboardKind() == SectionClipboardKind(section));
+    menu.EnableItem(1, GetClipboardKind() == ClipboardKindOfSection(section));
     const int32_t chosen = TrackMenu(&menu, x, y);
     if (chosen == 1)
         CopySection(section);
@@ -1406,22 +1397,34 @@ void CVQ6EditCommands::SectionMenu(int32_t section, int32_t menuIndex, int32_t x
 
 // ---------------------------------------------------------------- editor side
 
-bool CVQ6EditCommands::CopySection(int32_t)
+bool CVQ6EditCommands::CopySection(int32_t section)
 {
-    return false;
+    if (CVQ6VstEditor* editor = Editor())
+        return CVQ6EditorClipboard(editor).CopySection(section);
+    return Plugin() && CVQ6EditorClipboard(Plugin(), m_pPage->GetWindow()).CopySection(section);
 }
 
-bool CVQ6EditCommands::PasteSection(int32_t)
+bool CVQ6EditCommands::PasteSection(int32_t section)
 {
-    return false;
+    if (CVQ6VstEditor* editor = Editor())
+        return CVQ6EditorClipboard(editor).PasteSection(section);
+    return Plugin() && CVQ6EditorClipboard(Plugin(), m_pPage->GetWindow()).PasteSection(section);
 }
 
 int32_t CVQ6EditCommands::GetClipboardKind()
 {
-    return -1;
+    if (CVQ6VstEditor* editor = Editor())
+        return CVQ6EditorClipboard(editor).GetClipboardKind();
+    return Plugin() ? CVQ6EditorClipboard(Plugin(), m_pPage->GetWindow()).GetClipboardKind() : -1;
 }
 
-void CVQ6EditCommands::ExecuteFileCommand(int32_t) {}
+void CVQ6EditCommands::ExecuteFileCommand(int32_t command)
+{
+    if (CVQ6VstEditor* editor = Editor())
+        VQ6::ExecuteFileCommand(editor, command);
+    else if (CVQ6Vst* plugin = Plugin())
+        CVQ6EditorDialogs(plugin).ExecuteFileCommand(command);
+}
 
 // ---------------------------------------------------------------- MIDI shown
 

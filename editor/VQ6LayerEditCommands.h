@@ -70,10 +70,6 @@ enum : int32_t
     kSectionChordMemory = 12,
     kNumSections = 13,
 };
-// The clipboard kind (bank 0, program 1, VCO 2, EG 3, MG 4, effect 5,
-// chord memory 6) of a section.
-int32_t SectionClipboardKind(int32_t section);
-
 // A section copy and paste area under a page point (page units): the
 // section (kSectionVco1 + n, ...) and its menu; false outside every area.
 bool FindSectionArea(int32_t x, int32_t y, int32_t* section, int32_t* menu);
@@ -121,6 +117,8 @@ public:
 
     // ---- listener calls of the page's controls
     void OnValueChanged(CTgxControl* control, int32_t value);
+    // A change of a control whose row goes to its kind's special handler.
+    void OnSpecialValue(CTgxControl* control, int32_t value);
     void OnDataChanged(CTgxControl* control, const void* data);
     void OnBeginEdit(CTgxControl* control);
     void OnEndEdit(CTgxControl* control);
@@ -164,7 +162,8 @@ public:
     // file dialogs); overridable for tests
     virtual bool CopySection(int32_t section);
     virtual bool PasteSection(int32_t section);
-    // The clipboard kind on offer (SectionClipboardKind), -1 for none.
+    // The clipboard kind on offer (as ClipboardKindOfSection numbers them),
+    // -1 for none.
     virtual int32_t GetClipboardKind();
     virtual void ExecuteFileCommand(int32_t command);
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/VQ6EditorClipboard.h"
 #include "editor/VQ6LayerEditCommands.h"
 #include "editor/VQ6VstEditor.h"
 #include "editor/keyboard_controls.h"
@@ -181,6 +182,11 @@ protected:
         page.AddControl(c.get(), false);
         controls.push_back(std::move(c));
         return controls.back().get();
+    }
+    // A button's click: reported once, at the release, with its lit state.
+    void Click(int32_t index, int32_t lit = 0)
+    {
+        commands->OnValueChanged(Control(kCtlButton, index, lit), lit);
     }
     void Press(int32_t kind, int32_t index, int32_t value = 0)
     {
@@ -673,7 +679,7 @@ TEST_F(EditCommands, ChordEditEndsWhenKeyAssignModeLeavesChordMemory)
     Press(kCtlSwitch, 3);
     EXPECT_EQ(Step(0, 58), 0);
     std::vector<uint8_t> before(P().GetChordMemoryRecord(), P().GetChordMemoryRecord() + 128);
-    Press(kCtlButton, 15);
+    Click(15);
     EXPECT_EQ(Ui(kUiChordMemoryEdit), 1);
     // A chord key toggles its note and the keyboard shows it.
     const int32_t note = before[50] ? 51 : 50;
@@ -692,9 +698,9 @@ TEST_F(EditCommands, ChordEditEndsWhenKeyAssignModeLeavesChordMemory)
     EXPECT_EQ(std::vector<uint8_t>(P().GetChordMemoryRecord(), P().GetChordMemoryRecord() + 128), before);
     // Accept keeps an edit.
     Press(kCtlSwitch, 3);
-    Press(kCtlButton, 15);
+    Click(15);
     commands->OnValueChanged(keys, note | kTgxPressBit);
-    Press(kCtlButton, 16);
+    Click(16);
     EXPECT_EQ(Ui(kUiChordMemoryEdit), 0);
     EXPECT_NE(P().GetChordMemoryRecord()[note], 0);
 }
@@ -713,12 +719,9 @@ TEST_F(EditCommands, ButtonsSetTheInterfaceState)
     };
     for (const Case& c : cases)
     {
-        Press(kCtlButton, c.button, c.lit);
+        Click(c.button, c.lit);
         EXPECT_EQ(Ui(c.row), c.expected) << "button " << c.button;
     }
-    // A release does nothing.
-    commands->OnValueChanged(Control(kCtlButton, 1, 0), 0);
-    EXPECT_EQ(Ui(kUiMode), 0);
     // The logos ask for the about page.
     page.rows[{kCtlGhost, 0}] = {-1, -1, kE | kS, -1, -1};
     Press(kCtlGhost, 0);
@@ -764,21 +767,21 @@ TEST_F(EditCommands, WriteMenuGreysSaveForFactorySounds)
     // With no user sound selected the current sound counts as factory.
     ASSERT_TRUE(P().IsCurrentSoundFactory());
     menus.Choose({"Save"});
-    Press(kCtlButton, 6);
+    Click(6);
     ASSERT_EQ(menus.shown.items.size(), 2u);
     EXPECT_NE(menus.shown.items[0].flags & kMenuGrayed, 0u);
     EXPECT_EQ(menus.shown.items[1].text, "Save as...");
     EXPECT_EQ(menus.shown.items[1].flags & kMenuGrayed, 0u);
     EXPECT_TRUE(commands->log.empty());
     menus.Choose({"Save as..."});
-    Press(kCtlButton, 6);
+    Click(6);
     EXPECT_EQ(std::exchange(commands->log, {}), std::vector<std::string>{"file 1001"});
     // A sound of the user's own can be saved over.
     FillLibrary();
     ASSERT_TRUE(P().SelectSoundIndex(3));
     ASSERT_FALSE(P().IsCurrentSoundFactory());
     menus.Choose({"Save"});
-    Press(kCtlButton, 6);
+    Click(6);
     EXPECT_EQ(std::exchange(commands->log, {}), std::vector<std::string>{"file 1000"});
 }
 
@@ -802,7 +805,7 @@ TEST_F(EditCommands, SectionMenusCopyAndPaste)
     {
         SCOPED_TRACE(c.copy);
         // Paste is offered only for the section's own clipboard kind.
-        commands->clipboardKind = SectionClipboardKind(c.section);
+        commands->clipboardKind = ClipboardKindOfSection(c.section);
         menus.Choose({c.paste});
         commands->OnPageRightDown(c.x, c.y);
         ASSERT_EQ(menus.shown.items.size(), 2u);
@@ -812,7 +815,7 @@ TEST_F(EditCommands, SectionMenusCopyAndPaste)
         commands->OnPageRightDown(c.x, c.y);
         EXPECT_EQ(std::exchange(commands->log, {}),
                   (std::vector<std::string>{"paste " + std::to_string(c.section), "copy " + std::to_string(c.section)}));
-        commands->clipboardKind = SectionClipboardKind(c.section) == 1 ? 0 : 1;
+        commands->clipboardKind = ClipboardKindOfSection(c.section) == 1 ? 0 : 1;
         menus.Choose({c.paste});
         commands->OnPageRightDown(c.x, c.y);
         EXPECT_NE(menus.shown.items[1].flags & kMenuGrayed, 0u);

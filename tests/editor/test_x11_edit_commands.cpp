@@ -1,0 +1,250 @@
+// The edit page's commands in the real editor, opened by the test host into
+// a window of the test on the X server: the page's menus are the commands'
+// menus; the wheels and keyboard of the page play the plugin and incoming
+// MIDI moves the wheels; a key-assign switch ends a chord edit; and through
+// the server, a Ctrl+click resets a knob, a click on the utility button runs
+// the chosen command, a right click on a knob offers the controller menu, a
+// right click on a section copies and pastes it through the clipboard, and
+// the write button's menu greys "Save" for a factory sound. Menus and boxes
+// are answered by a script.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef CursorShape
+#undef None
+#undef Bool
+#undef Status
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "editor/VQ6LayerEdit.h"
+#include "editor/VQ6LayerEditCommands.h"
+#include "editor/VQ6VstEditor.h"
+#include "editor/edit_page_tables.h"
+#include "editor/keyboard_controls.h"
+#include "framework/TgxPopupMenu.h"
+#include "plugin/VQ6Records.h"
+#include "tests/framework/scripted_menu_tracker.h"
+#include "tests/framework/scripted_message_box.h"
+#include "tests/plugin/plugin_test_kit.h"
+
+using namespace VQ6;
+using namespace VQ6::test;
+
+namespace {
+
+using brevilon::test::ScriptedMenuTracker;
+using brevilon::window::kMenuGrayed;
+
+class X11EditCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static const bool installed = [] {
+            InstallVQ6EditorParts();
+            return true;
+        }();
+        (void)installed;
+        dpy = XOpenDisplay(nullptr);
+        ASSERT_NE(dpy, nullptr) << "the editor tests need a display (scripts/test runs them under Xvfb)";
+        parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 1600, 1040, 0, 0, 0x808080);
+        XSelectInput(dpy, parent, StructureNotifyMask);
+        XMapRaised(dpy, parent);
+        XEvent event;
+        do
+            XWindowEvent(dpy, parent, StructureNotifyMask, &event);
+        while (event.type != MapNotify);
+        plugin = std::make_unique<PluginInHost>();
+        editor = dynamic_cast<CVQ6VstEditor*>(plugin->Plugin().getEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->SetUseIdleThread(false);
+        ASSERT_EQ(plugin->host.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+        Idle(2);
+        page = editor->GetEditPage();
+        ASSERT_NE(page, nullptr);
+        ::Window root = 0, up = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree(dpy, parent, &root, &up, &children, &count);
+        ASSERT_EQ(count, 1u);
+        child = children[0];
+        XFree(children);
+    }
+    void TearDown() override
+    {
+        if (plugin)
+            plugin->host.Dispatch(effEditClose);
+        plugin.reset();
+        if (!dpy)
+            return;
+        XDestroyWindow(dpy, parent);
+        XSync(dpy, 0);
+        XCloseDisplay(dpy);
+    }
+    void Idle(int ticks = 1)
+    {
+        for (int i = 0; i < ticks; ++i)
+            plugin->host.Dispatch(effEditIdle);
+    }
+    template <class Pred>
+    bool IdleUntil(Pred pred)
+    {
+        for (int i = 0; i < 5000; ++i)
+        {
+            Idle();
+            if (pred())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return pred();
+    }
+    // A click of button 1 or 3 at a page point, with Ctrl held when asked.
+    void Click(int lx, int ly, int button = 1, bool ctrl = false)
+    {
+        XRaiseWindow(dpy, parent);
+        const float scale = editor->GetViewScale();
+        int sx = 0, sy = 0;
+        ::Window unused = 0;
+        XTranslateCoordinates(dpy, child, DefaultRootWindow(dpy), static_cast<int>(static_cast<float>(lx) * scale),
+                              static_cast<int>(static_cast<float>(ly) * scale), &sx, &sy, &unused);
+        const unsigned control = XKeysymToKeycode(dpy, XK_Control_L);
+        XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
+        XSync(dpy, 0);
+        Idle();
+        if (ctrl)
+            XTestFakeKeyEvent(dpy, control, 1, 0);
+        XTestFakeButtonEvent(dpy, static_cast<unsigned>(button), 1, 0);
+        XTestFakeButtonEvent(dpy, static_cast<unsigned>(button), 0, 0);
+        if (ctrl)
+            XTestFakeKeyEvent(dpy, control, 0, 0);
+        XSync(dpy, 0);
+    }
+    CVQ6Vst& Vst() { return plugin->Plugin(); }
+    int Step(int type, int index) { return static_cast<int>(Vst().GetParam(type, index, true)); }
+    CTgxControl* Control(int kind, int row) { return page->GetControl(kind, row); }
+    void Report(int kind, int row, int value) { page->OnValueChanged(Control(kind, row), value); }
+
+    brevilon::test::TempHome home;
+    brevilon::test::ScriptedMessageBox boxes;
+    ScriptedMenuTracker menus;
+    Display* dpy = nullptr;
+    ::Window parent = 0;
+    ::Window child = 0;
+    std::unique_ptr<PluginInHost> plugin;
+    CVQ6VstEditor* editor = nullptr;
+    CVQ6LayerEdit* page = nullptr;
+};
+
+TEST_F(X11EditCommands, ThePageShowsTheCommandsMenus)
+{
+    ASSERT_NE(page->GetMenus(), nullptr);
+    EXPECT_EQ(page->Commands().GetMenu(kMenuUtility), &page->GetMenus()[kMenuUtility]);
+    EXPECT_EQ(page->GetMenus()[kMenuScreenSize].GetMenu()->items[5].text, "Extended");
+}
+
+TEST_F(X11EditCommands, WheelsAndKeyboardPlayAndIncomingMidiMovesTheWheels)
+{
+    const MidiTrackingState& midi = Vst().GetMidiTracking();
+    Report(kCtlWheel, kWheelPitch, 1270);
+    EXPECT_EQ(midi.pitchBend, 16383);
+    Report(kCtlWheel, kWheelPitch, 640);
+    EXPECT_EQ(midi.pitchBend, 8192);
+    Report(kCtlWheel, kWheelModulation, 1270);
+    EXPECT_EQ(midi.controller[1], 127);
+    Report(kCtlKeyboard, 0, 60 | kTgxPressBit);
+    EXPECT_EQ(midi.keyDown[60], 1);
+    Report(kCtlKeyboard, 0, 60);
+    EXPECT_EQ(midi.keyDown[60], 0);
+    // MIDI from the host moves the wheels at the next tick.
+    Vst().ProcessMidiMessage(0xE0, 0x7F, 0x7F, 0);
+    Vst().ProcessMidiMessage(0xB0, 1, 32, 0);
+    EXPECT_TRUE(IdleUntil([&] { return Control(kCtlWheel, kWheelPitch)->GetValue() == 1270; }));
+    EXPECT_TRUE(IdleUntil([&] { return Control(kCtlWheel, kWheelModulation)->GetValue() == 320; }));
+}
+
+TEST_F(X11EditCommands, AKeyAssignSwitchAwayFromChordMemoryEndsTheChordEdit)
+{
+    Report(kCtlSwitch, kSwitchKeyAssignFirst, kTgxPressBit);
+    Idle(2);
+    const std::vector<uint8_t> before(Vst().GetChordMemoryRecord(), Vst().GetChordMemoryRecord() + 128);
+    Report(kCtlButton, kButtonChordEdit, 0);
+    ASSERT_TRUE(IdleUntil([&] { return Vst().GetUiState(kUiChordMemoryEdit) == 1; }));
+    const int note = before[62] ? 63 : 62;
+    Report(kCtlChordMemory, 0, note | kTgxPressBit);
+    EXPECT_NE(Vst().GetChordMemoryRecord()[note], 0);
+    Report(kCtlSwitch, kSwitchKeyAssignFirst + 1, kTgxPressBit);
+    EXPECT_EQ(Step(kParamProgram, 58), 1);
+    EXPECT_TRUE(IdleUntil([&] { return Vst().GetUiState(kUiChordMemoryEdit) == 0; }));
+    EXPECT_EQ(std::vector<uint8_t>(Vst().GetChordMemoryRecord(), Vst().GetChordMemoryRecord() + 128), before);
+}
+
+TEST_F(X11EditCommands, ClicksThroughTheServer)
+{
+    // Ctrl+click on the master tune knob takes back the stored value.
+    const KnobRow& knob = EditKnobRows()[0];
+    const int stored = Step(kParamProgram, 0);
+    Vst().SetParamStep(kParamProgram, 0, stored == 700 ? 800 : 700);
+    Idle(2);
+    Click(knob.x + 50, knob.y + 50, 1, true);
+    EXPECT_TRUE(IdleUntil([&] { return Step(kParamProgram, 0) == stored; })) << Step(kParamProgram, 0);
+
+    // The utility button's menu runs the chosen command.
+    Vst().SetParamStep(kParamProgram, 44, 100);
+    Vst().SetParamStep(kParamProgram, 50, 700);
+    Idle(2);
+    menus.Choose({"Swap", "MG"});
+    const ControlRow& utility = EditButtonRows()[kButtonUtility];
+    Click(utility.x + 20, utility.y + 20);
+    EXPECT_TRUE(IdleUntil([&] { return Step(kParamProgram, 44) == 700; }));
+    EXPECT_EQ(Step(kParamProgram, 50), 100);
+
+    // A right click on a knob offers its controller.
+    const int tracked = menus.tracked;
+    menus.Dismiss();
+    Click(knob.x + 50, knob.y + 50, 3);
+    ASSERT_TRUE(IdleUntil([&] { return menus.tracked > tracked; }));
+    bool learn = false;
+    for (const auto& item : menus.shown.items)
+        learn = learn || item.text == "Learn";
+    EXPECT_TRUE(learn);
+
+    // The write button: "Save" is greyed for a factory sound.
+    menus.Dismiss();
+    const ControlRow& write = EditButtonRows()[kButtonWrite];
+    const int beforeWrite = menus.tracked;
+    Click(write.x + 20, write.y + 20);
+    ASSERT_TRUE(IdleUntil([&] { return menus.tracked > beforeWrite; }));
+    ASSERT_EQ(menus.shown.items.size(), 2u);
+    EXPECT_NE(menus.shown.items[0].flags & kMenuGrayed, 0u);
+    EXPECT_EQ(menus.shown.items[1].flags & kMenuGrayed, 0u);
+}
+
+TEST_F(X11EditCommands, ASectionIsCopiedAndPastedFromItsRightClickMenu)
+{
+    // VCO 2 into VCO 3: parameters 4-7 onto 8-11.
+    for (int k = 0; k < 4; ++k)
+        Vst().SetParamValue(kParamProgram, 4 + k, 0.2f + 0.1f * static_cast<float>(k));
+    Idle(2);
+    menus.Choose({"Copy VCO 2 Settings"});
+    int tracked = menus.tracked;
+    Click(790, 180, 3);
+    ASSERT_TRUE(IdleUntil([&] { return menus.tracked > tracked; }));
+    EXPECT_TRUE(IdleUntil([&] { return page->Commands().GetClipboardKind() == 2; }));
+    menus.Choose({"Paste VCO 3 Settings"});
+    tracked = menus.tracked;
+    Click(790, 340, 3);
+    ASSERT_TRUE(IdleUntil([&] { return menus.tracked > tracked; }));
+    EXPECT_EQ(menus.shown.items[1].text, "Paste VCO 3 Settings");
+    EXPECT_TRUE(IdleUntil([&] { return Step(kParamProgram, 8) == Step(kParamProgram, 4); }));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(Vst().GetParam(kParamProgram, 8 + k, false), Vst().GetParam(kParamProgram, 4 + k, false)) << k;
+}
+
+}  // namespace
