@@ -118,6 +118,13 @@ tresult PLUGIN_API Vst2To3BridgePlugin::initialize(FUnknown* context)
     return result;
 }
 
+tresult PLUGIN_API Vst2To3BridgePlugin::terminate()
+{
+    automatableIndices_.clear();
+    reportCursor_ = 0;
+    return SingleComponentEffect::terminate();
+}
+
 void Vst2To3BridgePlugin::setupBuses()
 {
     if (!context_)

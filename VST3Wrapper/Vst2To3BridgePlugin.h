@@ -55,6 +55,8 @@ public:
 
     // IPluginBase
     Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) SMTG_OVERRIDE;
+    // Leaves the plugin instance open; its parameters are gone until the next initialize.
+    Steinberg::tresult PLUGIN_API terminate() SMTG_OVERRIDE;
 
     // IAudioProcessor
     Steinberg::tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs,

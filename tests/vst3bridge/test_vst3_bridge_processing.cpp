@@ -530,6 +530,18 @@ TEST_F(BridgeProcessing, ThePluginsOwnChangesAreReportedOnceAndTheHostsNeverEcho
     EXPECT_EQ(reported.at(1), std::vector<ParamValue>{double(0.05f)});
 }
 
+TEST_F(BridgeProcessing, AfterTerminateNoParameterIsReported)
+{
+    Bridge bridge;
+    ProcessSetup setup = MakeSetup();
+    ASSERT_EQ(bridge->setupProcessing(setup), kResultOk);
+    ASSERT_EQ(bridge->terminate(), kResultOk);
+    bridge->vst2Effect()->setParameter(bridge->vst2Effect(), 0, 0.9f);
+    EXPECT_TRUE(ReportedOver(bridge.get(), 4).empty());
+    ASSERT_EQ(bridge->initialize(brevilon::test::HostApplicationContext()), kResultOk);
+    EXPECT_EQ(ReportedOver(bridge.get(), 4)[1], std::vector<ParamValue>{double(0.9f)});
+}
+
 TEST_F(BridgeProcessing, EditsFromTheProcessingThreadReachTheHostThroughTheBlock)
 {
     Bridge bridge;
