@@ -10,10 +10,13 @@
 #include "effects/unit/fx_vst.h"
 #include "effects_editor/fx_shared_images.h"
 #include "effects_editor/fx_vst_editor.h"
+#include "effects_editor/panels/fx_panel_delay.h"
 #include "effects_editor/panels/fx_panel_distortion.h"
 #include "effects_editor/panels/fx_panel_dynamics.h"
 #include "effects_editor/panels/fx_panel_eq_graph.h"
+#include "effects_editor/panels/fx_panel_modulation.h"
 #include "effects_editor/panels/fx_panel_multitap.h"
+#include "effects_editor/panels/fx_panel_reverb.h"
 #include "framework/TgxCtrlButton.h"
 #include "framework/TgxCtrlWheel.h"
 #include "framework/TgxDraw.h"
@@ -864,6 +867,17 @@ CZ7163FxControlLayer* CreateFxPanel(CZ7163FxVst* unit, int32_t code, CTgxBmp** i
         {"odw1", &NewFxPanel<CFx006ControlLayer>},
         {"eq1 ", &NewFxPanel<CFx007ControlLayer>},
         {"mtd1", &NewFxPanel<CFx018ControlLayer>},
+        {"tm1 ", &NewFxPanel<CFx013ControlLayer>},
+        {"fl1 ", &NewFxPanel<CFx020ControlLayer>},
+        {"ps1 ", &NewFxPanel<CFx023ControlLayer>},
+        {"dren", &NewFxPanel<CFx999ControlLayer>},
+        {"cd1 ", &NewFxPanel<CFx044ControlLayer>},
+        {"bd1 ", &NewFxPanel<CFx049ControlLayer>},
+        {"rvh1", &NewFxPanel<CFx052ControlLayer>},
+        {"rvh2", &NewFxPanel<CFx053ControlLayer>},
+        {"rvp1", &NewFxPanel<CFx054ControlLayer>},
+        {"rvp2", &NewFxPanel<CFx055ControlLayer>},
+        {"jfrv", &NewFxPanel<CFx997ControlLayer>},
     };
     for (const Row& r : kPanels)
     {
