@@ -405,8 +405,11 @@ TEST_F(FxPanelFixture, MultiTapDragsWritePanAndDelayInOnePairedEdit)
 
 TEST_F(FxPanelFixture, GraphAndTapPanelsRevertAndPairEditsOnEveryControl)
 {
-    for (const char* type : {"odw1", "mtd1"})
+    for (const char* type : {"odw1", "mtd1", "eq1 "})
     {
+        // The four-band EQ reverts like the others but tells the host of no edit.
+        const bool edits = std::string(type) != "eq1 ";
+        const std::string pair = edits ? "B E" : "";
         auto panel = OpenPanel(type);
         for (int32_t row = 0; row < panel->GetSpec().rowCount; ++row)
         {
@@ -421,13 +424,13 @@ TEST_F(FxPanelFixture, GraphAndTapPanelsRevertAndPairEditsOnEveryControl)
                 EXPECT_TRUE(unit->HostCalls(audioMasterBeginEdit).empty()) << type << " row " << row;
                 continue;
             }
-            EXPECT_EQ(EditLog(p), "B E") << type << " row " << row;
+            EXPECT_EQ(EditLog(p), pair) << type << " row " << row;
             const float stored = Unit().GetProgramParameter(Unit().getProgram(), p);
             Unit().setParameter(p, stored > 0.5f ? 0.0f : 1.0f);
             unit->host.calls.clear();
             Gesture(c, kTgxModCtrl);
             EXPECT_FLOAT_EQ(Unit().getParameter(p), stored) << type << " row " << row;
-            EXPECT_EQ(EditLog(p), "B E") << type << " row " << row;
+            EXPECT_EQ(EditLog(p), pair) << type << " row " << row;
         }
         // Ctrl on the graph or tap editor is taken and writes nothing.
         CTgxControl* extra = panel->GetExtraControl(0);

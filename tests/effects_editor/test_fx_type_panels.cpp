@@ -99,6 +99,23 @@ TEST_F(FxPanelFixture, PositionsWriteTheirParameters)
         {"dm1 ", kAmountKnob, 3, 600, 38, 0.6f},
         // Distortion.
         {"wzds", kKnob, 1, 333, 34, 0.333f},
+        // Overdrive: Pre Low Cut over 1801 steps, Drive over 991.
+        {"odw1", kKnob, 0, 900, 37, 0.5f},
+        {"odw1", kKnob, 1, 495, 36, 0.5f},
+        {"odw1", kKnob, 2, 200, 47, 0.2f},
+        {"odw1", kAmountKnob, 0, 800, 38, 0.8f},
+        // Four-band EQ, band 1 chosen: Trim over 1201, frequency on 20..20000, gain over 1801.
+        {"eq1 ", kKnob, 0, 600, 32, 0.5f},
+        {"eq1 ", kKnob, 1, 700, 35, LogValue(700, 20, 20000)},
+        {"eq1 ", kKnob, 2, 500, 36, 0.5f},
+        {"eq1 ", kKnob, 3, 900, 37, 0.5f},
+        // Multi-tap, tap 1 chosen: depth 1501, delay 1401, pan 1201, level 1501 steps.
+        {"mtd1", kKnob, 0, 750, 34, 0.5f},
+        {"mtd1", kKnob, 1, 700, 33, 0.5f},
+        {"mtd1", kKnob, 2, 600, 36, 0.5f},
+        {"mtd1", kKnob, 3, 1500, 35, 1.0f},
+        {"mtd1", kKnob, 4, 10, 32, 0.01f},
+        {"mtd1", kAmountKnob, 0, 990, 49, 0.99f},
     };
     for (const WriteRow& r : rows)
     {
@@ -152,6 +169,15 @@ TEST_F(FxPanelFixture, ValuesShowOnTheirControls)
         {"dm1 ", 33, LogValue(400, 1000, 48010), kAmountKnob, 0, 400},
         {"dm1 ", 32, 1.0f, kLed, 0, 1},
         {"wzds", 35, 0.75f, kKnob, 2, 750},
+        {"odw1", 37, 0.5f, kKnob, 0, 900},
+        {"odw1", 32, 1.0f, kLed, 0, 1},
+        {"odw1", 48, 0.2f, kLed, 1, 0},
+        {"odw1", 35, 1.0f, kSlideSwitch, 0, 0},
+        {"eq1 ", 35, LogValue(250, 20, 20000), kKnob, 1, 250},
+        {"eq1 ", 37, 1.0f, kKnob, 3, 1800},
+        {"eq1 ", 33, 0.0f, kSlideSwitch, 0, 1},
+        {"mtd1", 33, 1.0f, kKnob, 1, 1400},
+        {"mtd1", 36, 0.5f, kKnob, 2, 600},
     };
     for (const ShowRow& r : rows)
     {
