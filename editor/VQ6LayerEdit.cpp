@@ -16,6 +16,7 @@
 #include "framework/TgxDraw.h"
 #include "framework/TgxPopupMenu.h"
 #include "framework/TgxUtil.h"
+#include "framework/TgxWindow.h"
 #include "plugin/VQ6ParamTables.h"
 #include "plugin/VQ6Records.h"
 #include "plugin/VQ6SoundLibrary.h"
@@ -544,21 +545,14 @@ void CVQ6LayerEdit::OnIdle(int32_t elapsedMs)
     HideToolTipWhenMouseOutside();
     if (!m_pLeds || !m_pPlugin)
         return;
-    for (int32_t v = 0; v < 4; ++v)
-        m_pLeds[v].SetValue(m_pPlugin->GetVoiceActivity(v), true);
-    if (brevilon::tonegen::CVQ6TG* tg = m_pPlugin->GetToneGenerator())
-    {
-        const float levels[2] = {tg->GetMg1Level(), tg->GetMg2Level()};
-        const int32_t syncs[2] = {46, 52};
-        for (int32_t m = 0; m < 2; ++m)
-        {
-            const float level = std::isfinite(levels[m]) ? levels[m] : 0.0f;
-            const int32_t frame = trov::z7163::Quantize(level, 8, 0) +
-                                  8 * (StepOf(m_pPlugin, kParamProgram, syncs[m]) != 0 ? 1 : 0);
-            if (m_pLeds[kLedMg1Meter + m].GetValue() != frame)
-                m_pLeds[kLedMg1Meter + m].SetValue(frame, true);
-        }
-    }
+    // The window composes the union of what changed in one piece. The lamps
+    // change while notes and the MGs run, far from the control an automation
+    // moves: each group is presented on its own, so that a tick never
+    // composes the panel between them.
+    auto present = [this] {
+        if (CTgxWindow* window = GetWindow())
+            window->FlushDirtyRects();
+    };
     for (int32_t i = 0; i < kEditButtonCount; ++i)
     {
         m_pButtons[i].Tick(elapsedMs);
@@ -570,8 +564,34 @@ void CVQ6LayerEdit::OnIdle(int32_t elapsedMs)
         if (kKinds[o] == kCtlButton || kKinds[o] == kCtlGhost)
             continue;
         for (int32_t i = 0; i < EditRowCount(kKinds[o]); ++i)
-            if (CTgxControl* c = GetControl(kKinds[o], i))
+            if (CTgxControl* c = GetControl(kKinds[o], i); c && !(kKinds[o] == kCtlLed && i <= kLedMg2Meter))
                 c->Tick(elapsedMs);
+    }
+    present();
+
+    // The MG meters: the level in 8 frames, in the second colour while the
+    // MG follows the tempo.
+    if (brevilon::tonegen::CVQ6TG* tg = m_pPlugin->GetToneGenerator())
+    {
+        const float levels[2] = {tg->GetMg1Level(), tg->GetMg2Level()};
+        const int32_t syncs[2] = {46, 52};
+        for (int32_t m = 0; m < 2; ++m)
+        {
+            const float level = std::isfinite(levels[m]) ? levels[m] : 0.0f;
+            const int32_t frame = trov::z7163::Quantize(level, 8, 0) +
+                                  8 * (StepOf(m_pPlugin, kParamProgram, syncs[m]) != 0 ? 1 : 0);
+            if (m_pLeds[kLedMg1Meter + m].GetValue() != frame)
+                m_pLeds[kLedMg1Meter + m].SetValue(frame, true);
+            m_pLeds[kLedMg1Meter + m].Tick(elapsedMs);
+        }
+    }
+    present();
+
+    // The voice lamps (the editor presents what is left after the pages).
+    for (int32_t v = 0; v < 4; ++v)
+    {
+        m_pLeds[v].SetValue(m_pPlugin->GetVoiceActivity(v), true);
+        m_pLeds[v].Tick(elapsedMs);
     }
 }
 
