@@ -346,9 +346,14 @@ void CVQ6LayerCCMap::Refresh()
 void CVQ6LayerCCMap::OnIdle(int32_t elapsedMs)
 {
     HideToolTipWhenMouseOutside();
-    if (m_pDisplays)
+    if (!m_pDisplays)
+        return;
+    // The boxes of the two banks of virtual patches share their places: the
+    // hidden ones are erased first, so that the shown ones are drawn over.
+    for (int32_t pass = 0; pass < 2; ++pass)
         for (int32_t row = 0; row < kNumBoxes; ++row)
-            m_pDisplays[row].Tick(elapsedMs);
+            if (m_pDisplays[row].IsVisible() == (pass == 1))
+                m_pDisplays[row].Tick(elapsedMs);
 }
 
 void CVQ6LayerCCMap::EnableKeyFocus()

@@ -576,16 +576,20 @@ TEST_F(CCMapScreen, ALearningPageBecomesTheMapWhenTheAssignModeComesOn)
     editor->RedrawAll(true);
     const std::vector<uint32_t> pixels = Grab(child, w, h);
     WriteScreenshot("editor_ccmap_over_edit_page.png", w, h, pixels);
-    // The box of VCF Cutoff is drawn: its white frame is on screen.
+    // The boxes are drawn: their white frames are on screen (that of a
+    // virtual patch too, whose place the hidden bank's box shares).
     const float s = editor->GetViewScale();
-    const CCMapRow& cutoff = CVQ6LayerCCMap::Row(CVQ6LayerCCMap::RowOfParam(24));
-    int bright = 0;
-    for (int x = cutoff.x + 4; x < cutoff.x + 28; x += 2)
-        bright += (pixels[static_cast<size_t>(static_cast<int>(cutoff.y * s)) * w + static_cast<int>(x * s)] & 0xFF) >
-                          0x80
-                      ? 1
-                      : 0;
-    EXPECT_GE(bright, 8);
+    for (int param : {24, 64, 80})
+    {
+        const CCMapRow& box = CVQ6LayerCCMap::Row(CVQ6LayerCCMap::RowOfParam(param));
+        int bright = 0;
+        for (int x = box.x + 4; x < box.x + 28; x += 2)
+            bright += (pixels[static_cast<size_t>(static_cast<int>(box.y * s)) * w + static_cast<int>(x * s)] & 0xFF) >
+                              0x80
+                          ? 1
+                          : 0;
+        EXPECT_GE(bright, 8) << "parameter " << param;
+    }
 
     // Clicks reach the edit page through the map: the panel's logo opens the
     // about page.
