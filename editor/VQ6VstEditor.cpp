@@ -438,6 +438,9 @@ void CVQ6VstEditor::RemoveAboutLayer()
 
 void CVQ6VstEditor::RemoveCCMapLayer()
 {
+    // A learn still waiting (the window closes) goes on when the page comes back.
+    if (m_pCCMapPage && m_iCCMapMode == 1 && m_pCCMapPage->GetSelectedParam() >= 0)
+        m_iPendingCCMapParam.store(m_pCCMapPage->GetSelectedParam(), std::memory_order_relaxed);
     CTgxWindowLayer* layer = m_pCCMapPage;
     RemovePage(layer, true);
     m_pCCMapPage = nullptr;

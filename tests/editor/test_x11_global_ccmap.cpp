@@ -516,9 +516,15 @@ TEST_F(CCMapScreen, LearningAssignsTheNextControllerAndClosesTheLearningPage)
     EXPECT_EQ(Vst().GetControllerMapEntry(71), kNoParameter);
     EXPECT_EQ(editor->GetCCMapSelection(), -1);
 
-    // Learning again and cancelling ("Cancel Learn Controller") closes it too.
+    // Learning again: the editor closed and opened meanwhile, the learn goes
+    // on; cancelling it ("Cancel Learn Controller") closes the page too.
     editor->ShowControllerMapFor(40);
     ASSERT_TRUE(IdleUntil([&] { return Map() != nullptr; }));
+    plugin->host.Dispatch(effEditClose);
+    child = OpenEditor();
+    ASSERT_TRUE(IdleUntil([&] { return Map() != nullptr; }));
+    EXPECT_EQ(Map()->GetSelectedParam(), 40);
+    EXPECT_EQ(Shown(), std::vector<int>{CVQ6LayerCCMap::RowOfParam(40)});
     editor->ShowControllerMapFor(-1);
     EXPECT_TRUE(IdleUntil([&] { return editor->GetCCMapPage() == nullptr; }));
     EXPECT_EQ(Vst().FindControllerForParam(40), -1);
