@@ -633,4 +633,39 @@ TEST_F(CCMapScreen, EveryBoxLiesAtItsControl)
     }
 }
 
+// The controller-assign menu of a knob on the edit page starts a learn; the
+// right click reaches the knob through the map lying over it, and while the
+// learn waits the menu offers to cancel it.
+TEST_F(CCMapScreen, TheAssignMenuOfAKnobStartsAndCancelsALearn)
+{
+    brevilon::test::ScriptedMenuTracker menus;
+    CVQ6LayerEdit* edit = editor->GetEditPage();
+    const CTgxControl* knob = edit->GetControl(edit->GetControlKindForParam(kParamProgram, 24),
+                                               edit->GetControlIndexForParam(kParamProgram, 24));
+    ASSERT_NE(knob, nullptr);
+    const int x = (knob->m_rect.left + knob->m_rect.right) / 2;
+    const int y = (knob->m_rect.top + knob->m_rect.bottom) / 2;
+    auto rightClick = [&](const char* item) {
+        menus.Choose({item});
+        const int before = menus.tracked;
+        for (int attempt = 0; attempt < 3 && menus.tracked == before; ++attempt)
+        {
+            Click(child, x, y, 3);
+            IdleUntil([&] { return menus.tracked > before; });
+        }
+        ASSERT_GT(menus.tracked, before);
+        Idle(2);
+    };
+    rightClick("Learn");
+    ASSERT_TRUE(IdleUntil([&] { return Map() != nullptr; }));
+    Idle(2);
+    EXPECT_EQ(Map()->GetSelectedParam(), 24);
+
+    rightClick("Cancel Learn Controller");
+    ASSERT_GE(menus.shown.items.size(), 2u);
+    EXPECT_EQ(menus.shown.items[1].text, "Cancel Learn Controller");
+    EXPECT_TRUE(IdleUntil([&] { return editor->GetCCMapPage() == nullptr; }));
+    EXPECT_EQ(Vst().FindControllerForParam(24), 74);
+}
+
 }  // namespace
