@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "editor/browser_layer_callback.h"
 #include "editor/skin_bitmap_set.h"
@@ -25,6 +26,29 @@ constexpr int32_t FourCc(const char* s)
 constexpr int32_t kListTop = 195;
 constexpr int32_t kCursorHand = 10;
 constexpr const char* kPageFont = "Arial";
+
+// Copies every pixel of one image into another of the same size, as it is.
+bool CopyImage(CTgxBmp* to, CTgxBmp* from)
+{
+    if (!to || !from || to->GetWidth() != from->GetWidth() || to->GetHeight() != from->GetHeight())
+        return false;
+    auto* target = static_cast<uint8_t*>(to->Lock());
+    if (!target)
+        return false;
+    auto* source = static_cast<const uint8_t*>(from->Lock());
+    if (!source)
+    {
+        to->Unlock();
+        return false;
+    }
+    const size_t row = static_cast<size_t>(to->GetWidth()) * 4;
+    for (int32_t y = 0; y < to->GetHeight(); ++y)
+        std::memcpy(target + static_cast<ptrdiff_t>(y) * to->GetStride(),
+                    source + static_cast<ptrdiff_t>(y) * from->GetStride(), row);
+    from->Unlock();
+    to->Unlock();
+    return true;
+}
 
 // Owner of the sound copies attached to program rows.
 SoundItem* RowSoundOf(TgxListItem* item)
@@ -256,11 +280,8 @@ void CZ7163LayerBrowser::Update(bool now)
         Redraw(true);
 }
 
-void CZ7163LayerBrowser::Paint()
+void CZ7163LayerBrowser::PaintPageArt(CTgxOffscreenContext* image) const
 {
-    CTgxOffscreenContext* image = GetImage();
-    if (!image)
-        return;
     const int32_t W = GetPageWidth();
     const int32_t H = GetPageHeight();
     image->ClearRect(0, 0, W, H);
@@ -277,6 +298,23 @@ void CZ7163LayerBrowser::Paint()
     image->DrawTextAt(818.0f, 53.0f, "Preview", kPageFont, 24.0f, 0xFFFFFFFFu);
     image->SetFillColour(0xFFF0F0F0u);
     image->FillRect(1055, 91, 300, 2);
+}
+
+void CZ7163LayerBrowser::Paint()
+{
+    CTgxOffscreenContext* image = GetImage();
+    if (!image)
+        return;
+    // The page's art depends on nothing that changes: it is drawn once and
+    // copied on every later paint.
+    if (!m_pPageArt)
+    {
+        auto art = std::make_unique<CTgxOffscreenContext>(GetPageWidth(), GetPageHeight());
+        PaintPageArt(art.get());
+        m_pPageArt = std::move(art);
+    }
+    if (!CopyImage(image->GetBitmap(), m_pPageArt->GetBitmap()))
+        PaintPageArt(image);
 }
 
 void CZ7163LayerBrowser::RefreshAll(bool now)

@@ -94,6 +94,7 @@ public:
     // now: refreshes at once; otherwise at the next idle.
     void Update(bool now);
     void RefreshAll(bool now);
+    // The page's art: backdrop, panels, titles and the rule under the phrase.
     void Paint();
 
     void FillBankList(bool redraw);
@@ -144,8 +145,10 @@ protected:
     SoundDatasource* Library() const;
     const SoundItem* RowSound(int32_t row) const;
     CTgxBmp* ListFont() const;
+    void PaintPageArt(CTgxOffscreenContext* image) const;
 
     CTgxOffscreenContext* m_pBackdrop = nullptr;
+    std::unique_ptr<CTgxOffscreenContext> m_pPageArt;
     CVQ6CtrlList* m_pLists[kListCount] = {};
     CVQ6CtrlScrollBar* m_pScrollBars[kListCount] = {};
     int32_t m_iCurrentSound = -1;
