@@ -6,8 +6,11 @@
 
 #include "editor/browser_layer_callback.h"
 #include "editor/skin_bitmap_set.h"
+#include "editor/synth_controls.h"
+#include "editor/text_controls.h"
 #include "framework/TgxBmp.h"
 #include "framework/TgxDraw.h"
+#include "framework/TgxWindow.h"
 #include "framework/TgxPopupMenu.h"
 #include "framework/TgxUtil.h"
 #include "plugin/VQ6AuditionPlayer.h"
@@ -100,6 +103,14 @@ bool CZ7163LayerBrowser::OnCreate()
         }
         m_iTypeFilter = library->tagFilter;
     }
+    if (AuditionPlayer* player = Player())
+        m_iProgramPhrase = player->GetPhraseIndex();
+    if (CTgxWindow* window = GetWindow(); window && window->GetKeyFocus())
+    {
+        CTgxKeyFocusListener* holder = window->GetKeyFocus()->GetListener();
+        if (holder == this)
+            ReleaseKeyFocus(holder);
+    }
     if (!m_pBackdrop)
     {
         m_pBackdrop = new CTgxOffscreenContext(GetPageWidth(), GetPageHeight());
@@ -134,6 +145,16 @@ CTgxBmp* CZ7163LayerBrowser::ListFont() const
 
 bool CZ7163LayerBrowser::CreateControls()
 {
+    if (!CreateEditTexts())
+    {
+        TgxTrace("%s", "Failed to create edit texts.");
+        return false;
+    }
+    if (!CreateButtons())
+    {
+        TgxTrace("%s", "Failed to create buttons.");
+        return false;
+    }
     if (!CreateLists())
     {
         TgxTrace("%s", "Failed to create list.");
@@ -144,7 +165,159 @@ bool CZ7163LayerBrowser::CreateControls()
         TgxTrace("%s", "Failed to create scroll bar.");
         return false;
     }
+    if (!CreateMenus())
+    {
+        TgxTrace("%s", "Failed to create menus.");
+        return false;
+    }
     return true;
+}
+
+bool CZ7163LayerBrowser::CreateEditTexts()
+{
+    if (m_pPhraseField)
+    {
+        TgxTrace("%s", "Edit Texts have already been created.");
+        return false;
+    }
+    TgxCharEditTextParam p;
+    p.x = 1064;
+    p.y = 53;
+    p.w = 260;
+    p.h = 34;
+    p.pBmpChar = m_pImages ? m_pImages->GetBitmap(CZ7163BrowserResource::kLcdCharGray) : nullptr;
+    if (!p.pBmpChar)
+    {
+        if (!ListFont())
+        {
+            m_pBlankFont = std::make_unique<CTgxBmp>();
+            m_pBlankFont->Create(1, 128);
+        }
+        p.pBmpChar = ListFont();
+    }
+    p.pBackground = m_pBackdrop ? m_pBackdrop->GetBitmap() : nullptr;
+    p.bgX = p.x;
+    p.bgY = p.y;
+    p.glyphH = 30;
+    p.lines = 1;
+    p.columns = 30;
+    p.min = 0;
+    p.max = 0;
+    p.textColour = 0xFFFFFFFFu;
+    auto* field = new CVQ6CtrlEditText;
+    if (!field->Create(&p, kKindEditText, 0))
+    {
+        delete field;
+        TgxTrace("%s", "Failed to create a char edit text.");
+        return false;
+    }
+    m_pPhraseField = field;
+    field->m_fontName = kPageFont;
+    field->m_textColour = 0xFFFFFFFFu;
+    field->GetEngine()->m_textColour = 0xFFFFFFFFu;
+    field->m_iFrameStyle = -1;
+    field->m_iNoEditOnPress = -1;
+    field->m_bEditable = false;
+    field->m_uDragMultiplier = 0;
+    field->m_focusFrameColour = 0;
+    field->m_bKeyFocusOnClick = 0;
+    field->m_iCursor = kCursorHand;
+    field->m_pListener = this;
+    AddControl(field, false);
+    field->Show(false);
+    return true;
+}
+
+bool CZ7163LayerBrowser::CreateButtons()
+{
+    if (m_pButtons[0])
+    {
+        TgxTrace("%s", "Buttons have already been created.");
+        return false;
+    }
+    const struct
+    {
+        int32_t x, y, image, states;
+    } rows[kButtonCount] = {
+        {950, 55, CZ7163BrowserResource::kButtonSpeaker, 2},
+        {994, 55, CZ7163BrowserResource::kButtonKeyLock, 2},
+        {GetPageWidth() - 204, 39, CZ7163BrowserResource::kButtonCloseLarge, 1},
+        {1330, 58, CZ7163BrowserResource::kButtonRiffArrow, 2},
+    };
+    for (int32_t n = 0; n < kButtonCount; ++n)
+    {
+        TgxButtonParam p;
+        p.x = rows[n].x;
+        p.y = rows[n].y;
+        p.strip = m_pImages ? m_pImages->GetBitmap(rows[n].image) : nullptr;
+        if (!p.strip)
+        {
+            // Without its picture the button keeps a size to be pressed at.
+            p.w = 40;
+            p.h = 40;
+        }
+        p.background = m_pBackdrop ? m_pBackdrop->GetBitmap() : nullptr;
+        p.bgX = p.x;
+        p.bgY = p.y;
+        p.states = rows[n].states;
+        auto* button = new CVQ6CtrlButton;
+        if (!button->Create(&p, kKindButton, n))
+        {
+            delete button;
+            TgxTrace("%s", "Failed to create a button.");
+            return false;
+        }
+        m_pButtons[n] = button;
+        button->m_iCursor = kCursorHand;
+        button->m_bracket.arm = 0;
+        button->m_bNoFocusOnPress = true;
+        button->m_pListener = this;
+        AddControl(button, false);
+        button->Show(false);
+    }
+    return true;
+}
+
+bool CZ7163LayerBrowser::CreateMenus()
+{
+    AuditionPlayer* player = Player();
+    auto menu = std::make_unique<CTgxPopupMenu>();
+    if (!menu->Create())
+        return false;
+    int32_t phrase = 0;
+    const int32_t categories = player ? player->GetCategoryCount() : 0;
+    for (int32_t c = 0; c < categories; ++c)
+    {
+        auto* sub = new CTgxPopupMenu;
+        sub->Create();
+        m_phraseSubmenus.push_back(sub);
+        for (int32_t i = 0; i < player->GetPhraseCountInCategory(c); ++i, ++phrase)
+        {
+            const char* name = player->GetPhraseDisplayName(c, i);
+            sub->InsertItem(i, phrase + 1, name ? name : "", 0);
+        }
+        const char* name = player->GetCategoryName(c);
+        menu->InsertItem(c, 0, name ? name : "", 0);
+        menu->SetSubMenu(c, sub);
+    }
+    m_pPhraseMenu = menu.release();
+    return true;
+}
+
+void CZ7163LayerBrowser::DestroyMenus()
+{
+    if (m_pPhraseMenu)
+    {
+        m_pPhraseMenu->Destroy();
+        delete m_pPhraseMenu;
+        m_pPhraseMenu = nullptr;
+    }
+    for (CTgxPopupMenu* sub : m_phraseSubmenus)
+    {
+        sub->Destroy();
+        delete sub;
+    }
+    m_phraseSubmenus.clear();
 }
 
 bool CZ7163LayerBrowser::CreateLists()
@@ -230,6 +403,21 @@ bool CZ7163LayerBrowser::CreateScrollBars()
 void CZ7163LayerBrowser::DestroyControls()
 {
     RemoveProgramRows();
+    if (m_pPhraseField)
+    {
+        RemoveControl(m_pPhraseField);
+        delete m_pPhraseField;
+        m_pPhraseField = nullptr;
+    }
+    for (auto*& button : m_pButtons)
+    {
+        if (button)
+        {
+            RemoveControl(button);
+            delete button;
+            button = nullptr;
+        }
+    }
     for (auto*& list : m_pLists)
     {
         if (list)
@@ -248,6 +436,7 @@ void CZ7163LayerBrowser::DestroyControls()
             bar = nullptr;
         }
     }
+    DestroyMenus();
 }
 
 void CZ7163LayerBrowser::Idle(int32_t elapsedMs)
@@ -259,6 +448,11 @@ void CZ7163LayerBrowser::Idle(int32_t elapsedMs)
         if (IsVisible())
             Redraw(false);
     }
+    if (m_pPhraseField)
+        m_pPhraseField->Tick(elapsedMs);
+    for (CVQ6CtrlButton* button : m_pButtons)
+        if (button)
+            button->Tick(elapsedMs);
     for (CVQ6CtrlList* list : m_pLists)
         if (list)
             list->Tick(elapsedMs);
@@ -323,12 +517,17 @@ void CZ7163LayerBrowser::RefreshAll(bool now)
     FillBankList(true);
     FillTypeList(true);
     RefillProgramList(false);
-    for (CVQ6CtrlList* list : m_pLists)
-        if (list)
-            list->Refresh(true, now);
-    for (CVQ6CtrlScrollBar* bar : m_pScrollBars)
-        if (bar)
-            bar->Refresh(true, now);
+    UpdatePhraseField(false);
+    UpdatePlayButton(false);
+    UpdateLockButton(false);
+    UpdatePreviewControls(false);
+    RefreshControls(true, now);
+}
+
+void CZ7163LayerBrowser::RefreshControls(bool force, bool now)
+{
+    for (CTgxControl* control : GetControls())
+        control->Refresh(force, now);
 }
 
 void CZ7163LayerBrowser::ScrollListTo(int32_t n, int32_t line)
@@ -570,6 +769,8 @@ void CZ7163LayerBrowser::OnListSelect(int32_t n, int32_t state, TgxListItem* ite
         {
             list->SetItemSelected(item->index, true);
             SelectSound(*sound);
+            UpdateLockButton(true);
+            UpdatePhraseField(true);
         }
         return;
     }
@@ -614,6 +815,255 @@ void CZ7163LayerBrowser::OnValueChanged(CTgxControl* control, int32_t value)
     for (int32_t n = 0; n < kListCount; ++n)
         if (control == m_pScrollBars[n])
             OnListScroll(n, value);
+    if (!control)
+        return;
+    if (control == m_pButtons[kButtonPlay])
+    {
+        if (AuditionPlayer* player = Player())
+        {
+            if (value == 1)
+                player->Stop(true);
+            else
+                player->Play(true);
+        }
+        UpdatePlayButton(true);
+    }
+    else if (control == m_pButtons[kButtonLock])
+        OnLockButton(value);
+    else if (control == m_pButtons[kButtonClose])
+    {
+        if (m_pCallback)
+            m_pCallback->OnBrowserClose();
+    }
+    else if (control == m_pButtons[kButtonPhraseMenu])
+        ShowRiffMenu(control);
+}
+
+bool CZ7163LayerBrowser::OnMouseDownHook(CTgxControl* control, int32_t, int32_t, int32_t)
+{
+    if (!control || control != m_pPhraseField)
+        return false;
+    ShowRiffMenu(control);
+    return true;
+}
+
+AuditionPlayer* CZ7163LayerBrowser::Player() const
+{
+    return m_pAudition ? m_pAudition->GetAuditionPlayer() : nullptr;
+}
+
+void CZ7163LayerBrowser::OnParamChanged(int32_t type, int32_t index, int32_t value, bool redraw)
+{
+    if (type != kPhraseParamType || index != kPhraseParamIndex)
+        return;
+    m_iProgramPhrase = value;
+    // The field names the phrase the player has: the program's own while
+    // the lock is off, the locked one while it is on.
+    UpdatePhraseField(redraw);
+}
+
+void CZ7163LayerBrowser::OnUiStateChanged(int32_t row, int32_t value, bool redraw)
+{
+    if (row == kAuditionUiRow && m_pButtons[kButtonPlay])
+        m_pButtons[kButtonPlay]->SetValue(value != 0 ? 1 : 0, redraw);
+}
+
+void CZ7163LayerBrowser::UpdatePhraseField(bool redraw)
+{
+    AuditionPlayer* player = Player();
+    if (!m_pPhraseField || !player)
+        return;
+    const int32_t phrase = player->GetPhraseIndex();
+    m_pPhraseField->SetValue(phrase, redraw);
+    const char* name = player->GetPhraseShortName(phrase);
+    m_pPhraseField->SetText(name ? name : "", redraw);
+}
+
+void CZ7163LayerBrowser::UpdatePlayButton(bool redraw)
+{
+    AuditionPlayer* player = Player();
+    if (m_pButtons[kButtonPlay])
+        m_pButtons[kButtonPlay]->SetValue(player && player->IsPlaying() ? 1 : 0, redraw);
+}
+
+void CZ7163LayerBrowser::UpdateLockButton(bool redraw)
+{
+    AuditionPlayer* player = Player();
+    if (m_pButtons[kButtonLock])
+        m_pButtons[kButtonLock]->SetValue(player && player->IsSuspended() ? 1 : 0, redraw);
+}
+
+void CZ7163LayerBrowser::UpdatePreviewControls(bool redraw)
+{
+    ShowPreviewControls(redraw);
+}
+
+void CZ7163LayerBrowser::ShowPreviewControls(bool redraw)
+{
+    if (m_pPhraseField)
+        m_pPhraseField->Show(redraw);
+    for (CVQ6CtrlButton* button : m_pButtons)
+        if (button)
+            button->Show(redraw);
+}
+
+void CZ7163LayerBrowser::OnLockButton(int32_t shownValue)
+{
+    const bool lock = shownValue == 0;
+    if (m_pButtons[kButtonLock])
+        m_pButtons[kButtonLock]->SetValue(lock ? 1 : 0, true);
+    AuditionPlayer* player = Player();
+    if (!player)
+        return;
+    if (lock)
+    {
+        player->SetSuspended(true);
+        return;
+    }
+    const bool playing = player->IsPlaying();
+    player->SetSuspended(false);
+    // The program's own phrase comes back.
+    const int32_t phrase = m_iProgramPhrase >= 0 ? m_iProgramPhrase : player->GetPhraseIndex();
+    player->SelectPhrase(phrase, true);
+    if (playing)
+        player->Play(true);
+    m_bRefreshPending = true;
+}
+
+void CZ7163LayerBrowser::SelectPhraseIgnoringLock(int32_t phrase)
+{
+    AuditionPlayer* player = Player();
+    if (!player || phrase < 0 || phrase >= player->GetPhraseCount() || phrase == player->GetPhraseIndex())
+        return;
+    if (player->IsSuspended())
+    {
+        player->SetSuspended(false);
+        player->SelectPhrase(phrase, true);
+        player->SetSuspended(true);
+    }
+    else
+        player->SelectPhrase(phrase, true);
+}
+
+void CZ7163LayerBrowser::ChoosePhrase(int32_t phrase)
+{
+    AuditionPlayer* player = Player();
+    if (!player || phrase < 0 || phrase >= player->GetPhraseCount() || phrase == player->GetPhraseIndex())
+        return;
+    const bool playing = player->IsPlaying();
+    SelectPhraseIgnoringLock(phrase);
+    if (playing)
+        player->Play(true);
+    UpdatePhraseField(true);
+}
+
+bool CZ7163LayerBrowser::ShowRiffMenu(CTgxControl* control)
+{
+    AuditionPlayer* player = Player();
+    if (!m_pPhraseMenu || !player)
+        return false;
+    int32_t x = 0;
+    int32_t y = 0;
+    if (control)
+        GetControlPosition(control->m_iKind, control->m_iIndex, &x, &y);
+    const float scale = m_pCallback ? m_pCallback->GetViewScale() : 1.0f;
+    x = static_cast<int32_t>(static_cast<float>(GetRect().left + x) * scale);
+    y = static_cast<int32_t>(static_cast<float>(GetRect().top + y) * scale);
+
+    m_pPhraseMenu->CheckAllItems(false);
+    for (CTgxPopupMenu* sub : m_phraseSubmenus)
+        sub->CheckAllItems(false);
+    int32_t category = -1;
+    int32_t index = -1;
+    player->GetPhrasePosition(&category, &index);
+    if (category >= 0 && category < static_cast<int32_t>(m_phraseSubmenus.size()))
+    {
+        m_pPhraseMenu->CheckItem(category, true);
+        m_phraseSubmenus[static_cast<size_t>(category)]->CheckItem(index, true);
+    }
+    const int32_t command = m_pPhraseMenu->Track(x, y, GetWindow());
+    if (command > 0)
+        ChoosePhrase(command - 1);
+    return true;
+}
+
+void CZ7163LayerBrowser::FilterProgramsByName(CTgxControl* control, const char* text)
+{
+    CVQ6CtrlList* list = GetList(kProgramList);
+    CVQ6CtrlScrollBar* bar = GetScrollBar(kProgramList);
+    if (!list || !bar)
+        return;
+    if (m_bFiltered)
+        RefillProgramList(false);
+    const std::string wanted = text ? text : "";
+    m_bFiltered = !wanted.empty();
+    if (m_bFiltered)
+    {
+        for (int32_t i = list->GetCount() - 1; i >= 0; --i)
+        {
+            TgxListItem* item = list->GetItem(i);
+            const SoundItem* sound = RowSoundOf(item);
+            if (sound && sound->name.find(wanted) != std::string::npos)
+                continue;
+            delete sound;
+            item->userData = nullptr;
+            list->RemoveItem(i);
+        }
+        bar->SetMax(std::max(list->GetCount() - kVisibleRows, 0), true);
+        m_iSelectedProgramRow = -1;
+        for (int32_t i = 0; i < list->GetCount(); ++i)
+        {
+            const SoundItem* sound = RowSoundOf(list->GetItem(i));
+            list->SetItemSelected(i, false);
+            if (sound && sound->index >= 0 && sound->index == m_iCurrentSound && m_iSelectedProgramRow < 0)
+                m_iSelectedProgramRow = i;
+        }
+        if (m_iSelectedProgramRow >= 0)
+        {
+            list->SetItemSelected(m_iSelectedProgramRow, true);
+            list->EnsureVisible(m_iSelectedProgramRow, 0);
+            list->InvalidateItems();
+            bar->SetValue(list->GetTopLine(), true);
+        }
+        else
+            ScrollListTo(kProgramList, 0);
+    }
+    if (control)
+        control->SetText(wanted.c_str(), true);
+}
+
+CTgxControl* CZ7163LayerBrowser::FindControl(int32_t kind, int32_t index) const
+{
+    for (CTgxControl* control : GetControls())
+        if (control->m_iKind == kind && control->m_iIndex == index)
+            return control;
+    return nullptr;
+}
+
+bool CZ7163LayerBrowser::GetControlPosition(int32_t kind, int32_t index, int32_t* x, int32_t* y) const
+{
+    const CTgxControl* control = FindControl(kind, index);
+    if (!control || !x || !y)
+        return false;
+    *x = control->m_rect.left;
+    *y = control->m_rect.top;
+    return true;
+}
+
+bool CZ7163LayerBrowser::OnLocalMouse(TgxMouseEvent event, CTgxMouse*, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    if (event == TgxMouseEvent::LButtonDown)
+    {
+        CTgxWindow* window = GetWindow();
+        CTgxKeyFocusListener* holder = window && window->GetKeyFocus() ? window->GetKeyFocus()->GetListener() : nullptr;
+        bool ours = holder && holder == static_cast<CTgxKeyFocusListener*>(this);
+        for (CTgxControl* control : GetControls())
+            ours = ours || (holder && holder == static_cast<CTgxKeyFocusListener*>(control));
+        if (ours)
+            ReleaseKeyFocus(holder);
+    }
+    // Nothing under the page sees the pointer.
+    return true;
 }
 
 bool CZ7163LayerBrowser::OnNotify(CTgxControl* control, int32_t code, int32_t index, void* data)

@@ -21,6 +21,7 @@
 
 class CTgxBmp;
 class CTgxOffscreenContext;
+class CTgxPopupMenu;
 class CZ7163BrowserResource;
 
 namespace VQ6 {
@@ -30,6 +31,9 @@ class BrowserLayerCallback;
 namespace trov::z7163 {
 
 
+class AuditionPlayer;
+class CVQ6CtrlButton;
+class CVQ6CtrlEditText;
 class QBSoundProvider;
 class QBSoundListProvider;
 class QBAuditionPlayerProvider;
@@ -55,6 +59,25 @@ public:
         kBankGap = 3,
         kFirstBank = 4,
     };
+    // The preview's buttons.
+    enum Button : int32_t
+    {
+        kButtonPlay = 0,
+        kButtonLock = 1,
+        kButtonClose = 2,
+        kButtonPhraseMenu = 3,
+        kButtonCount = 4,
+    };
+    // Kinds of the page's controls, as their rows name them.
+    static constexpr int32_t kKindButton = 0x6274746E;    // 'bttn'
+    static constexpr int32_t kKindEditText = 0x65647478;  // 'edtx'
+    static constexpr int32_t kKindList = 0x6C697374;      // 'list'
+    static constexpr int32_t kKindScrollBar = 0x73636272; // 'scbr'
+    // The extra value the phrase field shows (the program's audition phrase)
+    // and the interface row of the play button.
+    static constexpr int32_t kPhraseParamType = 3;
+    static constexpr int32_t kPhraseParamIndex = 1;
+    static constexpr int32_t kAuditionUiRow = 5;
     // Commands of the program menu.
     enum Command : int32_t
     {
@@ -112,11 +135,50 @@ public:
     virtual int32_t GetPageWidth() const { return 2048; }
     virtual int32_t GetPageHeight() const { return 1240; }
 
+    // The editor's notices: the program's audition phrase (extra value 1)
+    // and the audition's play state (interface row 5); others are ignored.
+    void OnParamChanged(int32_t type, int32_t index, int32_t value, bool redraw);
+    void OnUiStateChanged(int32_t row, int32_t value, bool redraw);
+
+    // The preview: the phrase field shows the player's phrase (number and
+    // short name), play and lock follow the player.
+    void UpdatePhraseField(bool redraw);
+    void UpdatePlayButton(bool redraw);
+    void UpdateLockButton(bool redraw);
+    void UpdatePreviewControls(bool redraw);
+    void ShowPreviewControls(bool redraw);
+    // Every control drawn again (force), at once or when flushed.
+    void RefreshControls(bool force, bool now);
+    // The phrase menu below the control: categories with their phrases, the
+    // current one checked. True when the menu exists.
+    bool ShowRiffMenu(CTgxControl* control);
+    // What choosing phrase p in the phrase menu does: nothing for the
+    // current phrase; otherwise it becomes current (through the lock, which
+    // stays as it was) and a playing phrase starts again from its beginning.
+    void ChoosePhrase(int32_t phrase);
+    // The phrase becomes current even while the lock is on.
+    void SelectPhraseIgnoringLock(int32_t phrase);
+    // Keeps only the program rows whose sound's name holds text (bytes,
+    // case mattering); an empty text shows every row again.
+    void FilterProgramsByName(CTgxControl* control, const char* text);
+
     // The controls' reports.
     void OnValueChanged(CTgxControl* control, int32_t value) override;
     bool OnNotify(CTgxControl* control, int32_t code, int32_t index, void* data) override;
     bool OnMouseMoveHook(CTgxControl*, int32_t, int32_t, int32_t) override { return false; }
+    // A press on the phrase field opens the phrase menu instead of editing.
+    bool OnMouseDownHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
 
+    // Rows of the page's controls by kind and index: the page-local top-left
+    // of the control; false for a control the page does not have.
+    bool GetControlPosition(int32_t kind, int32_t index, int32_t* x, int32_t* y) const;
+    // The control of a row, or null.
+    CTgxControl* FindControl(int32_t kind, int32_t index) const;
+
+    CVQ6CtrlEditText* GetPhraseField() const { return m_pPhraseField; }
+    CVQ6CtrlButton* GetButton(int32_t n) const { return n >= 0 && n < kButtonCount ? m_pButtons[n] : nullptr; }
+    CTgxPopupMenu* GetPhraseMenu() const { return m_pPhraseMenu; }
+    int32_t GetSelectedProgramRow() const { return m_iSelectedProgramRow; }
     CVQ6CtrlList* GetList(int32_t n) const { return n >= 0 && n < kListCount ? m_pLists[n] : nullptr; }
     CVQ6CtrlScrollBar* GetScrollBar(int32_t n) const { return n >= 0 && n < kListCount ? m_pScrollBars[n] : nullptr; }
     int32_t GetCurrentSound() const { return m_iCurrentSound; }
@@ -129,7 +191,17 @@ public:
     bool GetListRowPoint(int32_t list, int32_t row, int32_t* x, int32_t* y) const;
 
 protected:
+    // Mouse events on the page outside its controls stop here; a left press
+    // releases the key focus a control of the page holds.
+    bool OnLocalMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t axis, int32_t delta,
+                      int32_t modifiers) override;
     bool CreateControls();
+    bool CreateEditTexts();
+    bool CreateButtons();
+    bool CreateMenus();
+    void DestroyMenus();
+    AuditionPlayer* Player() const;
+    void OnLockButton(int32_t shownValue);
     void DestroyControls();
     bool CreateLists();
     bool CreateScrollBars();
@@ -148,6 +220,14 @@ protected:
     void PaintPageArt(CTgxOffscreenContext* image) const;
 
     CTgxOffscreenContext* m_pBackdrop = nullptr;
+    CVQ6CtrlEditText* m_pPhraseField = nullptr;
+    CVQ6CtrlButton* m_pButtons[kButtonCount] = {};
+    CTgxPopupMenu* m_pPhraseMenu = nullptr;
+    std::vector<CTgxPopupMenu*> m_phraseSubmenus;
+    // The program's own phrase (the extra value), selected again when the
+    // lock comes off.
+    int32_t m_iProgramPhrase = -1;
+    bool m_bFiltered = false;
     std::unique_ptr<CTgxOffscreenContext> m_pPageArt;
     CVQ6CtrlList* m_pLists[kListCount] = {};
     CVQ6CtrlScrollBar* m_pScrollBars[kListCount] = {};

@@ -6,12 +6,14 @@
 #include <new>
 
 #include "editor/VQ6LayerAbout.h"
+#include "editor/VQ6LayerBrowser.h"
 #include "editor/VQ6LayerCCMap.h"
 #include "editor/VQ6LayerEdit.h"
 #include "editor/VQ6LayerGlobal.h"
 #include "editor/VQ6LayerToolTip.h"
 #include "editor/skin_parts.h"
 #include "effects/unit/fx_vst.h"
+#include "effects/unit/fx_vst_editor.h"
 #include "framework/TgxDropData.h"
 #include "framework/TgxInput.h"
 #include "framework/TgxScale.h"
@@ -164,15 +166,51 @@ bool CVQ6VstEditor::open(void* parent)
 {
     if (!CTgxVstEditor::open(parent))
         return false;
-    // The effect editors join this window here once they exist; an effect
-    // slot without an editor is left as it is.
-    CVQ6Vst::InstanceLock lock(*m_pPlugin);
+    if (!AttachEffectEditors())
+    {
+        TgxTrace("CVQ6VstEditor::open() - %s", "Failed to attach an effect editor.");
+        close();
+        return false;
+    }
     return true;
 }
 
 void CVQ6VstEditor::close()
 {
+    DetachEffectEditors();
     CTgxVstEditor::close();
+}
+
+trov::z7163::IFxEmbeddedEditor* CVQ6VstEditor::GetEffectEditor(int32_t slot) const
+{
+    trov::z7163::CZ7163FxVst* unit = m_pPlugin->GetFxUnit(slot);
+    return unit ? dynamic_cast<trov::z7163::IFxEmbeddedEditor*>(unit->getEditor()) : nullptr;
+}
+
+bool CVQ6VstEditor::AttachEffectEditors()
+{
+    // Under the plugin's lock, so a slot's editor does not change meanwhile.
+    CVQ6Vst::InstanceLock lock(*m_pPlugin);
+    for (int32_t slot = 0; slot < kNumFxUnits; ++slot)
+    {
+        trov::z7163::IFxEmbeddedEditor* fx = GetEffectEditor(slot);
+        if (!fx)
+            continue;
+        fx->SetViewScale(m_fViewScale);
+        if (!fx->Attach(kEffectX[slot], kEffectY, GetNativeWindow(), GetRootLayer(), this))
+            return false;
+        fx->ShowKeyFocusFrames(m_pPlugin->GetGlobalParam(kParamOption, 0, true) != 0.0f);
+    }
+    return true;
+}
+
+void CVQ6VstEditor::DetachEffectEditors()
+{
+    // The idle thread may still be running its tick.
+    CTgxUiLock guard;
+    for (int32_t slot = 0; slot < kNumFxUnits; ++slot)
+        if (trov::z7163::IFxEmbeddedEditor* fx = GetEffectEditor(slot); fx && fx->IsAttached())
+            fx->Detach();
 }
 
 bool CVQ6VstEditor::CreateRootLayer()
@@ -333,9 +371,17 @@ CVQ6LayerBase* CVQ6VstEditor::NewCCMapPage(int32_t mode)
     return new (std::nothrow) CVQ6LayerCCMap(mode);
 }
 
-CTgxWindowLayer* CVQ6VstEditor::NewBrowserPage()
+trov::z7163::CZ7163LayerBrowser* CVQ6VstEditor::NewBrowserPage()
 {
-    return nullptr;
+    auto* page = new (std::nothrow) CVQ6LayerBrowserProg;
+    if (!page)
+        return nullptr;
+    if (!page->Create(0, 0, this, m_pPlugin, m_pPlugin, m_pPlugin, this))
+    {
+        delete page;
+        return nullptr;
+    }
+    return page;
 }
 
 bool CVQ6VstEditor::CreateCCMapLayer(int32_t mode)
@@ -396,12 +442,13 @@ void CVQ6VstEditor::UpdateBrowserLayer()
     {
         if (requested == 0)
         {
-            if (CTgxWindowLayer* page = NewBrowserPage())
+            if (trov::z7163::CZ7163LayerBrowser* page = NewBrowserPage())
             {
                 m_pBrowserPage = page;
                 AddLayer(page, false);
                 ReorderLayer(page, 0, false);
                 page->Show(false);
+                page->Update(false);
                 if (m_pToolTip)
                     ReorderLayer(m_pToolTip, 0, false);
                 ReorderLayer(page, 0, false);
@@ -448,7 +495,9 @@ void CVQ6VstEditor::RemoveCCMapLayer()
 
 void CVQ6VstEditor::RemoveBrowserLayer()
 {
-    RemovePage(m_pBrowserPage, true);
+    CTgxWindowLayer* layer = m_pBrowserPage;
+    RemovePage(layer, true);
+    m_pBrowserPage = nullptr;
     m_bHasBrowserPage.store(false, std::memory_order_relaxed);
 }
 
@@ -495,6 +544,8 @@ void CVQ6VstEditor::UpdateLayer(int32_t n, bool now)
     CVQ6LayerBase* pages[] = {m_pEditPage, m_pGlobalPage, nullptr, m_pAboutPage, m_pCCMapPage};
     if (n >= 0 && n < 5 && pages[n])
         pages[n]->Update(now);
+    else if (n == kLayerBrowser && m_pBrowserPage)
+        m_pBrowserPage->Update(now);
     else if (n == kLayerToolTip && m_pToolTip)
     {
         m_pToolTip->m_bRefresh = 1;
@@ -623,7 +674,9 @@ void CVQ6VstEditor::SetViewScalingIndex(int32_t index)
 
 void CVQ6VstEditor::SetEffectEditorsScale()
 {
-    // The effect editors take the view scale here once they exist.
+    for (int32_t slot = 0; slot < kNumFxUnits; ++slot)
+        if (trov::z7163::IFxEmbeddedEditor* fx = GetEffectEditor(slot))
+            fx->SetViewScale(m_fViewScale);
 }
 
 void CVQ6VstEditor::IdleEffectEditors()
@@ -811,11 +864,27 @@ void CVQ6VstEditor::ClearControllerAssignMode()
 void CVQ6VstEditor::EnableKeyFocus()
 {
     m_iKeyFocusRequest.store(1, std::memory_order_release);
+    EnableEffectKeyFocus();
 }
 
 void CVQ6VstEditor::DisableKeyFocus()
 {
     m_iKeyFocusRequest.store(0, std::memory_order_release);
+    DisableEffectKeyFocus();
+}
+
+void CVQ6VstEditor::EnableEffectKeyFocus()
+{
+    for (int32_t slot = 0; slot < kNumFxUnits; ++slot)
+        if (trov::z7163::IFxEmbeddedEditor* fx = GetEffectEditor(slot))
+            fx->ShowKeyFocusFrames(true);
+}
+
+void CVQ6VstEditor::DisableEffectKeyFocus()
+{
+    for (int32_t slot = 0; slot < kNumFxUnits; ++slot)
+        if (trov::z7163::IFxEmbeddedEditor* fx = GetEffectEditor(slot))
+            fx->ShowKeyFocusFrames(false);
 }
 
 void CVQ6VstEditor::SetToolTipFadeOut(int32_t option)
@@ -922,6 +991,8 @@ void CVQ6VstEditor::DeliverSnapshot(const Snapshot& s)
                         m_pEditPage->OnProgramParamChanged(type, i, values[i].step, true);
                     if (m_pGlobalPage)
                         m_pGlobalPage->OnProgramParamChanged(type, i, values[i].step, true);
+                    if (m_pBrowserPage)
+                        m_pBrowserPage->OnParamChanged(type, i, values[i].step, true);
                 }
         };
         deliverProgram(kParamProgram, s.program, kProgramFlags);
@@ -947,6 +1018,8 @@ void CVQ6VstEditor::DeliverSnapshot(const Snapshot& s)
                     m_pEditPage->OnUiStateChanged(row, s.uiState[row].step, true);
                 if (m_pGlobalPage)
                     m_pGlobalPage->OnUiStateChanged(row, s.uiState[row].step, true);
+                if (m_pBrowserPage)
+                    m_pBrowserPage->OnUiStateChanged(row, s.uiState[row].step, true);
                 if (m_pCCMapPage)
                     m_pCCMapPage->OnUiStateChanged(row, s.uiState[row].step, true);
             }
@@ -1194,6 +1267,8 @@ void CVQ6VstEditor::OnIdle()
     for (CVQ6LayerBase* page : pages)
         if (page)
             page->Idle(m_iElapsedMs);
+    if (m_pBrowserPage)
+        m_pBrowserPage->Idle(m_iElapsedMs);
     if (m_pAboutPage)
         m_pAboutPage->Idle(m_iElapsedMs);
     if (m_pCCMapPage)

@@ -26,6 +26,11 @@
 #include "framework/TgxVstEditor.h"
 #include "plugin/VQ6EditorLink.h"
 
+namespace trov::z7163 {
+class CZ7163LayerBrowser;
+class IFxEmbeddedEditor;
+}  // namespace trov::z7163
+
 namespace VQ6 {
 
 class CVQ6LayerAbout;
@@ -118,8 +123,8 @@ public:
     void RequestToolTip(int32_t type, int32_t index) override;
     void SetToolTipPosition(int32_t x, int32_t y) override;
     void SetKeyFocusActive(bool active) override;
-    void EnableEffectKeyFocus() override {}
-    void DisableEffectKeyFocus() override {}
+    void EnableEffectKeyFocus() override;
+    void DisableEffectKeyFocus() override;
     // Texts of the current program changed (read back at the next tick).
     void NotifyProgramTexts();
     void NotifyProgramName() override { NotifyProgramTexts(); }
@@ -164,7 +169,9 @@ public:
     CVQ6LayerGlobal* GetGlobalPage() const { return m_pGlobalPage; }
     CVQ6LayerAbout* GetAboutPage() const { return m_pAboutPage; }
     CVQ6LayerBase* GetCCMapPage() const { return m_pCCMapPage; }
-    CTgxWindowLayer* GetBrowserPage() const { return m_pBrowserPage; }
+    trov::z7163::CZ7163LayerBrowser* GetBrowserPage() const { return m_pBrowserPage; }
+    // The editor of effect slot 0 or 1 when it is one this window can show.
+    trov::z7163::IFxEmbeddedEditor* GetEffectEditor(int32_t slot) const;
     CVQ6LayerToolTip* GetToolTip() const { return m_pToolTip; }
     int32_t GetCurrentPage() const { return m_iCurrentPage; }
     int32_t GetRequestedPage() const { return m_iRequestedPage.load(std::memory_order_relaxed); }
@@ -182,7 +189,8 @@ protected:
     // Page factories of the pages that come and go; null: the page cannot be
     // made (the request stays and the next tick tries again).
     virtual CVQ6LayerBase* NewCCMapPage(int32_t mode);
-    virtual CTgxWindowLayer* NewBrowserPage();
+    // The program browser, made in this window; null when it cannot be made.
+    virtual trov::z7163::CZ7163LayerBrowser* NewBrowserPage();
 
 private:
     struct Snapshot;
@@ -209,6 +217,10 @@ private:
     void StepToolTip();
     void SetEffectEditorsScale();
     void IdleEffectEditors();
+    // Joins both effect slots' editors to this window (false when one
+    // refuses); a slot without such an editor is passed over.
+    bool AttachEffectEditors();
+    void DetachEffectEditors();
     // Every page that exists (edit, global, about, controller map).
     template <class Fn>
     void ForEachPage(Fn fn);
@@ -216,7 +228,7 @@ private:
     CVQ6Vst* m_pPlugin;
     CVQ6LayerEdit* m_pEditPage = nullptr;
     CVQ6LayerGlobal* m_pGlobalPage = nullptr;
-    CTgxWindowLayer* m_pBrowserPage = nullptr;
+    trov::z7163::CZ7163LayerBrowser* m_pBrowserPage = nullptr;
     CVQ6LayerAbout* m_pAboutPage = nullptr;
     CVQ6LayerBase* m_pCCMapPage = nullptr;
     int32_t m_iCCMapMode = 1;

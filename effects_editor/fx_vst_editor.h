@@ -47,7 +47,7 @@ inline constexpr int32_t kFxEditorWidth = 876;
 inline constexpr int32_t kFxEditorHeight = 176;
 inline constexpr int32_t kFxNoType = 0x20202020;  // four blanks: none pending
 
-class CZ7163FxVstEditor : public AEffEditor, public IFxUnitEditor
+class CZ7163FxVstEditor : public AEffEditor, public IFxUnitEditor, public IFxEmbeddedEditor
 {
 public:
     explicit CZ7163FxVstEditor(CZ7163FxVst* unit);
@@ -59,10 +59,19 @@ public:
     // ---- hosting by the synthesizer's editor
     // Borrows the window (its handle, root layer and window object) and
     // builds the menus; the panel follows at the next idle. Always true.
-    bool Attach(int32_t x, int32_t y, void* windowHandle, CTgxWindowLayer* rootLayer, CTgxWindow* hostWindow);
+    bool Attach(int32_t x, int32_t y, void* windowHandle, CTgxWindowLayer* rootLayer,
+                CTgxWindow* hostWindow) override;
     // Takes panel and popup out of the window and destroys them and the menus.
-    void Detach();
-    bool IsAttached() const { return m_pHostWindow != nullptr; }
+    void Detach() override;
+    bool IsAttached() const override { return m_pHostWindow != nullptr; }
+    void SetViewScale(float scale) override { m_fViewScale = scale; }
+    void ShowKeyFocusFrames(bool show) override
+    {
+        if (show)
+            ShowKeyFocus();
+        else
+            HideKeyFocus();
+    }
     // The AEffEditor entry the synthesizer editor's idle calls.
     void idle() override { Idle(); }
     // The host never opens an effect editor itself.

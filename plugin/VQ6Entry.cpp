@@ -1,14 +1,16 @@
 // The library's VST 2.4 entry point, exported under both names hosts look
 // for: "VSTPluginMain" and, for older hosts, "main".
 #include "editor/VQ6VstEditor.h"
+#include "effects_editor/fx_vst_editor.h"
 #include "framework/TgxUtil.h"
 #include "plugin/VQ6Vst.h"
 
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback audioMaster)
 {
     // Loaded by a host: message boxes are drawn on its GUI thread, and every
-    // instance gets the editor.
+    // instance gets the editor, its effect units theirs.
     TgxUseDrawnMessageBoxes(true);
+    trov::z7163::InstallFxVstEditor();
     VQ6::InstallVQ6EditorParts();
     return VQ6::PluginEntry(audioMaster);
 }
@@ -20,6 +22,7 @@ extern "C" __attribute__((visibility("default"))) AEffect* BrevilonLegacyMain(au
 extern "C" AEffect* BrevilonLegacyMain(audioMasterCallback audioMaster)
 {
     TgxUseDrawnMessageBoxes(true);
+    trov::z7163::InstallFxVstEditor();
     VQ6::InstallVQ6EditorParts();
     return VQ6::PluginEntry(audioMaster);
 }

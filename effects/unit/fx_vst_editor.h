@@ -13,6 +13,9 @@
 
 #include "platform/vst2/audioeffect.h"
 
+class CTgxWindow;
+class CTgxWindowLayer;
+
 namespace trov::z7163 {
 
 class CZ7163FxVst;
@@ -46,6 +49,26 @@ public:
     virtual void SetTempoChanged() {}
     // Enables or disables the effect on/off LED of the current panel, if any.
     virtual void SetOnOffLed(bool /*enabled*/) {}
+};
+
+// What the synthesizer's editor asks of an effect editor it shows inside its
+// own window (GUI thread, under the UI lock, while no idle runs).
+class IFxEmbeddedEditor
+{
+public:
+    virtual ~IFxEmbeddedEditor() = default;
+    // Joins the window at (x, y) of its logical area, above its root layer;
+    // false when it cannot.
+    virtual bool Attach(int32_t x, int32_t y, void* windowHandle, CTgxWindowLayer* rootLayer,
+                        CTgxWindow* hostWindow) = 0;
+    // Takes its layers out of the window and destroys them; the window and
+    // its other layers stay as they are.
+    virtual void Detach() = 0;
+    virtual bool IsAttached() const = 0;
+    // The window's view scale (menus are placed in window pixels).
+    virtual void SetViewScale(float scale) = 0;
+    // Shows or hides the key-focus frames of its controls.
+    virtual void ShowKeyFocusFrames(bool show) = 0;
 };
 
 // The editor of a unit that has no real one: a VST editor that never opens,
