@@ -653,6 +653,9 @@ void CVQ6VstEditor::OnBrowserClose()
     m_iBrowserRequested.store(-1, std::memory_order_relaxed);
     if (m_pEditPage)
         m_pEditPage->OnBrowserStateChanged(false);
+    // The plugin's interface state says so too, so that what it decides by
+    // the open browser (the files it takes) and a reopened editor agree.
+    m_pPlugin->SetUiState(kUiBrowser, -1, true);
 }
 
 // ---------------------------------------------------------------- view scale
