@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "editor/VQ6VstEditor.h"
+#include "effects_editor/fx_vst_editor.h"
 #include "plugin/VQ6Vst.h"
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the names above.
@@ -87,6 +88,8 @@ public:
         window_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1200, 800, 0, 0, 0x808080);
         XMapWindow(dpy_, window_);
         XSync(dpy_, False);
+        // As the library installs them: the effect slots' editors join the window too.
+        trov::z7163::InstallFxVstEditor();
         InstallVQ6EditorParts();
         effect_ = PluginEntry(&BenchHost);
         if (!effect_)

@@ -292,6 +292,20 @@ TEST_F(BrowserPageTest, ChoosingARowLoadsItsSoundAndEnterCloses)
     List(Page::kProgramList).OnKeyDown(kTgxKeyEnter, 0, 0);
     EXPECT_EQ(providers->closes, 1);
     EXPECT_EQ(providers->selected.back(), 9);
+
+    // A double-click loads the row's sound, then closes; on an empty map position it does neither.
+    int32_t x = 0;
+    int32_t y = 0;
+    ASSERT_TRUE(page->GetListRowPoint(Page::kProgramList, 6, &x, &y));
+    EXPECT_TRUE(page->Dispatch(brevilon::window::MouseKind::LButtonDblClk, CTgxMouse::Instance(), x, y, 0, 0, 0));
+    EXPECT_EQ(providers->selected.back(), 6);
+    EXPECT_EQ(providers->closes, 2);
+    Choose(Page::kBankList, Page::kBankProgramChange);
+    const size_t loads = providers->selected.size();
+    ASSERT_TRUE(page->GetListRowPoint(Page::kProgramList, 3, &x, &y));
+    page->Dispatch(brevilon::window::MouseKind::LButtonDblClk, CTgxMouse::Instance(), x, y, 0, 0, 0);
+    EXPECT_EQ(providers->selected.size(), loads);
+    EXPECT_EQ(providers->closes, 2);
 }
 
 TEST_F(BrowserPageTest, ScrollBarWheelAndKeysKeepTheProgramListInStep)
