@@ -390,6 +390,7 @@ bool CZ7163LayerBrowser::CreateScrollBars()
             return false;
         }
         m_pScrollBars[n] = bar;
+        bar->m_iCursor = kCursorHand;
         bar->SetMin(0, false);
         bar->SetMax(0, false);
         bar->SetValue(0, false);

@@ -385,6 +385,8 @@ TEST_F(BrowserPageTest, PreviewFollowsThePlayerAndItsButtonsDriveIt)
         EXPECT_TRUE(page->FindControl(p.kind, p.index)->IsVisible());
     }
     EXPECT_FALSE(page->GetControlPosition(Page::kKindButton, 4, nullptr, nullptr));
+    for (CTgxControl* control : page->GetControls())
+        EXPECT_EQ(control->m_iCursor, 10) << "every control shows the hand";
     CVQ6CtrlEditText& field = *page->GetPhraseField();
     EXPECT_EQ(field.GetShownText(), player.GetPhraseShortName(0));
 
