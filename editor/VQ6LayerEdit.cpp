@@ -609,9 +609,15 @@ void CVQ6LayerEdit::Refresh()
     DrawPicture(ctx, kEditEffect2Place);
     if (!m_pPlugin)
         return;
-    DrawLabels();
-    ReadBackControls();
-    ApplyVisibility();
+    {
+        // The host's and the editor's threads write these values under the
+        // plugin's lock; it is held while they are read (not while the
+        // controls draw).
+        CVQ6Vst::InstanceLock lock(*m_pPlugin);
+        DrawLabels();
+        ReadBackControls();
+        ApplyVisibility();
+    }
     // The picture under the controls is new: every shown control draws again.
     for (int32_t o = 0; o < 12; ++o)
         for (int32_t i = 0; i < EditRowCount(kKinds[o]); ++i)

@@ -644,6 +644,9 @@ void CVQ6LayerGlobal::Refresh()
         ctx->DrawBitmap(0, 0, background->GetWidth(), background->GetHeight(), background, 0, 0);
     if (!m_pPlugin || !m_pEditTexts || !m_pSlideSwitches)
         return;
+    // The values are written by the host's and the editor's threads under
+    // the plugin's lock; the controls only take them here and draw later.
+    CVQ6Vst::InstanceLock lock(*m_pPlugin);
     for (int32_t row = 0; row < kTextCategory; ++row)
     {
         const GlobalTextRow& r = TextRows()[static_cast<size_t>(row)];
