@@ -556,7 +556,9 @@ void CVQ6LayerEdit::OnIdle(int32_t elapsedMs)
     for (int32_t i = 0; i < kEditButtonCount; ++i)
     {
         m_pButtons[i].Tick(elapsedMs);
-        if (IsButtonRepeatDue(m_aButtonState[i], i) && (i == kButtonNext || i == kButtonPrevious))
+        // A button held down by the mouse reports nothing until its release.
+        const int32_t state = m_pButtons[i].IsPressed() ? kButtonHeld : m_aButtonState[i];
+        if (IsButtonRepeatDue(state, i) && (i == kButtonNext || i == kButtonPrevious))
             OnButtonValue(i, kButtonHeld);
     }
     for (int32_t o = 0; o < 12; ++o)

@@ -31,6 +31,7 @@
 #include "editor/keyboard_controls.h"
 #include "framework/TgxPopupMenu.h"
 #include "plugin/VQ6Records.h"
+#include "plugin/VQ6SoundLibrary.h"
 #include "tests/framework/scripted_menu_tracker.h"
 #include "tests/framework/scripted_message_box.h"
 #include "tests/plugin/plugin_test_kit.h"
@@ -224,6 +225,33 @@ TEST_F(X11EditCommands, ClicksThroughTheServer)
     ASSERT_EQ(menus.shown.items.size(), 2u);
     EXPECT_NE(menus.shown.items[0].flags & kMenuGrayed, 0u);
     EXPECT_EQ(menus.shown.items[1].flags & kMenuGrayed, 0u);
+}
+
+TEST_F(X11EditCommands, HoldingTheNextButtonStepsThroughThePrograms)
+{
+    page->Commands().ExecuteRestoreCommand(3000);
+    ASSERT_EQ(Vst().GetSoundList()->GetSoundCount(), 128);
+    ASSERT_TRUE(Vst().SelectSoundIndex(10));
+    Idle(2);
+    const ControlRow& next = EditButtonRows()[kButtonNext];
+    XRaiseWindow(dpy, parent);
+    const float scale = editor->GetViewScale();
+    int sx = 0, sy = 0;
+    ::Window unused = 0;
+    XTranslateCoordinates(dpy, child, DefaultRootWindow(dpy), static_cast<int>(static_cast<float>(next.x + 14) * scale),
+                          static_cast<int>(static_cast<float>(next.y + 14) * scale), &sx, &sy, &unused);
+    XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
+    XTestFakeButtonEvent(dpy, 1, 1, 0);
+    XSync(dpy, 0);
+    // Held: the first repetition comes on the 20th tick, the next 20 later.
+    ASSERT_TRUE(IdleUntil([&] { return Vst().GetCurrentSound() > 10; }));
+    EXPECT_TRUE(IdleUntil([&] { return Vst().GetCurrentSound() >= 12; })) << Vst().GetCurrentSound();
+    XTestFakeButtonEvent(dpy, 1, 0, 0);
+    XSync(dpy, 0);
+    Idle(2);
+    const int after = Vst().GetCurrentSound();
+    Idle(60);
+    EXPECT_EQ(Vst().GetCurrentSound(), after);
 }
 
 TEST_F(X11EditCommands, ASectionIsCopiedAndPastedFromItsRightClickMenu)
