@@ -13,6 +13,7 @@
 #include "framework/TgxBmp.h"
 #include "framework/TgxCtrlCharLcd.h"
 #include "framework/TgxDraw.h"
+#include "framework/TgxInput.h"
 #include "framework/TgxPopupMenu.h"
 #include "values/param_value.h"
 
@@ -495,9 +496,16 @@ void CZ7163FxTempoPanel::OnValueChanged(CTgxControl* control, int32_t value)
 
 bool CZ7163FxTempoPanel::OnDoubleClickHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers)
 {
-    // The displays open no editor of their own.
-    if (control && uint32_t(control->m_iKind) == kFxKindTempoLcd)
-        return true;
+    // A display opens no editor of its own: a second press, as the first,
+    // opens its menu.
+    for (int32_t i = 0; control && i < m_tempo.lcdCount; ++i)
+        if (control == m_lcds[size_t(i)])
+        {
+            if ((modifiers & kTgxModCtrl) == 0)
+                OpenTempoMenu(i);
+            PostHintAnchor(control->m_iKind, control->m_iIndex);
+            return true;
+        }
     return CZ7163FxTypePanel::OnDoubleClickHook(control, x, y, modifiers);
 }
 

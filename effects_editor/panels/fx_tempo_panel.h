@@ -6,8 +6,9 @@
 //   knob's ring stays on the free parameter;
 // - a two-position horizontal slide switch that moves only by clicks and keys;
 // - tempo displays: four-character LCDs that show a base note or a times
-//   count and open the base-note or times menu when pressed; the chosen item
-//   is written, a dismissed menu writes nothing.
+//   count and open the base-note or times menu when pressed (a double-click
+//   opens it again rather than an editor); the chosen item is written, a
+//   dismissed menu writes nothing.
 #pragma once
 
 #include <cstdint>

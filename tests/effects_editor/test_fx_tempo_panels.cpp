@@ -6,7 +6,7 @@
 // parameter and comes back to the control. Then the modulation, delay and
 // reverb panels' tables: scales, tempo-sync switching, the base-note and
 // times menus with their display texts, hint anchors per class and slot,
-// rings and the reverb kind lamps. Each panel is written to build/screenshots.
+// rings and the reverb kind lamps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,13 +128,6 @@ public:
         for (int i = 1; i <= 6; ++i)
             Mouse(MouseKind::Move, x + dx * i / 6, y + dy * i / 6);
         Mouse(MouseKind::LButtonUp, x + dx, y + dy);
-    }
-    // The panel's picture as the layer holds it.
-    void Shot(const std::string& name)
-    {
-        Panel()->RequestRedraw(true);
-        Panel()->Tick(0);
-        WriteScreenshot(*Panel()->CTgxWindowLayer::GetImage()->GetBitmap(), name);
     }
 
     InputSingletons singletons;
@@ -338,14 +331,6 @@ TEST(FxEveryPanel, EveryPanelBuildsInBothSlotsAndEachControlReachesItsParameter)
                 {
                     EXPECT_EQ(static_cast<const char*>(c->GetText()), text) << what;
                 }
-            }
-            if (variant == 0)
-            {
-                std::string file = "fx_panel_" + std::string(FxTypeTable[type].compactName) + ".png";
-                for (char& ch : file)
-                    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '.' && ch != '_')
-                        ch = '_';
-                bench.Shot(file);
             }
         }
     }
@@ -713,9 +698,17 @@ TEST_F(FxTempoPanels, RingsShowTheModulationSlots)
     ASSERT_NE(bench->Editor().GetPopup(), nullptr);
     EXPECT_EQ(bench->Editor().GetPopup()->GetSourceParameter(), 20);
     EXPECT_EQ(bench->Editor().GetPopup()->GetAmountParameter(), 21);
-    // A double-click on a display opens neither the popup nor an editor.
+    // A double-click on a display opens its menu again, not the popup nor an editor.
     Open("bd1 ");
-    EXPECT_TRUE(panel->OnDoubleClickHook(Own("lcd ", 0), 1, 1, 0));
+    bench->menus.Dismiss();
+    CTgxControl* lcd = Own("lcd ", 0);
+    const TgxRect r = lcd->m_rect;
+    bench->Mouse(MouseKind::LButtonDown, r.left + 5, r.top + 5);
+    bench->Mouse(MouseKind::LButtonUp, r.left + 5, r.top + 5);
+    bench->Mouse(MouseKind::LButtonDblClk, r.left + 5, r.top + 5);
+    bench->Mouse(MouseKind::LButtonUp, r.left + 5, r.top + 5);
+    EXPECT_EQ(bench->menus.tracked, 2);
+    EXPECT_FALSE(dynamic_cast<CTgxCtrlCharLcd*>(lcd)->IsEditing());
     EXPECT_FALSE(bench->Editor().IsPopupRequested());
 }
 

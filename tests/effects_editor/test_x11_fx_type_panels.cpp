@@ -222,6 +222,10 @@ TEST_F(X11FxTypePanels, EveryPanelInBothSlotsIsWrittenForReview)
         {"mlt1", "multiband_limiter"}, {"ml1 ", "mastering_limiter"},  {"odw1", "overdrive_wah"},
         {"eq1 ", "four_band_eq"},      {"mtd1", "multitap_chorus"},    {"ex1 ", "exciter_enhancer"},
         {"dm1 ", "decimator"},         {"wzds", "distortion"},
+        {"tm1 ", "talking_modulator"}, {"fl1 ", "flanger"},            {"ps1 ", "phaser"},
+        {"dren", "ensemble"},          {"cd1 ", "stereo_cross_delay"}, {"bd1 ", "lcr_bpm_delay"},
+        {"rvh1", "reverb_hall"},       {"rvh2", "reverb_smooth_hall"}, {"rvp1", "reverb_wet_plate"},
+        {"rvp2", "reverb_dry_plate"},  {"jfrv", "feedback_reverb"},
     };
     for (const auto& [type, name] : types)
     {
