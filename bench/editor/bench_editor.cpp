@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_home.h"
 #include "editor/VQ6VstEditor.h"
 #include "effects_editor/fx_vst_editor.h"
 #include "plugin/VQ6Vst.h"
@@ -45,21 +46,6 @@ VstIntPtr VSTCALLBACK BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
     }
 }
 
-void UseTemporaryFolders()
-{
-    static const std::string root = [] {
-        std::string dir =
-            (std::filesystem::temp_directory_path() / ("brevilon-bench-editor-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(dir);
-        return dir;
-    }();
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("BREVILON_COMMON_DATA", (root + "/common").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-}
-
 double ThreadCpuSeconds()
 {
     timespec ts{};
@@ -81,7 +67,7 @@ class EditorRig
 public:
     EditorRig()
     {
-        UseTemporaryFolders();
+        brevilon::bench::UseBenchHome("editor");
         dpy_ = SharedDisplay();
         if (!dpy_)
             return;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_home.h"
 #include "plugin/VQ6Vst.h"
 
 namespace VQ6 {
@@ -29,27 +30,12 @@ VstIntPtr VSTCALLBACK BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
     }
 }
 
-void UseTemporaryFolders()
-{
-    static const std::string root = [] {
-        std::string dir =
-            (std::filesystem::temp_directory_path() / ("brevilon-bench-chunks-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(dir);
-        return dir;
-    }();
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("BREVILON_COMMON_DATA", (root + "/common").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-}
-
 // A plugin whose banks hold 1024 different programs.
 struct FilledPlugin
 {
     FilledPlugin()
     {
-        UseTemporaryFolders();
+        brevilon::bench::UseBenchHome("chunks");
         effect = PluginEntry(&BenchHost);
         if (!effect)
             return;

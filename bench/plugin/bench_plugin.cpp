@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_home.h"
 #include "effects/unit/fx_program.h"
 #include "effects/unit/fx_vst.h"
 #include "values/param_value.h"
@@ -59,22 +60,6 @@ VstIntPtr VSTCALLBACK BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
     }
 }
 
-// Benchmarks keep their data away from the user's folders.
-void UseTemporaryFolders()
-{
-    static const std::string root = [] {
-        std::string dir = (std::filesystem::temp_directory_path() / ("brevilon-bench-" + std::to_string(getpid())))
-                              .string();
-        std::filesystem::create_directories(dir);
-        return dir;
-    }();
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("BREVILON_COMMON_DATA", (root + "/common").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-}
-
 double ResidentMegabytes()
 {
     long pages = 0, resident = 0;
@@ -93,7 +78,7 @@ class OpenPlugin
 public:
     OpenPlugin()
     {
-        UseTemporaryFolders();
+        brevilon::bench::UseBenchHome("plugin");
         effect_ = PluginEntry(&BenchHost);
         if (!effect_)
             return;
@@ -259,7 +244,7 @@ struct BareEngine
 void RunBare(benchmark::State& state, bool withUnits)
 {
     const int voices = static_cast<int>(state.range(0));
-    UseTemporaryFolders();
+    brevilon::bench::UseBenchHome("plugin");
     BareEngine engine(voices);
     AEffect* effects[2] = {};
     if (withUnits)

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "bench/common/bench_home.h"
 #include "plugin/VQ6BrowserDatasource.h"
 #include "plugin/VQ6Records.h"
 
@@ -21,11 +22,9 @@ namespace fs = std::filesystem;
 class PresetTree
 {
 public:
-    explicit PresetTree(int count)
+    explicit PresetTree(int count) : home_("sound-library")
     {
-        std::random_device rd;
-        root_ = fs::temp_directory_path() / ("brevilon-bench-" + std::to_string(rd()));
-        const fs::path presets = root_ / "common" / "Trov" / "Brevilon" / "Presets";
+        const fs::path presets = home_.CommonData() / "Trov" / "Brevilon" / "Presets";
         VQ6::ProgramRecord record;
         VQ6::InitProgramRecord(record);
         record.header = VQ6::MakeHeader(VQ6::kKindProgram, sizeof record);
@@ -39,18 +38,11 @@ public:
             std::ofstream(bank / (name + ".vq6prog"), std::ios::binary)
                 .write(reinterpret_cast<const char*>(&record), sizeof record);
         }
-        fs::create_directories(root_ / "documents");
-        setenv("BREVILON_COMMON_DATA", (root_ / "common").c_str(), 1);
-        setenv("XDG_DOCUMENTS_DIR", (root_ / "documents").c_str(), 1);
-    }
-    ~PresetTree()
-    {
-        std::error_code error;
-        fs::remove_all(root_, error);
+        fs::create_directories(home_.Documents());
     }
 
 private:
-    fs::path root_;
+    brevilon::bench::BenchHome home_;
 };
 
 void BM_ScanLibraryOf1000Presets(benchmark::State& state)

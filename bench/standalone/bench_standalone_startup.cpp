@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/common/bench_home.h"
+
 extern char** environ;
 
 namespace {
@@ -50,14 +52,12 @@ void BM_StartupToWindowShown(benchmark::State& state)
         state.SkipWithError("no X server");
         return;
     }
-    const fs::path root = fs::temp_directory_path() / ("brevilon-bench-startup-" + std::to_string(getpid()));
-    fs::create_directories(root / "run");
-    chmod((root / "run").c_str(), 0700);
+    const brevilon::bench::BenchHome home("startup");
+    const fs::path run = home.Root() / "run";
+    fs::create_directories(run);
+    chmod(run.c_str(), 0700);
     setenv("BREVILON_PLUGIN_DIR", BREVILON_PLUGIN_DIR, 1);
-    setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("BREVILON_COMMON_DATA", (root / "common").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
     XSetErrorHandler(IgnoreXErrors);
     // A window manager would have made these; JUCE only looks them up.
     XInternAtom(dpy, "WM_PROTOCOLS", False);
@@ -138,8 +138,6 @@ void BM_StartupToWindowShown(benchmark::State& state)
         }
     }
     XCloseDisplay(dpy);
-    std::error_code ec;
-    fs::remove_all(root, ec);
 }
 BENCHMARK(BM_StartupToWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_home.h"
 #include "VST3Wrapper/Vst2To3BridgePlugin.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -53,22 +54,6 @@ VstIntPtr VSTCALLBACK DirectHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
     case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&g_time);
     default: return 0;
     }
-}
-
-void UseTemporaryFolders()
-{
-    static const std::string root = [] {
-        std::string dir =
-            (std::filesystem::temp_directory_path() / ("brevilon-bench-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(dir);
-        return dir;
-    }();
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("BREVILON_COMMON_DATA", (root + "/common").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (root + "/documents").c_str(), 1);
-    setenv("BREVILON_PLUGIN_DIR", BREVILON_PLUGIN_FOLDER, 1);
 }
 
 double ThreadSeconds()
@@ -189,7 +174,8 @@ std::string Display(AEffect* effect, VstInt32 index)
 void BM_BridgeOverhead(benchmark::State& state)
 {
     const int voices = static_cast<int>(state.range(0));
-    UseTemporaryFolders();
+    brevilon::bench::UseBenchHome("vst3-bridge");
+    setenv("BREVILON_PLUGIN_DIR", BREVILON_PLUGIN_FOLDER, 1);
 
     // The instrument driven directly.
     void* library = dlopen(BREVILON_PLUGIN_FOLDER "/Brevilon.so", RTLD_NOW | RTLD_LOCAL);
