@@ -8,6 +8,7 @@
 #include "editor/keyboard_controls.h"
 #include "framework/TgxBmp.h"
 #include "framework/TgxDraw.h"
+#include "framework/TgxLocks.h"
 #include "framework/TgxUtil.h"
 #include "plugin/VQ6ControllerMap.h"
 #include "plugin/VQ6ParamTables.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr int32_t kPageWidth = CVQ6LayerCCMap::kWidth;
 constexpr int32_t kPageHeight = CVQ6LayerCCMap::kHeight;
 constexpr int32_t kBoxCharacters = 2;
+constexpr uint32_t kLearnLockWaitMs = 250;
 
 // The boxes that are not virtual-patch boxes: program parameter and place.
 struct BoxPlace
@@ -424,8 +426,14 @@ void CVQ6LayerCCMap::OnControlChange(int32_t controller, int32_t)
         m_pEditor->ShowControllerMapFor(-1);
     else
         SelectParam(-1);
-    CVQ6Vst::InstanceLock lock(*m_pPlugin);
+    // Under the plugin's lock, as the audio thread reads the map; a lock
+    // that stays taken for long is not waited for (the pages' other
+    // assignments take none).
+    CTgxMutex& mutex = m_pPlugin->InstanceMutex();
+    const bool locked = mutex.TryLockFor(kLearnLockWaitMs);
     m_pPlugin->AssignController(param, controller);
+    if (locked)
+        mutex.Unlock();
 }
 
 }  // namespace VQ6
