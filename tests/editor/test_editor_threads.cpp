@@ -51,4 +51,46 @@ TEST_F(EditorScreen, IdleLoopAudioAndAutomationRunTogether)
     plugin->host.Dispatch(effEditClose);
 }
 
+// Learning a controller while the host's audio thread sends it: the idle
+// tick assigns it under the plugin's lock while blocks read the map. (The
+// switches learnt are off and the controller's value is 0: the blocks find
+// nothing to change, so only the map is shared.)
+TEST_F(EditorScreen, LearningWhileAudioSendsTheController)
+{
+    const int params[] = {36, 59, 63};  // VCO Modulation, Key Assign Hold, Arp Latch
+    for (int param : params)
+        ASSERT_EQ(plugin->Plugin().GetParam(kParamProgram, param, true), 0.0f) << param;
+    OpenEditor(true);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        while (!stop.load())
+        {
+            plugin->host.SendMidi({{0, 0xB0, 20, 0}});
+            plugin->Render(128);
+        }
+    });
+    int learnt = 0;
+    for (int param : params)
+    {
+        {
+            CTgxUiLock guard;
+            editor->ShowControllerMapFor(param);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        bool done = false;
+        while (!done && std::chrono::steady_clock::now() - start < std::chrono::seconds(60))
+        {
+            Idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            CVQ6Vst::InstanceLock lock(plugin->Plugin());
+            done = plugin->Plugin().FindControllerForParam(param) == 20;
+        }
+        learnt += done ? 1 : 0;
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(learnt, 3);
+    plugin->host.Dispatch(effEditClose);
+}
+
 }  // namespace
