@@ -284,7 +284,12 @@ void CVQ6LayerCCMap::ShowBoxText(int32_t row, bool redraw)
     CVQ6CtrlCCDisplay* box = GetDisplay(row);
     if (!box || !m_pPlugin)
         return;
-    const int32_t controller = m_pPlugin->FindControllerForParam(Rows()[static_cast<size_t>(row)].index);
+    int32_t controller = -1;
+    {
+        // The map is written under the plugin's lock (a host's chunk too).
+        CVQ6Vst::InstanceLock lock(*m_pPlugin);
+        controller = m_pPlugin->FindControllerForParam(Rows()[static_cast<size_t>(row)].index);
+    }
     char text[8] = "--";
     if (controller >= 0 && controller < kNumAssignableControllers)
         std::snprintf(text, sizeof text, "%02d", static_cast<int>(controller));
@@ -324,6 +329,7 @@ void CVQ6LayerCCMap::Refresh()
         surface->ClearRect(0, 0, kPageWidth, kPageHeight);
     if (!m_pDisplays || !m_pPlugin)
         return;
+    CVQ6Vst::InstanceLock lock(*m_pPlugin);
     for (int32_t row = 0; row < kNumBoxes; ++row)
         ShowBoxText(row, true);
     if (m_iMode == 0)
