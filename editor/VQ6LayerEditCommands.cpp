@@ -14,6 +14,7 @@
 #include "editor/VQ6EditorClipboard.h"
 #include "editor/VQ6EditorDialogs.h"
 #include "editor/VQ6VstEditor.h"
+#include "editor/edit_page_tables.h"
 #include "editor/keyboard_controls.h"
 #include "framework/TgxControl.h"
 #include "framework/TgxInput.h"
@@ -37,29 +38,9 @@ using trov::z7163::GetAuditionPhraseDisplayName;
 using trov::z7163::GetAuditionPhrasePosition;
 using trov::z7163::kAuditionPhraseCount;
 
-// Program parameters the handlers name.
-constexpr int32_t kPrmKeyAssignMode = 58;
-constexpr int32_t kPrmArpSwitch = 62;
 // Global data the page reads.
 constexpr int32_t kGlobalVpMidiFirst = 6;  // type 4 rows 6-9: the controllers of MIDI 1-4
 constexpr int32_t kOptionToolTip = 1;       // type 7
-
-// Rows of the page's tables that have a role of their own.
-constexpr int32_t kTextProgramName = 30;
-constexpr int32_t kTextModified = 31;
-constexpr int32_t kTextInfo1 = 32;
-constexpr int32_t kTextInfo2 = 33;
-constexpr int32_t kTextNoteDisplay = 36;
-constexpr int32_t kButtonWrite = 6;
-constexpr int32_t kButtonUtility = 7;
-constexpr int32_t kButtonLoad = 8;
-constexpr int32_t kButtonSave = 9;
-constexpr int32_t kButtonNext = 11;
-constexpr int32_t kButtonPrev = 12;
-constexpr int32_t kButtonChordPresets = 18;
-constexpr int32_t kButtonFilter = 22;
-constexpr int32_t kWheelPitch = 0;
-constexpr int32_t kWheelModulation = 1;
 
 constexpr int32_t kCmdCategoryBase = 1000;
 constexpr int32_t kCmdTagBase = 1000;
@@ -547,43 +528,6 @@ void CVQ6EditCommands::ShowToolTipFor(CTgxControl* control, int32_t type, int32_
 
 // ---------------------------------------------------------------- value path
 
-void CVQ6EditCommands::OnValueChanged(CTgxControl* control, int32_t value)
-{
-    CVQ6Vst* plugin = Plugin();
-    if (!control || !plugin)
-        return;
-    const int32_t kind = control->m_iKind;
-    // The wheels, the keyboard and the chord keyboard always play; the
-    // other rows only when they are editable.
-    const bool player = kind == kCtlWheel || kind == kCtlKeyboard || kind == kCtlChordMemory;
-    if (!player && !m_pPage->IsEditable(kind, control->m_iIndex))
-        return;
-    const int32_t type = m_pPage->GetParamType(control);
-    const int32_t index = m_pPage->GetParamIndex(control);
-    if (player || m_pPage->HasSpecialHandler(kind, control->m_iIndex))
-    {
-        SpecialHandler(control, control->m_iIndex, type, index, value);
-        return;
-    }
-    if (type < 0 || index < 0)
-        return;
-    const bool press = (value & kTgxPressBit) != 0;
-    if (kind == kCtlLed || kind == kCtlSwitch)
-    {
-        if (!press)
-            return;
-        plugin->SetParamStep(type, index, control->GetValue() ^ 1);
-    }
-    else
-    {
-        // Knobs, selectors and slide switches report plain positions; a
-        // press mark from a key is not part of the value.
-        const int32_t step = kind == kCtlEditText ? value : (value & kPressMask);
-        plugin->SetParamStep(type, index, step);
-    }
-    ShowToolTipFor(control, type, index);
-}
-
 void CVQ6EditCommands::OnSpecialValue(CTgxControl* control, int32_t value)
 {
     if (!control || !Plugin() || !m_pPage)
@@ -599,28 +543,15 @@ void CVQ6EditCommands::SpecialHandler(CTgxControl* control, int32_t index, int32
     switch (KindOrdinal(control->m_iKind))
     {
     case 0: ProgramField(control, index, value); break;
-    case 3:
-        if (press)
-            SwitchHandler(control, index, value);
-        break;
     case 4:
         if (press)
             ShowCategoryMenu(control);
         break;
     case 6: ButtonHandler(control, index, value); break;
-    case 7:
-        if (press)
-            LedHandler(index, value);
-        break;
-    case 8:
-        if (press)
-            if (CVQ6VstEditor* editor = Editor())
-                editor->RequestAboutPage(true);
-        break;
     case 9: WheelHandler(index, value); break;
     case 10: KeyboardHandler(value); break;
     case 11: ChordKeyHandler(control, value); break;
-    default: break;
+    default: break;  // switches, LEDs and the logos: the page's own path
     }
     (void)type;
     (void)param;
@@ -644,27 +575,6 @@ void CVQ6EditCommands::ProgramField(CTgxControl*, int32_t index, int32_t value)
     const int32_t sound = WrapProgramField(value, plugin->GetCurrentSound(), last);
     SelectSoundLocked(sound);
     plugin->FlushDisplayUpdate();
-}
-
-void CVQ6EditCommands::SwitchHandler(CTgxControl* control, int32_t index, int32_t)
-{
-    CVQ6Vst* plugin = Plugin();
-    if (index == 1)
-    {
-        plugin->SetParamStep(kParamProgram, kPrmArpSwitch, control->GetValue() ^ 1);
-        m_pPage->Update(false);
-        return;
-    }
-    if (index >= 3 && index <= 6)
-    {
-        // Leaving the chord memory mode ends a chord edit: the chord that
-        // was there before the edit comes back.
-        if (index > 3 && plugin->GetUiState(kUiChordMemoryEdit) != 0)
-            plugin->RevertChordMemory();
-        plugin->SetParamStep(kParamProgram, kPrmKeyAssignMode, index - 3);
-        if (index > 3 && plugin->GetUiState(kUiChordMemoryEdit) != 0)
-            plugin->SetUiState(kUiChordMemoryEdit, 0, false);
-    }
 }
 
 void CVQ6EditCommands::ButtonHandler(CTgxControl* control, int32_t index, int32_t value)
@@ -702,7 +612,7 @@ void CVQ6EditCommands::ButtonHandler(CTgxControl* control, int32_t index, int32_
     case kButtonWrite: ShowWriteMenu(control); break;
     case 10: plugin->SetUiState(kUiFileMode, 0, false); break;
     case kButtonNext: StepProgram(true); break;
-    case kButtonPrev: StepProgram(false); break;
+    case kButtonPrevious: StepProgram(false); break;
     case 13:
     case 14:
     {
@@ -734,7 +644,7 @@ void CVQ6EditCommands::ButtonHandler(CTgxControl* control, int32_t index, int32_
             plugin->SetUiState(kUiProgramInfoEdit, plugin->GetUiState(kUiProgramInfoEdit) != 0 ? 0 : 1, false);
         m_pPage->Update(false);
         break;
-    case kButtonFilter:
+    case kButtonCategoryFilter:
     {
         SoundDatasource* list = plugin->GetSoundList();
         const bool on = plugin->GetEditorPage() != 0;
@@ -753,17 +663,6 @@ void CVQ6EditCommands::ButtonHandler(CTgxControl* control, int32_t index, int32_
     }
     default: break;  // 7, 8, 9 and 18 act through their menus
     }
-}
-
-void CVQ6EditCommands::LedHandler(int32_t index, int32_t)
-{
-    CVQ6Vst* plugin = Plugin();
-    if (index != 10 && index != 11)
-        return;
-    const int32_t bank = index - 10;
-    if (static_cast<int32_t>(plugin->GetParam(kParamExtra, kExtraVirtualPatchSelect, false)) != bank)
-        plugin->SetParamStep(kParamExtra, kExtraVirtualPatchSelect, bank);
-    m_pPage->Update(false);
 }
 
 void CVQ6EditCommands::WheelHandler(int32_t index, int32_t value)
@@ -907,7 +806,7 @@ bool CVQ6EditCommands::OnMouseMoveHook(CTgxControl* control, int32_t x, int32_t 
         mouse->SetCursor(arrow ? kCursorArrow : kCursorHand);
     if (control->m_iKind == kCtlChordMemory)
         if (auto* keys = dynamic_cast<CVQ6CtrlChordMemoryKeyboard*>(control))
-            if (CTgxControl* display = FindControl(kCtlEditText, kTextNoteDisplay))
+            if (CTgxControl* display = FindControl(kCtlEditText, kTextNote))
             {
                 const int32_t note = keys->NoteAt(x, y);
                 const std::string text =

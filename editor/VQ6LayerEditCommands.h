@@ -116,8 +116,10 @@ public:
     CTgxPopupMenu* GetMenu(int32_t n) const;
 
     // ---- listener calls of the page's controls
-    void OnValueChanged(CTgxControl* control, int32_t value);
-    // A change of a control whose row goes to its kind's special handler.
+    // A change of a control whose row goes to its kind's special handler:
+    // the buttons, the program display's fields, the category display, the
+    // wheels, the keyboard and the chord keyboard (the page toggles its
+    // switches and LEDs itself).
     void OnSpecialValue(CTgxControl* control, int32_t value);
     void OnDataChanged(CTgxControl* control, const void* data);
     void OnBeginEdit(CTgxControl* control);
@@ -177,9 +179,7 @@ protected:
     int32_t TrackMenu(CTgxPopupMenu* menu, int32_t x, int32_t y);
     void SpecialHandler(CTgxControl* control, int32_t index, int32_t type, int32_t param, int32_t value);
     void ProgramField(CTgxControl* control, int32_t index, int32_t value);
-    void SwitchHandler(CTgxControl* control, int32_t index, int32_t value);
     void ButtonHandler(CTgxControl* control, int32_t index, int32_t value);
-    void LedHandler(int32_t index, int32_t value);
     void WheelHandler(int32_t index, int32_t value);
     void KeyboardHandler(int32_t value);
     void ChordKeyHandler(CTgxControl* control, int32_t value);

@@ -137,16 +137,8 @@ protected:
 
     void AddRows()
     {
-        const int32_t knob = kCtlKnob, led = kCtlLed, sw = kCtlSwitch, text = kCtlEditText, button = kCtlButton;
+        const int32_t knob = kCtlKnob, text = kCtlEditText, button = kCtlButton;
         page.rows[{knob, 0}] = {0, 0, kE | kA | kT, -1, 0};
-        page.rows[{knob, 34}] = {0, 48, kE | kA | kT, -1, 0};
-        page.rows[{sw, 0}] = {0, 36, kE | kA | kT, -1, 0};
-        page.rows[{sw, 1}] = {0, 62, kE | kA | kT | kS, -1, 0};
-        for (int i = 3; i <= 6; ++i)
-            page.rows[{sw, i}] = {0, 58, kE | kA | kT | kS, -1, 0};
-        page.rows[{led, 6}] = {0, 45, kE | kA | kT, -1, 0};
-        page.rows[{led, 10}] = {3, 0, kE | kT | kS, -1, 0};
-        page.rows[{led, 11}] = {3, 0, kE | kT | kS, -1, 0};
         page.rows[{text, 0}] = {0, 47, kE | kA | kT, 5, 0, 104, 122};
         page.rows[{text, 2}] = {0, 64, kE | kA | kT, 8, 0, 334, 498};
         page.rows[{text, 4}] = {0, 80, kE | kA | kT, -1, 0};
@@ -186,12 +178,10 @@ protected:
     // A button's click: reported once, at the release, with its lit state.
     void Click(int32_t index, int32_t lit = 0)
     {
-        commands->OnValueChanged(Control(kCtlButton, index, lit), lit);
+        commands->OnSpecialValue(Control(kCtlButton, index, lit), lit);
     }
-    void Press(int32_t kind, int32_t index, int32_t value = 0)
-    {
-        commands->OnValueChanged(Control(kind, index, value), value | kTgxPressBit);
-    }
+    // A change of a control of the kinds the commands carry out.
+    void Report(CTgxControl* control, int32_t value) { commands->OnSpecialValue(control, value); }
     int32_t Step(int32_t type, int32_t index) { return static_cast<int32_t>(P().GetParam(type, index, true)); }
     int32_t Ui(int32_t row) { return P().GetUiState(row); }
     std::string ProgramName()
@@ -609,37 +599,17 @@ TEST_F(EditCommands, WheelsAndKeyboardPlayThePlugin)
     };
     for (const Case& c : cases)
     {
-        commands->OnValueChanged(Control(c.kind, c.index), c.value);
+        Report(Control(c.kind, c.index), c.value);
         EXPECT_EQ(c.read(), c.expected) << c.kind << " " << c.index << " " << c.value;
     }
     // A key played on the page sounds.
-    commands->OnValueChanged(Control(kCtlKeyboard, 0), 64 | kTgxPressBit);
+    Report(Control(kCtlKeyboard, 0), 64 | kTgxPressBit);
     plugin->Render(4800);
     EXPECT_GT(test::Rms(plugin->Left()), 1e-3);
 }
 
-TEST_F(EditCommands, PlainControlsSetTheirStepAndTogglesFlip)
+TEST_F(EditCommands, TypedTextsSetTheirParameter)
 {
-    commands->OnValueChanged(Control(kCtlKnob, 0), 1234);
-    EXPECT_EQ(Step(0, 0), 1234);
-    // Switches and LEDs toggle on the press only.
-    const int32_t before = Step(0, 36);
-    commands->OnValueChanged(Control(kCtlSwitch, 0, before), before);
-    EXPECT_EQ(Step(0, 36), before);
-    Press(kCtlSwitch, 0, before);
-    EXPECT_EQ(Step(0, 36), before ^ 1);
-    Press(kCtlLed, 6, Step(0, 45));
-    EXPECT_EQ(Step(0, 45), 1);
-    // A row that is not editable does nothing.
-    page.rows[{kCtlKnob, 0}].flags = 0;
-    commands->OnValueChanged(Control(kCtlKnob, 0), 10);
-    EXPECT_EQ(Step(0, 0), 1234);
-    // Virtual patch bank LEDs select A or B.
-    Press(kCtlLed, 11);
-    EXPECT_EQ(P().GetParam(3, 0, false), 1.0f);
-    Press(kCtlLed, 10);
-    EXPECT_EQ(P().GetParam(3, 0, false), 0.0f);
-    // Typed texts.
     commands->OnDataChanged(Control(kCtlEditText, 4), "5.5");
     EXPECT_EQ(Step(0, 80), 550);
     commands->OnDataChanged(Control(kCtlEditText, 4), "-5.5");
@@ -674,32 +644,29 @@ TEST_F(EditCommands, CtrlClickResetsAndReverts)
     EXPECT_FALSE(commands->OnMouseDownHook(Control(kCtlEditText, 31), 0, 0, kTgxModCtrl));
 }
 
-TEST_F(EditCommands, ChordEditEndsWhenKeyAssignModeLeavesChordMemory)
+TEST_F(EditCommands, ChordKeysToggleNotesAndTheEditIsAcceptedOrCancelled)
 {
-    Press(kCtlSwitch, 3);
-    EXPECT_EQ(Step(0, 58), 0);
-    std::vector<uint8_t> before(P().GetChordMemoryRecord(), P().GetChordMemoryRecord() + 128);
+    P().SetParamStep(0, 58, 0);
+    const std::vector<uint8_t> before(P().GetChordMemoryRecord(), P().GetChordMemoryRecord() + 128);
     Click(15);
     EXPECT_EQ(Ui(kUiChordMemoryEdit), 1);
     // A chord key toggles its note and the keyboard shows it.
     const int32_t note = before[50] ? 51 : 50;
     auto* keys = static_cast<CVQ6CtrlChordMemoryKeyboard*>(Control(kCtlChordMemory, 0));
-    commands->OnValueChanged(keys, note | kTgxPressBit);
+    Report(keys, note | kTgxPressBit);
     EXPECT_NE(P().GetChordMemoryRecord()[note], 0);
     EXPECT_TRUE(keys->IsNoteOn(note));
-    commands->OnValueChanged(keys, note | kTgxPressBit);
+    Report(keys, note | kTgxPressBit);
     EXPECT_EQ(P().GetChordMemoryRecord()[note], 0);
     EXPECT_FALSE(keys->IsNoteOn(note));
-    commands->OnValueChanged(keys, note | kTgxPressBit);
-    // POLY: the edit ends and the chord from before it is back.
-    Press(kCtlSwitch, 6);
-    EXPECT_EQ(Step(0, 58), 3);
+    Report(keys, note | kTgxPressBit);
+    // Cancel: the chord from before the edit is back.
+    Click(17);
     EXPECT_EQ(Ui(kUiChordMemoryEdit), 0);
     EXPECT_EQ(std::vector<uint8_t>(P().GetChordMemoryRecord(), P().GetChordMemoryRecord() + 128), before);
     // Accept keeps an edit.
-    Press(kCtlSwitch, 3);
     Click(15);
-    commands->OnValueChanged(keys, note | kTgxPressBit);
+    Report(keys, note | kTgxPressBit);
     Click(16);
     EXPECT_EQ(Ui(kUiChordMemoryEdit), 0);
     EXPECT_NE(P().GetChordMemoryRecord()[note], 0);
@@ -722,10 +689,6 @@ TEST_F(EditCommands, ButtonsSetTheInterfaceState)
         Click(c.button, c.lit);
         EXPECT_EQ(Ui(c.row), c.expected) << "button " << c.button;
     }
-    // The logos ask for the about page.
-    page.rows[{kCtlGhost, 0}] = {-1, -1, kE | kS, -1, -1};
-    Press(kCtlGhost, 0);
-    EXPECT_TRUE(editor->IsAboutPageRequested());
 }
 
 // ---------------------------------------------------------------- programs
@@ -735,11 +698,11 @@ TEST_F(EditCommands, ProgramFieldStepsAndWraps)
     FillLibrary();
     CTgxControl* field = Control(kCtlEditText, 30);
     ASSERT_TRUE(P().SelectSoundIndex(127));
-    commands->OnValueChanged(field, 127);
+    Report(field, 127);
     EXPECT_EQ(P().GetCurrentSound(), 0);
-    commands->OnValueChanged(field, 0);
+    Report(field, 0);
     EXPECT_EQ(P().GetCurrentSound(), 127);
-    commands->OnValueChanged(field, 126);
+    Report(field, 126);
     EXPECT_EQ(P().GetCurrentSound(), 126);
     // The arrows wrap round the library.
     commands->StepProgram(true);
