@@ -180,6 +180,17 @@ TEST_F(X11EditCommands, AKeyAssignSwitchAwayFromChordMemoryEndsTheChordEdit)
     const int note = before[62] ? 63 : 62;
     Report(kCtlChordMemory, 0, note | kTgxPressBit);
     EXPECT_NE(Vst().GetChordMemoryRecord()[note], 0);
+    // The note under the pointer is shown.
+    auto* keys = static_cast<CVQ6CtrlChordMemoryKeyboard*>(Control(kCtlChordMemory, 0));
+    int32_t x = 0;
+    const int32_t y = 60;  // on the white keys
+    while (x < keys->m_rect.Width() && keys->NoteAt(x, y) > 127)
+        x += 2;
+    const int32_t shown = keys->NoteAt(x, y);
+    ASSERT_LE(shown, 127);
+    page->OnMouseMoveHook(keys, x, y, 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(Control(kCtlEditText, kTextNote)->GetText())),
+              "NOTE:" + NoteName(shown));
     Report(kCtlSwitch, kSwitchKeyAssignFirst + 1, kTgxPressBit);
     EXPECT_EQ(Step(kParamProgram, 58), 1);
     EXPECT_TRUE(IdleUntil([&] { return Vst().GetUiState(kUiChordMemoryEdit) == 0; }));
