@@ -319,11 +319,13 @@ void CVQ6Vst::InitEditBuffer(bool apply, bool keepStored, bool updateModified)
 {
     InstanceLock lock(*this);
     InitProgramRecord(m_data.edit);
-    if (!keepStored)
-        m_data.stored = m_data.edit;
     std::memcpy(m_aChordBackup, m_data.edit.chord, sizeof m_aChordBackup);
     if (apply)
         ApplyEditBuffer();
+    // The stored copy is taken after the units have given their programs
+    // back, so that an initialised program is not shown as modified.
+    if (!keepStored)
+        m_data.stored = m_data.edit;
     if (updateModified)
         SetModified(!IsEditBufferUnchanged());
     m_bUpdateDisplayPending.store(true, std::memory_order_relaxed);

@@ -496,6 +496,7 @@ TEST_F(EditCommands, CommandTable)
              P().GetSoundName(-1, -1, name, true);
              EXPECT_STRNE(name, "Edited");
              EXPECT_EQ(Ui(kUiCompare), 0);
+             EXPECT_FALSE(P().IsModified());
          }},
         {401, [this] { P().SetProgramName("Kept"); },
          [this] {
