@@ -20,11 +20,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "editor/VQ6EditorClipboard.h"
 #include "editor/VQ6EditorDialogs.h"
 #include "framework/TgxFileDialog.h"
 #include "framework/TgxClipboard.h"
+#include "framework/TgxClipboardX11.h"
 #include "plugin/VQ6ParamTables.h"
 
 extern char** environ;
@@ -45,15 +47,39 @@ Bytes BytesOf(const T& value, size_t size = sizeof(T))
     return Bytes(p, p + size);
 }
 
-// What a paste can change, by the section pasted.
-Bytes PastedRegion(CVQ6Vst& p, int section)
+// The bytes a paste into section c writes.
+Bytes SectionRegion(CVQ6Vst& p, int section)
 {
     CVQ6Vst::InstanceLock lock(p);
-    if (section == 0)
-        return BytesOf(p.Data().banks[p.Data().currentBank].programs);
-    if (section == 6)
-        return BytesOf(p.Data().edit.params[28], 4 * sizeof(float));
-    return BytesOf(p.Data().edit);
+    const int n = ClipboardIndexOfSection(section);
+    const ProgramRecord& edit = p.Data().edit;
+    switch (ClipboardKindOfSection(section))
+    {
+    case kClipboardBank: return BytesOf(p.Data().banks[p.Data().currentBank].programs);
+    case kClipboardProgram:
+    {
+        Bytes out = BytesOf(edit.name);
+        const Bytes params = BytesOf(edit.params);
+        out.insert(out.end(), params.begin(), params.end());
+        return out;
+    }
+    case kClipboardVco: return BytesOf(edit.params[4 * n], 4 * sizeof(float));
+    case kClipboardEg: return BytesOf(edit.params[28 + 4 * n], 4 * sizeof(float));
+    case kClipboardMg: return BytesOf(edit.params[43 + 6 * n], 6 * sizeof(float));
+    case kClipboardEffect: p.SyncEffectProgramsFromUnits(); return BytesOf(p.Data().edit.fx[n]);
+    default: return BytesOf(*reinterpret_cast<const uint8_t(*)[128]>(p.GetChordMemoryRecord()));
+    }
+}
+
+// Everything a paste could change.
+Bytes State(CVQ6Vst& p)
+{
+    CVQ6Vst::InstanceLock lock(p);
+    p.SyncEffectProgramsFromUnits();
+    Bytes out = BytesOf(p.Data().edit);
+    const Bytes bank = BytesOf(p.Data().banks[p.Data().currentBank].programs);
+    out.insert(out.end(), bank.begin(), bank.end());
+    return out;
 }
 
 struct ChildResult
@@ -128,11 +154,15 @@ TEST_F(ClipboardBetweenProcesses, ChildPastesWhatItIsAsked)
     Idle();
     CVQ6Vst& p = plugin->Plugin();
     CVQ6EditorClipboard clipboard(editor);
-    const Bytes before = PastedRegion(p, section);
+    // A loaded machine may keep the other process from answering for a while.
+    auto* desktop = dynamic_cast<CTgxX11Clipboard*>(TgxGetClipboardBackend());
+    ASSERT_NE(desktop, nullptr) << "the open editor uses the X server's clipboard";
+    desktop->SetTimeoutMs(30000);
+    const Bytes before = State(p);
     const int32_t kind = clipboard.GetClipboardKind();
     const int32_t pasted = clipboard.PasteSection(section) ? 1 : 0;
-    const Bytes after = PastedRegion(p, section);
-    const int32_t unchanged = after == before ? 1 : 0;
+    const int32_t unchanged = State(p) == before ? 1 : 0;
+    const Bytes after = SectionRegion(p, section);
     std::ofstream file(out, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(&kind), 4);
     file.write(reinterpret_cast<const char*>(&pasted), 4);
@@ -141,37 +171,67 @@ TEST_F(ClipboardBetweenProcesses, ChildPastesWhatItIsAsked)
     ASSERT_TRUE(file.good());
 }
 
-TEST_F(ClipboardBetweenProcesses, AnEnvelopeAndABankCopiedHereArePastedInAnotherProcess)
+TEST_F(ClipboardBetweenProcesses, EveryRecordKindCopiedHereIsPastedInAnotherProcess)
 {
     OpenEditor();
     Idle();
     CVQ6Vst& p = plugin->Plugin();
     CVQ6EditorClipboard clipboard(editor);
-
-    // Envelope 2 (parameters 32..35) goes into the other process's envelope 1.
-    for (int i = 0; i < 4; ++i)
-        p.SetParamValue(kParamProgram, 32 + i, 0.2f + 0.15f * static_cast<float>(i));
-    const Bytes eg2 = BytesOf(p.Data().edit.params[32], 4 * sizeof(float));
-    ASSERT_TRUE(clipboard.CopyEgToClipboard(1));
-    ChildResult result;
-    ASSERT_TRUE(RunChild(6, &result));
-    EXPECT_EQ(result.kind, kClipboardEg);
-    EXPECT_EQ(result.pasted, 1);
-    EXPECT_EQ(result.region, eg2);
-
-    // The bank, the largest record: 184,384 bytes.
+    auto params = [&p](int first, int count) {
+        for (int i = 0; i < count; ++i)
+            p.SetParamValue(kParamProgram, first + i, 0.2f + 0.1f * static_cast<float>(i));
+    };
+    struct Case
     {
-        CVQ6Vst::InstanceLock lock(p);
-        ProgramRecord& program = p.Data().banks[p.Data().currentBank].programs[77];
-        SetRecordText(program.name, kProgramNameSize, kProgramNameMaxChars, "Far Process");
-        program.params[40] = 0.625f;
+        int copy;   // section copied here
+        int paste;  // section pasted there
+        std::function<void()> mark;
+    };
+    const Case cases[] = {
+        // The bank, the largest record: 184,384 bytes.
+        {0, 0,
+         [&] {
+             CVQ6Vst::InstanceLock lock(p);
+             ProgramRecord& program = p.Data().banks[p.Data().currentBank].programs[77];
+             SetRecordText(program.name, kProgramNameSize, kProgramNameMaxChars, "Far Process");
+             program.params[40] = 0.625f;
+         }},
+        {1, 1,
+         [&] {
+             p.SetProgramName("Far Program");
+             p.SetParamValue(kParamProgram, 18, 0.3f);
+         }},
+        {4, 2, [&] { params(8, 4); }},    // oscillator 3 into oscillator 1
+        {7, 6, [&] { params(32, 4); }},   // envelope 2 into envelope 1
+        {8, 9, [&] { params(43, 6); }},   // modulation generator 1 into 2
+        {10, 10,                          // effect 1 (each unit keeps values of its own)
+         [&] {
+             for (int i = 2; i < 8; ++i)
+                 plugin->host.SetParameter(109 + i, 0.3f);
+             // As a unit keeps a program it is given.
+             CVQ6Vst::InstanceLock lock(p);
+             p.SyncEffectProgramsFromUnits();
+             p.ApplyEditBuffer();
+         }},
+        {12, 12,
+         [&] {
+             p.SetChordMemoryNote(60, 100);
+             p.SetChordMemoryNote(64, 80);
+             p.SetChordMemoryNote(67, 0);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("copy " + std::to_string(c.copy) + " paste " + std::to_string(c.paste));
+        c.mark();
+        const Bytes copied = SectionRegion(p, c.copy);
+        ASSERT_TRUE(clipboard.CopySection(c.copy));
+        ChildResult result;
+        ASSERT_TRUE(RunChild(c.paste, &result));
+        EXPECT_EQ(result.kind, ClipboardKindOfSection(c.copy));
+        EXPECT_EQ(result.pasted, 1);
+        EXPECT_TRUE(result.region == copied) << "the record arrived whole";
     }
-    const Bytes bank = PastedRegion(p, 0);
-    ASSERT_TRUE(clipboard.CopyBankToClipboard());
-    ASSERT_TRUE(RunChild(0, &result));
-    EXPECT_EQ(result.kind, kClipboardBank);
-    EXPECT_EQ(result.pasted, 1);
-    EXPECT_TRUE(result.region == bank) << "the bank arrived whole";
 }
 
 TEST_F(ClipboardBetweenProcesses, AShortBlockUnderOurNameIsRefusedInTheOtherProcess)
