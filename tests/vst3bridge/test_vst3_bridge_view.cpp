@@ -22,14 +22,15 @@
 #include "VST3Wrapper/Vst2To3BridgePlugin.h"
 #include "VST3Wrapper/Vst3Editor.h"
 #include "tests/common/temp_home.h"
-#include "tests/framework/png_writer.h"
 #include "tests/vst3bridge/bridge_test_kit.h"
+#include "tests/x11/x11_screen.h"
 
 namespace {
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using brevilon::test::Bridge;
+using brevilon::test::Colours;
 using brevilon::test::ProbeLibrary;
 using brevilon::test::ScopedEnv;
 using brevilon::test::TestFrame;
@@ -298,29 +299,12 @@ public:
     std::vector<uint32_t> Grab(int width, int height) const
     {
         XSync(display, False);
-        std::vector<uint32_t> out;
-        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                                  AllPlanes, ZPixmap);
-        if (!image)
-            return out;
-        out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                out[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                    static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
-        XDestroyImage(image);
-        return out;
+        return brevilon::test::GrabPixels(display, window, 0, 0, width, height);
     }
 
     Display* display = nullptr;
     Window window = 0;
 };
-
-size_t Colours(std::vector<uint32_t> pixels)
-{
-    std::sort(pixels.begin(), pixels.end());
-    return static_cast<size_t>(std::unique(pixels.begin(), pixels.end()) - pixels.begin());
-}
 
 TEST_F(BridgeView, ThePluginsEditorWindowLivesInTheHostsWindow)
 {
@@ -389,16 +373,8 @@ TEST(BridgeViewOfTheInstrument, ShowsTheInstrumentsEditorInTheHostsWindow)
             break;
     }
     EXPECT_GT(Colours(pixels), 20u) << "the editor painted its panel";
-    mkdir(BREVILON_SCREENSHOT_DIR, 0755);
-    std::vector<uint32_t> argb(pixels);
-    for (uint32_t& p : argb)
-        p |= 0xFF000000u;
     if (!pixels.empty())
-    {
-        const std::vector<uint8_t> png = brevilon::test::EncodeRgbaPng(w, h, argb);
-        std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/vst3_bridge_editor.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
+        brevilon::test::WriteScreenshot("vst3_bridge_editor.png", w, h, pixels);
 
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_TRUE(host.Children().empty()) << "the editor's window is gone";

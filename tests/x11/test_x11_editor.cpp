@@ -20,7 +20,7 @@
 
 #include "platform/x11/x11_display.h"
 #include "platform/x11/x11_window.h"
-#include "tests/framework/png_writer.h"
+#include "tests/x11/x11_screen.h"
 
 using namespace brevilon::test;
 
@@ -37,16 +37,6 @@ int CountEntries(const char* dir)
         closedir(d);
     }
     return count;
-}
-
-void WriteScreenshot(const std::string& name, int w, int h, const std::vector<uint32_t>& rgb)
-{
-    mkdir(BREVILON_SCREENSHOT_DIR, 0755);
-    std::vector<uint32_t> argb(rgb.size());
-    std::transform(rgb.begin(), rgb.end(), argb.begin(), [](uint32_t p) { return p | 0xFF000000u; });
-    const std::vector<uint8_t> png = EncodeRgbaPng(w, h, argb);
-    std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 // Segments of shared memory the process has attached.

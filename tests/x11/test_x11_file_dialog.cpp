@@ -28,11 +28,12 @@
 #include "framework/TgxFileDialog.h"
 #include "framework/TgxUtil.h"
 #include "tests/common/temp_home.h"
-#include "tests/framework/png_writer.h"
+#include "tests/x11/x11_screen.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using brevilon::test::WriteScreenshot;
 
 // The driver asks about windows that may close meanwhile.
 int IgnoreErrors(Display*, XErrorEvent*)
@@ -40,16 +41,6 @@ int IgnoreErrors(Display*, XErrorEvent*)
     return 0;
 }
 const XErrorHandler g_previousHandler = XSetErrorHandler(&IgnoreErrors);
-
-void WriteScreenshot(const std::string& name, int w, int h, const std::vector<uint32_t>& rgb)
-{
-    mkdir(BREVILON_SCREENSHOT_DIR, 0755);
-    std::vector<uint32_t> argb(rgb.size());
-    std::transform(rgb.begin(), rgb.end(), argb.begin(), [](uint32_t p) { return p | 0xFF000000u; });
-    const std::vector<uint8_t> png = brevilon::test::EncodeRgbaPng(w, h, argb);
-    std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-}
 
 // A busy server turns connections away for a moment now and then.
 Display* OpenDisplay()
@@ -149,17 +140,7 @@ public:
     }
     std::vector<uint32_t> Grab(int x, int y, int w, int h)
     {
-        std::vector<uint32_t> out;
-        XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                                  AllPlanes, ZPixmap);
-        if (!image)
-            return out;
-        out.resize(static_cast<size_t>(w) * h);
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i)
-                out[static_cast<size_t>(j) * w + i] = static_cast<uint32_t>(XGetPixel(image, i, j)) & 0xFFFFFFu;
-        XDestroyImage(image);
-        return out;
+        return brevilon::test::GrabPixels(d, DefaultRootWindow(d), x, y, w, h);
     }
     // Dark pixels (text) in a box of the screen.
     int Ink(int x, int y, int w, int h)

@@ -19,8 +19,8 @@
 #include "platform/window/message_box.h"
 #include "platform/x11/x11_menu.h"
 #include "platform/x11/x11_message_box.h"
-#include "tests/framework/png_writer.h"
 #include "tests/x11/x11_editor_fixture.h"
+#include "tests/x11/x11_screen.h"
 
 using namespace brevilon::test;
 using brevilon::window::MenuModel;
@@ -35,16 +35,6 @@ int IgnoreErrors(Display*, XErrorEvent*)
     return 0;
 }
 const XErrorHandler g_previousHandler = XSetErrorHandler(&IgnoreErrors);
-
-void WriteScreenshot(const std::string& name, int w, int h, const std::vector<uint32_t>& rgb)
-{
-    mkdir(BREVILON_SCREENSHOT_DIR, 0755);
-    std::vector<uint32_t> argb(rgb.size());
-    std::transform(rgb.begin(), rgb.end(), argb.begin(), [](uint32_t p) { return p | 0xFF000000u; });
-    const std::vector<uint8_t> png = EncodeRgbaPng(w, h, argb);
-    std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-}
 
 // A window of ours above everything: a menu level or a message box.
 struct Popup
@@ -163,17 +153,7 @@ public:
     }
     std::vector<uint32_t> GrabScreen(int x, int y, int w, int h)
     {
-        std::vector<uint32_t> out;
-        XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                                  AllPlanes, ZPixmap);
-        if (!image)
-            return out;
-        out.resize(static_cast<size_t>(w) * h);
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i)
-                out[static_cast<size_t>(j) * w + i] = static_cast<uint32_t>(XGetPixel(image, i, j)) & 0xFFFFFFu;
-        XDestroyImage(image);
-        return out;
+        return brevilon::test::GrabPixels(d, DefaultRootWindow(d), x, y, w, h);
     }
     int ScreenWidth() const { return DisplayWidth(d, DefaultScreen(d)); }
     int ScreenHeight() const { return DisplayHeight(d, DefaultScreen(d)); }
