@@ -467,8 +467,12 @@ void CZ7163FxTempoPanel::OpenTempoMenu(int32_t i)
         m_pEditor->ClearActivePopupMenu();
     if (choice < 0)
         return;
+    // The choice is one edit for the host (the press's own edit ended when
+    // the menu took the mouse).
+    OpenEdit(m_lcds[size_t(i)], l.parameter);
     m_pUnit->setParameterAutomated(l.parameter, l.times ? Normalize(float(choice + 1), 1.0f, 16.0f)
                                                         : Normalize(float(choice + 2), 2.0f, 9.0f));
+    CloseEdit(m_lcds[size_t(i)]);
     ShowParameterHint(l.parameter);
 }
 

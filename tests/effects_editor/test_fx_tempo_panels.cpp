@@ -319,6 +319,11 @@ TEST(FxEveryPanel, EveryPanelBuildsInBothSlotsAndEachControlReachesItsParameter)
                     reached = Gesture(bench, c, p, own);
                 }
                 EXPECT_TRUE(reached) << what << " changed nothing (parameter " << p << ")";
+                // Every edit the gesture began with the host has ended.
+                if (auto* typed = dynamic_cast<CZ7163FxTypePanel*>(panel))
+                {
+                    EXPECT_TRUE(typed->GetOpenEdits().empty()) << what;
+                }
                 // The idle brought the value back: a full redraw shows the same.
                 bench.Idle();
                 const int32_t shown = c->GetValue();
@@ -568,19 +573,30 @@ TEST_F(FxTempoPanels, BaseNoteAndTimesMenusAndTheirTexts)
     EXPECT_EQ(timesItems[15].text, " 16 ");
     EXPECT_EQ(timesItems[15].id, 16);
 
-    // A times value of 1.0 checks the last item; choosing "  1 " writes 0.0.
+    // A times value of 1.0 checks the last item; choosing "  1 " by a press
+    // writes 0.0 inside one host edit.
     ScriptedMenuTracker& menus = bench->menus;
     Host(41, 1.0f);
     menus.Choose({"  1 "});
-    Report("lcd ", 5, kTgxPressBit);
+    bench->unit.host.calls.clear();
+    const TgxRect r5 = Own("lcd ", 5)->m_rect;
+    bench->Click(r5.left + 4, r5.top + 4);
+    std::string order;
+    for (const HostCall& c : bench->unit.host.calls)
+        if (c.index == 41)
+            order += c.opcode == audioMasterBeginEdit ? "B" : c.opcode == audioMasterEndEdit ? "E"
+                   : c.opcode == audioMasterAutomate  ? "W"
+                                                      : "";
+    EXPECT_EQ(order.substr(order.size() >= 3 ? order.size() - 3 : 0), "BWE") << order;
+    EXPECT_TRUE(panel->GetOpenEdits().empty());
     EXPECT_EQ(menus.shown.items.size(), 16u);
     EXPECT_TRUE(menus.shown.items[15].flags & brevilon::window::kMenuChecked);
     EXPECT_FALSE(menus.shown.items[0].flags & brevilon::window::kMenuChecked);
     EXPECT_EQ(Unit().getParameter(41), 0.0f);
-    EXPECT_EQ(panel->GetHintedParameter(), 41);
     menus.Choose({" 16 "});
     Report("lcd ", 3, kTgxPressBit);
     EXPECT_EQ(Unit().getParameter(38), 1.0f);
+    EXPECT_EQ(panel->GetHintedParameter(), 38);
 
     // The three base-note displays share one menu, checked anew on each press.
     Host(34, 0.0f);
