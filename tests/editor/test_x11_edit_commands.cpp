@@ -29,6 +29,7 @@
 #include "editor/VQ6VstEditor.h"
 #include "editor/edit_page_tables.h"
 #include "editor/keyboard_controls.h"
+#include "framework/TgxInput.h"
 #include "framework/TgxPopupMenu.h"
 #include "plugin/VQ6Records.h"
 #include "plugin/VQ6SoundLibrary.h"
@@ -238,7 +239,7 @@ TEST_F(X11EditCommands, ClicksThroughTheServer)
     EXPECT_EQ(menus.shown.items[1].flags & kMenuGrayed, 0u);
 }
 
-TEST_F(X11EditCommands, HoldingTheNextButtonStepsThroughThePrograms)
+TEST_F(X11EditCommands, HoldingTheNextButtonStepsAndTheProgramFieldWraps)
 {
     page->Commands().ExecuteRestoreCommand(3000);
     ASSERT_EQ(Vst().GetSoundList()->GetSoundCount(), 128);
@@ -263,6 +264,21 @@ TEST_F(X11EditCommands, HoldingTheNextButtonStepsThroughThePrograms)
     const int after = Vst().GetCurrentSound();
     Idle(60);
     EXPECT_EQ(Vst().GetCurrentSound(), after);
+
+    // The program field's keys wrap round at both ends.
+    ASSERT_TRUE(Vst().SelectSoundIndex(127));
+    Idle(2);
+    CTgxControl* field = Control(kCtlEditText, kTextProgramName);
+    ASSERT_EQ(field->GetValue(), 127);
+    field->OnKeyDown(kTgxKeyUp, 0, 0);
+    EXPECT_EQ(Vst().GetCurrentSound(), 0);
+    Idle(2);
+    ASSERT_EQ(field->GetValue(), 0);
+    field->OnKeyDown(kTgxKeyDown, 0, 0);
+    EXPECT_EQ(Vst().GetCurrentSound(), 127);
+    Idle(2);
+    field->OnKeyDown(kTgxKeyDown, 0, 0);
+    EXPECT_EQ(Vst().GetCurrentSound(), 126);
 }
 
 TEST_F(X11EditCommands, ASectionIsCopiedAndPastedFromItsRightClickMenu)
