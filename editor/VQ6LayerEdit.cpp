@@ -14,6 +14,7 @@
 #include "framework/TgxBmp.h"
 #include "framework/TgxCtrlWheel.h"
 #include "framework/TgxDraw.h"
+#include "framework/TgxLocks.h"
 #include "framework/TgxPopupMenu.h"
 #include "framework/TgxUtil.h"
 #include "framework/TgxWindow.h"
@@ -576,12 +577,13 @@ void CVQ6LayerEdit::OnIdle(int32_t elapsedMs)
     if (brevilon::tonegen::CVQ6TG* tg = m_pPlugin->GetToneGenerator())
     {
         const float levels[2] = {tg->GetMg1Level(), tg->GetMg2Level()};
-        const int32_t syncs[2] = {46, 52};
+        const int32_t syncs[2] = {kLedMg1TempoSync, kLedMg2TempoSync};
         for (int32_t m = 0; m < 2; ++m)
         {
             const float level = std::isfinite(levels[m]) ? levels[m] : 0.0f;
+            // Tempo sync as its lamp shows it (the page's copy of the value).
             const int32_t frame = trov::z7163::Quantize(level, 8, 0) +
-                                  8 * (StepOf(m_pPlugin, kParamProgram, syncs[m]) != 0 ? 1 : 0);
+                                  8 * (m_pLeds[syncs[m]].GetValue() != 0 ? 1 : 0);
             if (m_pLeds[kLedMg1Meter + m].GetValue() != frame)
                 m_pLeds[kLedMg1Meter + m].SetValue(frame, true);
             m_pLeds[kLedMg1Meter + m].Tick(elapsedMs);
@@ -604,22 +606,26 @@ void CVQ6LayerEdit::Refresh()
     CTgxOffscreenContext* ctx = GetImage();
     if (!ctx)
         return;
+    // The values are read under the plugin's lock, taken without waiting: a
+    // block or a host's edit on another thread holds it for a moment, and
+    // the next tick tries again.
+    CTgxMutex* mutex = m_pPlugin ? &m_pPlugin->InstanceMutex() : nullptr;
+    if (mutex && !mutex->TryLockFor(0))
+    {
+        m_bRefreshPending = true;
+        return;
+    }
     ctx->ClearRect(0, 0, GetWidth(), GetHeight());
     if (CTgxBmp* background = GetBackgroundBitmap(); background && background->GetWidth() > 0)
         ctx->DrawBitmap(0, 0, background->GetWidth(), background->GetHeight(), background, 0, 0);
     DrawPicture(ctx, kEditEffect1Place);
     DrawPicture(ctx, kEditEffect2Place);
-    if (!m_pPlugin)
+    if (!mutex)
         return;
-    {
-        // The host's and the editor's threads write these values under the
-        // plugin's lock; it is held while they are read (not while the
-        // controls draw).
-        CVQ6Vst::InstanceLock lock(*m_pPlugin);
-        DrawLabels();
-        ReadBackControls();
-        ApplyVisibility();
-    }
+    DrawLabels();
+    ReadBackControls();
+    ApplyVisibility();
+    mutex->Unlock();
     // The picture under the controls is new: every shown control draws again.
     for (int32_t o = 0; o < 12; ++o)
         for (int32_t i = 0; i < EditRowCount(kKinds[o]); ++i)
