@@ -477,9 +477,10 @@ TEST_F(EditPage, AMouseDragAWheelNotchAndAClickEditThroughTheServer)
     }
     XTestFakeButtonEvent(dpy, 1, 0, 0);
     XSync(dpy, 0);
-    EXPECT_TRUE(IdleUntil([&] { return Step(kParamProgram, 25) > 500; })) << Step(kParamProgram, 25);
-    // The drag is one edit for the host, begun and ended around its steps.
+    // The drag is one edit for the host, begun and ended around its steps
+    // (the end comes with the release, after every motion).
     EXPECT_TRUE(IdleUntil([&] { return !plugin->host.CallsWith(audioMasterEndEdit).empty(); }));
+    EXPECT_GT(Step(kParamProgram, 25), 500);
     const auto begun = plugin->host.CallsWith(audioMasterBeginEdit);
     ASSERT_FALSE(begun.empty());
     EXPECT_EQ(begun.front().index, 25);
