@@ -318,6 +318,35 @@ TEST_F(GlobalPageScreen, SwitchingKeyFocusOnGivesThatSwitchTheKeyFocus)
 
 }  // namespace
 
+// Pointing at a field shows its parameter's tool tip at the row's point;
+// pointing at the page between the controls takes it away.
+TEST_F(GlobalPageScreen, TheToolTipFollowsThePointer)
+{
+    auto move = [&](int x, int y) {
+        {
+            CTgxUiLock guard;
+            page->Dispatch(TgxMouseEvent::Move, CTgxMouse::Instance(), x, y, 0, 0, 0);
+        }
+        Idle(2);
+    };
+    const GlobalTextRow& scale = CVQ6LayerGlobal::TextRow(CVQ6LayerGlobal::kTextScaleType);
+    move(scale.x + 10, scale.y + 10);
+    EXPECT_EQ(editor->GetToolTipParamType(), kGlobal);
+    EXPECT_EQ(editor->GetToolTipParamIndex(), 1);
+    ASSERT_NE(editor->GetToolTip(), nullptr);
+    EXPECT_TRUE(editor->GetToolTip()->IsVisible());
+    EXPECT_EQ(editor->GetToolTip()->GetRect().top, scale.toolTipY);
+
+    move(20, 840);  // the page's own surface
+    EXPECT_EQ(editor->GetToolTipParamType(), -1);
+
+    // With the Tool Tip option off, pointing shows none.
+    Vst().SetGlobalParamStep(kParamOption, 1, 0);
+    Idle(2);
+    move(scale.x + 10, scale.y + 10);
+    EXPECT_EQ(editor->GetToolTipParamType(), -1);
+}
+
 // ---------------------------------------------------------------- the controller map
 
 namespace {
