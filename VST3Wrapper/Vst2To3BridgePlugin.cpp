@@ -37,18 +37,6 @@ std::string ControllerName(int32 controller)
     return text;
 }
 
-// clamp(trunc(v x steps), 0, steps - 1), with a value that is not a number
-// counted as 0.
-int32 ScaledStep(double v, int32 steps)
-{
-    const double scaled = v * steps;
-    if (!(scaled > 0.0))
-        return 0;
-    if (scaled >= steps)
-        return steps - 1;
-    return static_cast<int32>(scaled);
-}
-
 // Names of a run of audio buses: "Input" for one, "Input1", "Input2"... for more.
 std::string BusName(const char* base, size_t index, size_t count)
 {
@@ -291,8 +279,8 @@ tresult PLUGIN_API Vst2To3BridgePlugin::getParamStringByValue(ParamID id, ParamV
         const MidiSource& source = midiSources_[static_cast<size_t>(midiIndex)];
         if (source.controller >= 0)
         {
-            const int32 shown = source.controller == kPitchBend ? ScaledStep(valueNormalized, 16384) - 8192
-                                                                : ScaledStep(valueNormalized, 128);
+            const int32 shown = source.controller == kPitchBend ? NormalizedToStep(valueNormalized, 16384) - 8192
+                                                                : NormalizedToStep(valueNormalized, 128);
             CopyUtf8ToString128(std::to_string(shown), string);
             return kResultOk;
         }

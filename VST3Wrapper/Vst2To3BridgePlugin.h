@@ -24,6 +24,11 @@
 
 namespace trov::vst3wrapper {
 
+// The step of `steps` a normalized value stands for: clamp(trunc(v x steps),
+// 0, steps - 1), with a value that is not a number counted as 0. What a
+// MIDI-controller parameter sends the plugin and shows the host.
+Steinberg::int32 NormalizedToStep(double v, Steinberg::int32 steps);
+
 class Vst2To3BridgePlugin : public Steinberg::Vst::SingleComponentEffect, public Steinberg::Vst::IMidiMapping
 {
 public:

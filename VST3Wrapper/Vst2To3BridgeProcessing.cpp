@@ -24,10 +24,7 @@ using namespace Steinberg::Vst;
 static_assert(sizeof(VstMidiEvent) == 32, "VstMidiEvent layout");
 static_assert(sizeof(VstMidiSysexEvent) == 48, "VstMidiSysexEvent layout");
 
-namespace {
-
-// clamp(trunc(v x steps), 0, steps - 1); a value that is not a number is 0.
-int32 Scaled(double v, int32 steps)
+int32 NormalizedToStep(double v, int32 steps)
 {
     const double scaled = v * steps;
     if (!(scaled > 0.0))
@@ -37,7 +34,9 @@ int32 Scaled(double v, int32 steps)
     return static_cast<int32>(scaled);
 }
 
-// The same in single precision, for note velocities and pressure.
+namespace {
+
+// NormalizedToStep(v, 128) in single precision, for note velocities and pressure.
 int32 Scaled7(float v)
 {
     const float scaled = v * 128.0f;
@@ -158,12 +157,12 @@ void Vst2To3BridgePlugin::processParameterChanges(IParameterChanges* changes, in
             if (source.controller == kAfterTouch)
             {
                 message[0] = static_cast<uint8>(0xD0 | channel);
-                message[1] = static_cast<uint8>(Scaled(v, 128));
+                message[1] = static_cast<uint8>(NormalizedToStep(v, 128));
                 length = 2;
             }
             else if (source.controller == kPitchBend)
             {
-                const int32 bend = Scaled(v, 16384);
+                const int32 bend = NormalizedToStep(v, 16384);
                 message[0] = static_cast<uint8>(0xE0 | channel);
                 message[1] = static_cast<uint8>(bend & 0x7F);
                 message[2] = static_cast<uint8>((bend >> 7) & 0x7F);
@@ -172,7 +171,7 @@ void Vst2To3BridgePlugin::processParameterChanges(IParameterChanges* changes, in
             {
                 message[0] = static_cast<uint8>(0xB0 | channel);
                 message[1] = static_cast<uint8>(source.controller & 0x7F);
-                message[2] = static_cast<uint8>(Scaled(v, 128));
+                message[2] = static_cast<uint8>(NormalizedToStep(v, 128));
             }
             sendMidiToVst2(message, length, offset);
             continue;
