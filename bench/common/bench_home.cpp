@@ -1,9 +1,8 @@
 #include "bench/common/bench_home.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <system_error>
+#include <unistd.h>
 
 namespace brevilon::bench {
 
@@ -21,8 +20,7 @@ void PointFoldersInto(const std::filesystem::path& root)
 }  // namespace
 
 BenchHome::BenchHome(const std::string& name)
-    : root_(std::filesystem::temp_directory_path() /
-            ("brevilon-bench-" + name + "-" + std::to_string(getpid())))
+    : root_(std::filesystem::temp_directory_path() / ("brevilon-bench-" + name + "-" + std::to_string(getpid())))
 {
     std::filesystem::create_directories(root_);
     PointFoldersInto(root_);

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+// clang-format off
+// JUCE before Xlib, whose macros (None, Bool, Status) JUCE's names would trip over.
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +29,7 @@ namespace brevilon::test {
 // The one plugin JUCE finds in file, made for 48 kHz and blocks of 256;
 // null (with the test failed) when it finds none, more, or cannot make it.
 inline std::unique_ptr<juce::AudioPluginInstance> LoadJucePlugin(juce::AudioPluginFormat& format,
-                                                                  const juce::String& file)
+                                                                 const juce::String& file)
 {
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile(found, file);
@@ -74,7 +77,8 @@ inline int Brightness(uint32_t rgb)
 // With a path for aboutShot, an XTest click on the panel's logo then opens
 // the about page (written there as a screenshot), a second click closes it. Closing
 // JUCE's window at the end closes the editor.
-inline void CheckEditorInJucesWindow(Display* dpy, juce::AudioPluginInstance& plugin, const std::filesystem::path& aboutShot)
+inline void CheckEditorInJucesWindow(Display* dpy, juce::AudioPluginInstance& plugin,
+                                     const std::filesystem::path& aboutShot)
 {
     juce::DocumentWindow window("Brevilon", juce::Colours::grey, 0, true);
     window.setUsingNativeTitleBar(false);
@@ -107,9 +111,7 @@ inline void CheckEditorInJucesWindow(Display* dpy, juce::AudioPluginInstance& pl
 
     if (!aboutShot.empty())
     {
-        const auto at = [&](const std::vector<uint32_t>& p, int x, int y) {
-            return p[static_cast<size_t>(y) * w + x];
-        };
+        const auto at = [&](const std::vector<uint32_t>& p, int x, int y) { return p[static_cast<size_t>(y) * w + x]; };
         const auto click = [&](int x, int y) {
             const juce::Point<int> origin = editor->getScreenPosition();
             XTestFakeMotionEvent(dpy, -1, origin.x + x, origin.y + y, 0);

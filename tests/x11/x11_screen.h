@@ -6,7 +6,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +22,7 @@ namespace brevilon::test {
 inline std::vector<uint32_t> GrabPixels(Display* dpy, Drawable from, int x, int y, int w, int h)
 {
     std::vector<uint32_t> out;
-    XImage* image =
-        XGetImage(dpy, from, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(dpy, from, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
     if (!image)
         return out;
     out.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
