@@ -650,6 +650,8 @@ void CVQ6VstEditor::OnBrowserClose()
 {
     if (trov::z7163::AuditionPlayer* player = m_pPlugin->GetAuditionPlayer(); player && player->IsPlaying())
         player->Stop(true);
+    // The edit page's audition button no longer shows a phrase playing.
+    m_pPlugin->SetUiState(kUiAudition, 0, true);
     m_iBrowserRequested.store(-1, std::memory_order_relaxed);
     if (m_pEditPage)
         m_pEditPage->OnBrowserStateChanged(false);

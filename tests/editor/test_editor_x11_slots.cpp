@@ -10,10 +10,12 @@
 #include <filesystem>
 
 #include "editor/VQ6LayerBrowser.h"
+#include "editor/synth_controls.h"
 #include "editor/text_controls.h"
 #include "effects/unit/fx_vst.h"
 #include "effects_editor/fx_control_layer.h"
 #include "effects_editor/fx_vst_editor.h"
+#include "plugin/VQ6AuditionPlayer.h"
 #include "plugin/VQ6Records.h"
 
 using namespace VQ6;
@@ -197,7 +199,15 @@ TEST_F(EditorWithSlots, TheBrowserOpensOverTheFactoryLibraryLoadsAProgramAndClos
     EXPECT_TRUE(loaded);
     EXPECT_EQ(programs->GetFirstSelected(), row);
 
-    // The close button: the page goes at the next tick and the stack is as before.
+    // The phrase plays from the preview's play button.
+    trov::z7163::AuditionPlayer* player = plugin->Plugin().GetAuditionPlayer();
+    ASSERT_NE(player, nullptr);
+    page->OnValueChanged(page->GetButton(Browser::kButtonPlay), 0);
+    EXPECT_TRUE(player->IsPlaying());
+    plugin->Plugin().SetUiState(kUiAudition, 1, true);
+
+    // The close button: the page goes at the next tick and the stack is as before;
+    // the phrase stops and the edit page's audition button with it.
     int32_t cx = 0;
     int32_t cy = 0;
     ASSERT_TRUE(page->GetControlPosition(Browser::kKindButton, Browser::kButtonClose, &cx, &cy));
@@ -210,6 +220,8 @@ TEST_F(EditorWithSlots, TheBrowserOpensOverTheFactoryLibraryLoadsAProgramAndClos
     ASSERT_TRUE(closed);
     EXPECT_FALSE(editor->HasBrowserPage());
     EXPECT_EQ(plugin->Plugin().GetUiState(kUiBrowser), -1);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(plugin->Plugin().GetUiState(kUiAudition), 0);
     EXPECT_TRUE(IdleUntil([&] { return PanelsShown(); })) << "the effect slots are back at work";
     plugin->host.Dispatch(effEditClose);
 }
