@@ -6,6 +6,10 @@
 
 #include <atomic>
 
+#include "effects/unit/fx_vst.h"
+#include "effects_editor/fx_vst_editor.h"
+#include "plugin/VQ6Records.h"
+
 using namespace VQ6;
 using namespace VQ6::test;
 
@@ -90,6 +94,78 @@ TEST_F(EditorScreen, LearningWhileAudioSendsTheController)
     stop.store(true);
     audio.join();
     EXPECT_EQ(learnt, 3);
+    plugin->host.Dispatch(effEditClose);
+}
+
+// The same with both effect slots' editors in the window, an effect
+// parameter automated too, and the browser coming and going, which stops and
+// resumes the slots' idle.
+class EditorWithEffectSlots : public EditorScreen
+{
+protected:
+    void SetUp() override
+    {
+        trov::z7163::InstallFxVstEditor();
+        EditorScreen::SetUp();
+    }
+};
+
+TEST_F(EditorWithEffectSlots, EffectSlotsAndTheBrowserBesideAudioAndAutomation)
+{
+    OpenEditor(true);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        while (!stop.load())
+        {
+            plugin->host.SendMidi({{0, 0x90, 60, 90}, {10, 0x80, 60, 0}});
+            plugin->Render(128);
+        }
+    });
+    std::thread automation([&] {
+        for (int i = 0; !stop.load(); ++i)
+        {
+            plugin->Plugin().setParameter(18, static_cast<float>(i % 100) / 100.0f);
+            plugin->Plugin().setParameter(kFirstFxParam[0] + 16, static_cast<float>(i % 50) / 50.0f);
+            std::this_thread::yield();
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    bool browserOpened = false;
+    bool browserClosed = false;
+    while (editor->GetIdleTicks() < 60 && std::chrono::steady_clock::now() - start < std::chrono::seconds(90))
+    {
+        Idle();
+        const uint64_t ticks = editor->GetIdleTicks();
+        if (ticks >= 20 && !browserOpened)
+        {
+            plugin->Plugin().SetUiState(kUiBrowser, 0, true);
+            browserOpened = true;
+        }
+        if (ticks >= 40 && browserOpened && !browserClosed)
+        {
+            CTgxUiLock guard;
+            if (editor->GetBrowserPage())
+            {
+                editor->OnBrowserClose();
+                browserClosed = true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stop.store(true);
+    audio.join();
+    automation.join();
+    EXPECT_GE(editor->GetIdleTicks(), 60u);
+    EXPECT_TRUE(browserClosed);
+    {
+        CTgxUiLock guard;
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            auto* fx = dynamic_cast<trov::z7163::CZ7163FxVstEditor*>(plugin->Plugin().GetFxUnit(slot)->getEditor());
+            ASSERT_NE(fx, nullptr);
+            EXPECT_TRUE(fx->IsAttached());
+        }
+    }
     plugin->host.Dispatch(effEditClose);
 }
 
