@@ -189,7 +189,9 @@ trov::z7163::IFxEmbeddedEditor* CVQ6VstEditor::GetEffectEditor(int32_t slot) con
 
 bool CVQ6VstEditor::AttachEffectEditors()
 {
-    // Under the plugin's lock, so a slot's editor does not change meanwhile.
+    // Under the plugin's lock, so a slot's editor does not change meanwhile;
+    // the window's lock first, in the order the idle tick takes them.
+    CTgxUiLock guard;
     CVQ6Vst::InstanceLock lock(*m_pPlugin);
     for (int32_t slot = 0; slot < kNumFxUnits; ++slot)
     {
