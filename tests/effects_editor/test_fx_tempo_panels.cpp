@@ -598,6 +598,24 @@ TEST_F(FxTempoPanels, BaseNoteAndTimesMenusAndTheirTexts)
     EXPECT_EQ(Unit().getParameter(38), 1.0f);
     EXPECT_EQ(panel->GetHintedParameter(), 38);
 
+    // A value between the steps from the host: the unit keeps a step, so the
+    // menu's check and the display name the same note.
+    for (float x : {0.13f, 0.5f, 0.93f})
+    {
+        Host(40, x);
+        const float held = Unit().getParameter(40);
+        menus.Dismiss();
+        Report("lcd ", 4, kTgxPressBit);
+        int checked = -1;
+        for (size_t j = 0; j < menus.shown.items.size(); ++j)
+            if (menus.shown.items[j].flags & brevilon::window::kMenuChecked)
+                checked = int(j);
+        ASSERT_GE(checked, 0) << x;
+        EXPECT_EQ(std::string(static_cast<const char*>(Own("lcd ", 4)->GetText())).substr(0, 4),
+                  std::string(entries[checked]).substr(0, 4))
+            << x << " held as " << held;
+    }
+
     // The three base-note displays share one menu, checked anew on each press.
     Host(34, 0.0f);
     Host(37, 1.0f);
