@@ -9,22 +9,19 @@
 
 #include <string>
 
-#include "tests/common/juce_host_kit.h"
-#include "tests/common/temp_home.h"
+#include "tests/common/juce_editor_check.h"
 
 namespace {
 
 using namespace brevilon::test;
+using JuceVst2Editor = JuceHostingTest<juce::VSTPluginFormat>;
 
-TEST(JuceVst2Editor, OpensInJucesWindowAndTakesClicks)
+TEST_F(JuceVst2Editor, OpensInJucesWindowAndTakesClicks)
 {
-    TempHome home;
-    juce::ScopedJuceInitialiser_GUI juce;
     Display* dpy = OpenDisplayForJuce();
     ASSERT_NE(dpy, nullptr) << "needs a display (scripts/test runs the tests under Xvfb)";
 
-    juce::VSTPluginFormat format;
-    std::unique_ptr<juce::AudioPluginInstance> plugin = LoadJucePlugin(format, BREVILON_PLUGIN_LIBRARY);
+    std::unique_ptr<juce::AudioPluginInstance> plugin = Load(BREVILON_PLUGIN_LIBRARY);
     ASSERT_NE(plugin, nullptr);
     ASSERT_TRUE(plugin->hasEditor());
 

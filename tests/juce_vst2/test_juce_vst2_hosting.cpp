@@ -5,17 +5,16 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "tests/common/temp_home.h"
+#include "tests/common/juce_host_kit.h"
 
 namespace {
 
-TEST(JuceVst2Hosting, LoadsAndPlaysAPluginBuiltOnOurBase)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::VSTPluginFormat format;
+using JuceVst2Hosting = brevilon::test::JuceHostingTest<juce::VSTPluginFormat>;
 
+TEST_F(JuceVst2Hosting, LoadsAndPlaysAPluginBuiltOnOurBase)
+{
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, BREVILON_PROBE_PLUGIN);
+    format_.findAllTypesForFile(found, BREVILON_PROBE_PLUGIN);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0]->name, "ProbePlugin");  // JUCE names VST 2.4 plugins after their file
     EXPECT_EQ(found[0]->descriptiveName, "Probe");
@@ -25,7 +24,7 @@ TEST(JuceVst2Hosting, LoadsAndPlaysAPluginBuiltOnOurBase)
 
     juce::String error;
     std::unique_ptr<juce::AudioPluginInstance> plugin =
-        format.createInstanceFromDescription(*found[0], 48000.0, 128, error);
+        format_.createInstanceFromDescription(*found[0], 48000.0, 128, error);
     ASSERT_NE(plugin, nullptr) << error;
     EXPECT_EQ(plugin->getParameters().size(), 4);
     EXPECT_EQ(plugin->getNumPrograms(), 2);
@@ -51,14 +50,10 @@ TEST(JuceVst2Hosting, LoadsAndPlaysAPluginBuiltOnOurBase)
 // The instrument as JUCE's hosting sees it: an instrument with 241
 // parameters that plays a note into audible, finite audio and survives its
 // state being read and written back.
-TEST(JuceVst2Hosting, LoadsAndPlaysTheInstrument)
+TEST_F(JuceVst2Hosting, LoadsAndPlaysTheInstrument)
 {
-    brevilon::test::TempHome home;
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::VSTPluginFormat format;
-
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, BREVILON_PLUGIN_LIBRARY);
+    format_.findAllTypesForFile(found, BREVILON_PLUGIN_LIBRARY);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0]->descriptiveName, "Brevilon");
     EXPECT_EQ(found[0]->manufacturerName, "Trov");
@@ -68,7 +63,7 @@ TEST(JuceVst2Hosting, LoadsAndPlaysTheInstrument)
 
     juce::String error;
     std::unique_ptr<juce::AudioPluginInstance> plugin =
-        format.createInstanceFromDescription(*found[0], 48000.0, 256, error);
+        format_.createInstanceFromDescription(*found[0], 48000.0, 256, error);
     ASSERT_NE(plugin, nullptr) << error;
     EXPECT_EQ(plugin->getParameters().size(), 241);
     EXPECT_TRUE(plugin->acceptsMidi());
@@ -107,18 +102,10 @@ TEST(JuceVst2Hosting, LoadsAndPlaysTheInstrument)
     plugin->releaseResources();
 }
 
-TEST(JuceVst2Hosting, SeesTheInstrumentsParametersAndItsControllerMap)
+TEST_F(JuceVst2Hosting, SeesTheInstrumentsParametersAndItsControllerMap)
 {
-    brevilon::test::TempHome home;
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::VSTPluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, BREVILON_PLUGIN_LIBRARY);
-    ASSERT_EQ(found.size(), 1);
-    juce::String error;
-    std::unique_ptr<juce::AudioPluginInstance> plugin =
-        format.createInstanceFromDescription(*found[0], 48000.0, 256, error);
-    ASSERT_NE(plugin, nullptr) << error;
+    std::unique_ptr<juce::AudioPluginInstance> plugin = Load(BREVILON_PLUGIN_LIBRARY);
+    ASSERT_NE(plugin, nullptr);
     plugin->prepareToPlay(48000.0, 256);
     const auto& params = plugin->getParameters();
     ASSERT_EQ(params.size(), 241);
@@ -157,19 +144,10 @@ namespace {
 
 // State saved by JUCE from one instance restores into another: the whole
 // bank state and the current program, each through the plugin's chunks.
-TEST(JuceVst2Hosting, StateTravelsThroughTheInstrumentsChunks)
+TEST_F(JuceVst2Hosting, StateTravelsThroughTheInstrumentsChunks)
 {
-    brevilon::test::TempHome home;
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::VSTPluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, BREVILON_PLUGIN_LIBRARY);
-    ASSERT_EQ(found.size(), 1);
     auto make = [&] {
-        juce::String error;
-        std::unique_ptr<juce::AudioPluginInstance> plugin =
-            format.createInstanceFromDescription(*found[0], 48000.0, 256, error);
-        EXPECT_NE(plugin, nullptr) << error;
+        std::unique_ptr<juce::AudioPluginInstance> plugin = Load(BREVILON_PLUGIN_LIBRARY);
         if (plugin)
             plugin->prepareToPlay(48000.0, 256);
         return plugin;
@@ -208,18 +186,10 @@ TEST(JuceVst2Hosting, StateTravelsThroughTheInstrumentsChunks)
 // An fxp the build wrote (a factory program) loads through JUCE's preset
 // reader, and the state JUCE saves is an fxb in the layout our own reader
 // takes: "CcnK", "FBCh", "RZQW", the chunk size at 156 and the chunk after.
-TEST(JuceVst2Hosting, LoadsOurFxpAndSavesAnFxbOfOurLayout)
+TEST_F(JuceVst2Hosting, LoadsOurFxpAndSavesAnFxbOfOurLayout)
 {
-    brevilon::test::TempHome home;
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::VSTPluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile(found, BREVILON_PLUGIN_LIBRARY);
-    ASSERT_EQ(found.size(), 1);
-    juce::String error;
-    std::unique_ptr<juce::AudioPluginInstance> plugin =
-        format.createInstanceFromDescription(*found[0], 48000.0, 256, error);
-    ASSERT_NE(plugin, nullptr) << error;
+    std::unique_ptr<juce::AudioPluginInstance> plugin = Load(BREVILON_PLUGIN_LIBRARY);
+    ASSERT_NE(plugin, nullptr);
     plugin->prepareToPlay(48000.0, 256);
 
     juce::MemoryBlock fxp;
@@ -242,9 +212,8 @@ TEST(JuceVst2Hosting, LoadsOurFxpAndSavesAnFxbOfOurLayout)
     const uint32_t chunk = (uint32_t{b[156]} << 24) | (uint32_t{b[157]} << 16) | (uint32_t{b[158]} << 8) | b[159];
     EXPECT_EQ(chunk, fxb.getSize() - 160);
     // And it restores the program into a second instance.
-    std::unique_ptr<juce::AudioPluginInstance> second =
-        format.createInstanceFromDescription(*found[0], 48000.0, 256, error);
-    ASSERT_NE(second, nullptr) << error;
+    std::unique_ptr<juce::AudioPluginInstance> second = Load(BREVILON_PLUGIN_LIBRARY);
+    ASSERT_NE(second, nullptr);
     ASSERT_TRUE(juce::VSTPluginFormat::loadFromFXBFile(second.get(), fxb.getData(), fxb.getSize()));
     EXPECT_EQ(second->getParameters()[24]->getValue(), cutoff);
     plugin->releaseResources();

@@ -10,23 +10,20 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/common/juce_host_kit.h"
-#include "tests/common/temp_home.h"
+#include "tests/common/juce_editor_check.h"
 
 namespace {
 
 using namespace brevilon::test;
+using JuceVst3Editor = JuceHostingTest<juce::VST3PluginFormat>;
 
-TEST(JuceVst3Editor, OpensInJucesWindowTakesClicksAndClosesWithIt)
+TEST_F(JuceVst3Editor, OpensInJucesWindowTakesClicksAndClosesWithIt)
 {
-    TempHome home;
     setenv("BREVILON_PLUGIN_DIR", BREVILON_PLUGIN_FOLDER, 1);
-    juce::ScopedJuceInitialiser_GUI juce;
     Display* dpy = OpenDisplayForJuce();
     ASSERT_NE(dpy, nullptr) << "needs a display (scripts/test runs the tests under Xvfb)";
 
-    juce::VST3PluginFormat format;
-    std::unique_ptr<juce::AudioPluginInstance> plugin = LoadJucePlugin(format, BREVILON_VST3_BUNDLE);
+    std::unique_ptr<juce::AudioPluginInstance> plugin = Load(BREVILON_VST3_BUNDLE);
     ASSERT_NE(plugin, nullptr);
     ASSERT_TRUE(plugin->hasEditor());
 

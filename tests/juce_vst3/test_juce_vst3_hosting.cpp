@@ -12,7 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "platform/vst2/vst2_abi.h"
-#include "tests/common/temp_home.h"
+#include "tests/common/juce_host_kit.h"
 
 namespace {
 
@@ -41,24 +41,13 @@ int InstrumentAutomatableParameters()
     return count;
 }
 
-class JuceVst3Hosting : public ::testing::Test
+class JuceVst3Hosting : public brevilon::test::JuceHostingTest<juce::VST3PluginFormat>
 {
 protected:
     void SetUp() override { setenv("BREVILON_PLUGIN_DIR", BREVILON_PLUGIN_FOLDER, 1); }
     void TearDown() override { unsetenv("BREVILON_PLUGIN_DIR"); }
 
-    std::unique_ptr<juce::AudioPluginInstance> Make()
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format_.findAllTypesForFile(found, BREVILON_VST3_BUNDLE);
-        EXPECT_EQ(found.size(), 1);
-        if (found.size() != 1)
-            return nullptr;
-        juce::String error;
-        auto plugin = format_.createInstanceFromDescription(*found[0], 48000.0, 256, error);
-        EXPECT_NE(plugin, nullptr) << error;
-        return plugin;
-    }
+    std::unique_ptr<juce::AudioPluginInstance> Make() { return Load(BREVILON_VST3_BUNDLE); }
 
     static juce::AudioProcessorParameter* Named(juce::AudioPluginInstance& plugin, const juce::String& name)
     {
@@ -67,10 +56,6 @@ protected:
                 return p;
         return nullptr;
     }
-
-    brevilon::test::TempHome home_;
-    juce::ScopedJuceInitialiser_GUI juce_;
-    juce::VST3PluginFormat format_;
 };
 
 TEST_F(JuceVst3Hosting, ScansTheBundleAsOneInstrument)
@@ -92,13 +77,8 @@ TEST_F(JuceVst3Hosting, ScansTheBundleAsOneInstrument)
 
 TEST_F(JuceVst3Hosting, CreatesTheInstrumentWithItsParametersAndPrograms)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-    format_.findAllTypesForFile(found, BREVILON_VST3_BUNDLE);
-    ASSERT_EQ(found.size(), 1);
-    juce::String error;
-    std::unique_ptr<juce::AudioPluginInstance> plugin =
-        format_.createInstanceFromDescription(*found[0], 48000.0, 256, error);
-    ASSERT_NE(plugin, nullptr) << error;
+    std::unique_ptr<juce::AudioPluginInstance> plugin = Make();
+    ASSERT_NE(plugin, nullptr);
 
     EXPECT_EQ(plugin->getName(), "Brevilon");
     EXPECT_TRUE(plugin->acceptsMidi());
@@ -127,16 +107,10 @@ TEST_F(JuceVst3Hosting, CreatesTheInstrumentWithItsParametersAndPrograms)
 // the instrument as it loaded.)
 TEST_F(JuceVst3Hosting, SavesAndRestoresTheInstrumentsState)
 {
-    juce::OwnedArray<juce::PluginDescription> found;
-    format_.findAllTypesForFile(found, BREVILON_VST3_BUNDLE);
-    ASSERT_EQ(found.size(), 1);
-    juce::String error;
-    std::unique_ptr<juce::AudioPluginInstance> plugin =
-        format_.createInstanceFromDescription(*found[0], 48000.0, 256, error);
-    ASSERT_NE(plugin, nullptr) << error;
-    std::unique_ptr<juce::AudioPluginInstance> other =
-        format_.createInstanceFromDescription(*found[0], 48000.0, 256, error);
-    ASSERT_NE(other, nullptr) << error;
+    std::unique_ptr<juce::AudioPluginInstance> plugin = Make();
+    ASSERT_NE(plugin, nullptr);
+    std::unique_ptr<juce::AudioPluginInstance> other = Make();
+    ASSERT_NE(other, nullptr);
 
     juce::MemoryBlock state;
     plugin->getStateInformation(state);
