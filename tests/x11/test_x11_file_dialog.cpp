@@ -29,6 +29,7 @@
 #include "framework/TgxUtil.h"
 #include "tests/common/temp_home.h"
 #include "tests/x11/x11_screen.h"
+#include "tests/x11/xtest_hands.h"
 
 namespace {
 
@@ -64,15 +65,10 @@ struct Shown
 };
 
 // The script's hands and eyes.
-class Driver
+class Driver : public brevilon::test::XTestHands
 {
 public:
-    Driver() : d(OpenDisplay()) {}
-    ~Driver()
-    {
-        if (d)
-            XCloseDisplay(d);
-    }
+    Driver() : XTestHands(OpenDisplay()) {}
 
     // The viewable top-level windows named title (override-redirect ones with any name).
     std::vector<Shown> Windows(const std::string& title, bool popups)
@@ -105,53 +101,14 @@ public:
         return out;
     }
 
-    bool WaitFor(const std::function<bool()>& pred)
-    {
-        for (int i = 0; i < 6000; ++i)
-        {
-            if (pred())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return pred();
-    }
-
-    void Move(int x, int y)
-    {
-        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-        XSync(d, False);
-    }
-    void Click(int x, int y, int times = 1)
-    {
-        Move(x, y);
-        for (int i = 0; i < times; ++i)
-        {
-            XTestFakeButtonEvent(d, 1, True, CurrentTime);
-            XTestFakeButtonEvent(d, 1, False, CurrentTime);
-        }
-        XSync(d, False);
-    }
-    void Key(KeySym keysym)
-    {
-        const KeyCode code = XKeysymToKeycode(d, keysym);
-        XTestFakeKeyEvent(d, code, True, CurrentTime);
-        XTestFakeKeyEvent(d, code, False, CurrentTime);
-        XSync(d, False);
-    }
-    std::vector<uint32_t> Grab(int x, int y, int w, int h)
-    {
-        return brevilon::test::GrabPixels(d, DefaultRootWindow(d), x, y, w, h);
-    }
     // Dark pixels (text) in a box of the screen.
     int Ink(int x, int y, int w, int h)
     {
-        const std::vector<uint32_t> pixels = Grab(x, y, w, h);
+        const std::vector<uint32_t> pixels = GrabScreen(x, y, w, h);
         return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
             return ((p >> 16) & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
         }));
     }
-
-    Display* d;
 };
 
 // Runs the dialog here while the script drives it from a thread. A script
@@ -175,8 +132,9 @@ bool RunScripted(CTgxFileDialog& dialog, const std::function<bool(Driver&, const
             window = found[0];
             // Painted: the list's white, and the face below the last row of controls.
             const TgxFileDialogLayout& l = TgxGetFileDialogLayout();
-            const std::vector<uint32_t> list = hands.Grab(window.x + l.list.left + 2, window.y + l.list.bottom - 4, 1, 1);
-            const std::vector<uint32_t> face = hands.Grab(window.x + 4, window.y + l.height - 4, 1, 1);
+            const std::vector<uint32_t> list =
+                hands.GrabScreen(window.x + l.list.left + 2, window.y + l.list.bottom - 4, 1, 1);
+            const std::vector<uint32_t> face = hands.GrabScreen(window.x + 4, window.y + l.height - 4, 1, 1);
             return !list.empty() && list[0] == 0xFFFFFF && !face.empty() && face[0] == 0xECECEC;
         });
         ok = ok && script(hands, window) && hands.WaitFor([&] { return hands.Windows(title, false).empty(); });
@@ -282,7 +240,7 @@ TEST_F(X11FileDialogs, FoldersOpenAndFilesAreChosenWithTheMouse)
         if (hands.Ink(window.x + l.list.left, window.y + l.list.top + 4 * l.rowHeight, l.list.Width(),
                       l.rowHeight) != 0)
             return false;
-        WriteScreenshot("file_dialog_open.png", window.w, window.h, hands.Grab(window.x, window.y, window.w, window.h));
+        WriteScreenshot("file_dialog_open.png", window.w, window.h, hands.GrabScreen(window.x, window.y, window.w, window.h));
         // A double-click opens "sub": its list is "..", "inner.fxp".
         const auto sub = Row(window, 1);
         hands.Click(sub.first, sub.second, 2);
@@ -322,7 +280,7 @@ TEST_F(X11FileDialogs, ATypedNameReplacesAFileOnlyAfterTheQuestion)
         if (!hands.WaitFor([&] { return hands.Ink(box.x, box.y, box.w, box.h) > 0; }))
             return false;
         WriteScreenshot("file_dialog_replace.png", window.w, window.h,
-                        hands.Grab(window.x, window.y, window.w, window.h));
+                        hands.GrabScreen(window.x, window.y, window.w, window.h));
         if (!hands.WaitFor([&] {
                 ::Window focus = 0;
                 int revert = 0;

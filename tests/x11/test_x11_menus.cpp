@@ -21,6 +21,7 @@
 #include "platform/x11/x11_message_box.h"
 #include "tests/x11/x11_editor_fixture.h"
 #include "tests/x11/x11_screen.h"
+#include "tests/x11/xtest_hands.h"
 
 using namespace brevilon::test;
 using brevilon::window::MenuModel;
@@ -49,17 +50,10 @@ struct Popup
 };
 
 // The script's hands and eyes, on a connection of its own.
-class Driver
+class Driver : public XTestHands
 {
 public:
-    Driver() : d(XOpenDisplay(nullptr)) {}
-    ~Driver()
-    {
-        if (d)
-            XCloseDisplay(d);
-    }
-    Driver(const Driver&) = delete;
-    Driver& operator=(const Driver&) = delete;
+    Driver() : XTestHands(XOpenDisplay(nullptr)) {}
 
     // The mapped override-redirect windows on the screen, bottom to top.
     std::vector<Popup> Popups()
@@ -83,17 +77,6 @@ public:
         return out;
     }
 
-    // Polls until pred holds; false after a limit far beyond any loaded machine.
-    bool WaitFor(const std::function<bool()>& pred)
-    {
-        for (int i = 0; i < 6000; ++i)
-        {
-            if (pred())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return pred();
-    }
     bool WaitForPopups(size_t n)
     {
         return WaitFor([&] { return Popups().size() == n; });
@@ -122,43 +105,6 @@ public:
                    return shown.size() == 1 && focus == shown[0].id;
                });
     }
-
-    void Move(int x, int y)
-    {
-        XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
-        XSync(d, False);
-    }
-    void Button(unsigned int button, bool down)
-    {
-        XTestFakeButtonEvent(d, button, down ? True : False, CurrentTime);
-        XSync(d, False);
-    }
-    void Click(int x, int y)
-    {
-        Move(x, y);
-        Button(1, true);
-        Button(1, false);
-    }
-    void Key(KeySym keysym, bool shift = false)
-    {
-        const KeyCode shiftCode = XKeysymToKeycode(d, XK_Shift_L);
-        if (shift)
-            XTestFakeKeyEvent(d, shiftCode, True, CurrentTime);
-        const KeyCode code = XKeysymToKeycode(d, keysym);
-        XTestFakeKeyEvent(d, code, True, CurrentTime);
-        XTestFakeKeyEvent(d, code, False, CurrentTime);
-        if (shift)
-            XTestFakeKeyEvent(d, shiftCode, False, CurrentTime);
-        XSync(d, False);
-    }
-    std::vector<uint32_t> GrabScreen(int x, int y, int w, int h)
-    {
-        return brevilon::test::GrabPixels(d, DefaultRootWindow(d), x, y, w, h);
-    }
-    int ScreenWidth() const { return DisplayWidth(d, DefaultScreen(d)); }
-    int ScreenHeight() const { return DisplayHeight(d, DefaultScreen(d)); }
-
-    Display* d;
 };
 
 // Runs modal() here while script drives on a thread of its own. Unless the
