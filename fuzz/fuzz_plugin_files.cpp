@@ -68,10 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const void* bytes = body.empty() ? nullptr : body.data();
 
     bool taken = false;
-    if (reader <= 4)
-        taken = g_plugin->LoadDataRecord(reader, bytes, body.size(), false);
-    else if (reader <= 6)
-        taken = g_plugin->LoadChunkFromMemory(bytes, body.size(), reader == 6, false);
+    if (reader <= 6)
+    {
+        // The check the file dialogs list files by answers as the load does,
+        // and changes nothing.
+        const bool accepted = reader <= 4 ? g_plugin->LoadDataRecord(reader, bytes, body.size(), true)
+                                          : g_plugin->LoadChunkFromMemory(bytes, body.size(), reader == 6, true);
+        FUZZ_CHECK(std::memcmp(before.get(), &g_plugin->Data(), sizeof(VQ6::AllDataRecord)) == 0,
+                   "a check changed the plugin's data");
+        taken = reader <= 4 ? g_plugin->LoadDataRecord(reader, bytes, body.size(), false)
+                            : g_plugin->LoadChunkFromMemory(bytes, body.size(), reader == 6, false);
+        FUZZ_CHECK(accepted == taken, "the check and the load disagree");
+    }
     else
     {
         if (body.empty())
