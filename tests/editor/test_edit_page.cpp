@@ -339,6 +339,15 @@ TEST_F(EditPage, EveryRowShowsItsParameterAndItsGestureChangesExactlyThatParamet
         Idle();
         EXPECT_TRUE(Shows(page, b, expected));
 
+        // A knob also takes a wheel notch: down by its wheel step.
+        if (b.kind == kCtlKnob)
+        {
+            const int step = EditKnobRows()[static_cast<size_t>(b.index)].step;
+            EXPECT_TRUE(control->OnMouseWheel(nullptr, 50, 50, 1, -120, 0));
+            EXPECT_EQ(Step(type, index), Settled(type, index, std::max(expected - step, lo)));
+            Idle();
+        }
+
         SetFromOutside(type, index, original);
         Idle(2);
     }
