@@ -158,6 +158,44 @@ TEST_F(EditorWithSlots, SlotsWithoutAnEffectEditorArePassedOver)
     trov::z7163::InstallFxVstEditor();
 }
 
+// An effect editor that will not join a window.
+class RefusingEditor : public AEffEditor, public trov::z7163::IFxUnitEditor, public trov::z7163::IFxEmbeddedEditor
+{
+public:
+    explicit RefusingEditor(AudioEffect* effect) : AEffEditor(effect) {}
+    bool Attach(int32_t, int32_t, void*, CTgxWindowLayer*, CTgxWindow*) override
+    {
+        ++attempts;
+        return false;
+    }
+    void Detach() override {}
+    bool IsAttached() const override { return false; }
+    void SetViewScale(float) override {}
+    void ShowKeyFocusFrames(bool) override {}
+    static inline int attempts = 0;
+};
+
+TEST_F(EditorWithSlots, AnEffectEditorThatRefusesFailsTheOpenAndLeavesNoWindow)
+{
+    trov::z7163::SetFxUnitEditorFactory(
+        [](trov::z7163::CZ7163FxVst* unit) -> AEffEditor* { return new RefusingEditor(unit); });
+    {
+        PluginInHost refused;
+        trov::z7163::InstallFxVstEditor();
+        auto* other = dynamic_cast<SpyEditor*>(refused.Plugin().getEditor());
+        ASSERT_NE(other, nullptr);
+        other->SetUseIdleThread(false);
+        EXPECT_EQ(refused.host.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 0);
+        EXPECT_EQ(RefusingEditor::attempts, 1);
+        EXPECT_TRUE(Children(parent).empty());
+        EXPECT_EQ(other->GetEditPage(), nullptr);
+        // The plugin and the host go on: idle and close are harmless.
+        refused.host.Dispatch(effEditIdle);
+        refused.host.Dispatch(effEditClose);
+    }
+    trov::z7163::InstallFxVstEditor();
+}
+
 TEST_F(EditorWithSlots, TheBrowserOpensOverTheFactoryLibraryLoadsAProgramAndCloses)
 {
     const ::Window child = OpenEditor();
