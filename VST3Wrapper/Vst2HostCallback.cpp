@@ -68,7 +68,23 @@ VstIntPtr Answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr val
             context->inEditorIdle = false;
         }
         return 0;
-    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&context->timeInfo);
+    case audioMasterGetTime:
+    {
+        if (IsProcessingThreadOf(context))
+            return reinterpret_cast<VstIntPtr>(&context->timeInfo);
+        // Any other thread gets a record of its own, valid until its next
+        // call: the processing thread rewrites the instance's record in
+        // every block.
+        thread_local VstTimeInfo copy;
+        copy = VstTimeInfo{};
+        const double tempo = context->sharedTempo.load(std::memory_order_relaxed);
+        if (tempo > 0.0)
+        {
+            copy.tempo = tempo;
+            copy.flags = kVstTempoValid;
+        }
+        return reinterpret_cast<VstIntPtr>(&copy);
+    }
     case audioMasterSizeWindow:
         return resizeHostWindow(*context, index, static_cast<Steinberg::int32>(value)) ? 1 : 0;
     case audioMasterCanDo:

@@ -4,6 +4,7 @@
 // callbacks carry only the AEffect).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +30,12 @@ struct Vst2HostContext
     std::vector<Vst2ParameterCacheEntry> parameterCache;
     void* moduleHolder = nullptr;  // the plugin library; never unloaded
     AEffect* effect = nullptr;     // the plugin instance, or null without one
-    VstTimeInfo timeInfo{};        // handed to the plugin by the host callback
+    // The time information handed to the plugin by the host callback on the
+    // thread processing the instance; only that thread writes or reads it.
+    VstTimeInfo timeInfo{};
+    // The host's last tempo (0 before one came), for the plugin asking the
+    // time on any other thread (its editor's program changes, say).
+    std::atomic<double> sharedTempo{0.0};
     bool editorOpen = false;
     uintptr_t editorParent = 0;    // the window the plugin's editor lives in
     Vst3Editor* editorView = nullptr;  // the view holding the editor (not owned)

@@ -98,6 +98,7 @@ tresult PLUGIN_API Vst2To3BridgePlugin::process(ProcessData& data)
     {
         context_->timeInfo.tempo = data.processContext->tempo;
         context_->timeInfo.flags = kVstTempoValid;
+        context_->sharedTempo.store(data.processContext->tempo, std::memory_order_relaxed);
     }
     // 2. and 3. Parameter changes and events.
     if (data.inputParameterChanges)

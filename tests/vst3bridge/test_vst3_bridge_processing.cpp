@@ -433,6 +433,13 @@ TEST_F(BridgeProcessing, ThePluginSeesTheHostsTempoAndKeepsTheLastOne)
     expected.tempo = 96.5;
     expected.flags = kVstTempoValid;
     EXPECT_EQ(std::memcmp(&bridge->hostContext()->timeInfo, &expected, sizeof expected), 0);
+    // Asked on another thread than the processing one (the plugin's editor),
+    // the time is a record of the caller's own with the same tempo.
+    const auto* outside = reinterpret_cast<const VstTimeInfo*>(
+        hostCallback(bridge->vst2Effect(), audioMasterGetTime, 0, 0, nullptr, 0.0f));
+    ASSERT_NE(outside, nullptr);
+    EXPECT_NE(outside, &bridge->hostContext()->timeInfo);
+    EXPECT_EQ(std::memcmp(outside, &expected, sizeof expected), 0);
 }
 
 // The values of the block's output changes: id -> value.
@@ -671,9 +678,12 @@ TEST_F(BridgeProcessing, HostCallbackAnswersTheTable)
     EXPECT_EQ(handler.calls[0].value, 0.5);
     EXPECT_EQ(bridge->getParamNormalized(4), 0.5);
 
-    // The time information is the instance's own record.
-    EXPECT_EQ(hostCallback(effect, audioMasterGetTime, 0, 0, nullptr, 0.0f),
-              reinterpret_cast<VstIntPtr>(&bridge->hostContext()->timeInfo));
+    // Outside processing the time information is a record of the caller's
+    // own, without a tempo until the host sent one.
+    const auto* time = reinterpret_cast<const VstTimeInfo*>(hostCallback(effect, audioMasterGetTime, 0, 0, nullptr, 0.0f));
+    ASSERT_NE(time, nullptr);
+    EXPECT_NE(time, &bridge->hostContext()->timeInfo);
+    EXPECT_EQ(time->flags & kVstTempoValid, 0);
     bridge->setComponentHandler(nullptr);
 }
 

@@ -2,8 +2,9 @@
 // its own thread (parameter queues, notes, a controller the plugin turns
 // into automation, the plugin asking for the time inside every block) while
 // the host's user-interface thread edits, reads value texts and state,
-// opens and idles the editor, and makes and destroys other bridge
-// instances, which changes the map the time requests are answered from.
+// opens and idles the editor, asks the time as the plugin's editor does, and
+// makes and destroys other bridge instances, which changes the map the time
+// requests are answered from.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -60,6 +61,9 @@ TEST(BridgeThreads, ProcessingBesideTheHostsUserInterfaceThread)
         data.inputParameterChanges = &in;
         data.outputParameterChanges = &reported;
         data.inputEvents = &events;
+        ProcessContext time{};
+        time.state = ProcessContext::kTempoValid;
+        data.processContext = &time;
         for (int b = 0; !stop.load() || b < 50; ++b)
         {
             in.Clear();
@@ -68,6 +72,7 @@ TEST(BridgeThreads, ProcessingBesideTheHostsUserInterfaceThread)
             in.Add(1 + static_cast<ParamID>(b % 8), {{0, (b % 10) / 10.0}});
             in.Add(5099, {{3, (b % 2) ? 1.0 : 0.0}});  // the plugin automates its parameter 0
             events.events.push_back(EventList::NoteOn(b % 256, 0, 60, 0.5f));
+            time.tempo = 100.0 + b % 2;  // a host tempo that changes in every block
             bridge->process(data);
             blocks.fetch_add(1);
         }
@@ -82,6 +87,12 @@ TEST(BridgeThreads, ProcessingBesideTheHostsUserInterfaceThread)
         hostCallback(effect, audioMasterEndEdit, 3, 0, nullptr, 0.0f);
         String128 text;
         bridge->getParamStringByValue(2, 0.5, text);
+        // The plugin asks the time on this thread too (its editor's program changes).
+        const auto* info =
+            reinterpret_cast<const VstTimeInfo*>(hostCallback(effect, audioMasterGetTime, 0, 0, nullptr, 0.0f));
+        ASSERT_NE(info, nullptr);
+        if (info->flags & kVstTempoValid)
+            EXPECT_TRUE(info->tempo == 100.0 || info->tempo == 101.0) << info->tempo;
         IPtr<IPlugView> view(bridge->createView(ViewType::kEditor), false);
         ASSERT_TRUE(view);
         view->setFrame(&frame);
