@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/common/bench_home.h"
+#include "bench/common/thread_time.h"
 #include "editor/VQ6VstEditor.h"
 #include "effects_editor/fx_vst_editor.h"
 #include "plugin/VQ6Vst.h"
@@ -44,13 +45,6 @@ VstIntPtr VSTCALLBACK BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
     case audioMasterGetBlockSize: return kBlock;
     default: return 0;
     }
-}
-
-double ThreadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 // The bench's connection stays open for the whole run: a server whose last
@@ -191,9 +185,9 @@ void IdleTicks(benchmark::State& state, bool automated)
             }
             state.ResumeTiming();
         }
-        const double before = ThreadCpuSeconds();
+        const double before = brevilon::bench::ThreadCpuSeconds();
         rig.Editor().OnIdle();
-        cpu += ThreadCpuSeconds() - before;
+        cpu += brevilon::bench::ThreadCpuSeconds() - before;
         ++ticks;
     }
     state.counters["core_share"] = ticks > 0 ? cpu / static_cast<double>(ticks) / kTickSeconds : 0.0;

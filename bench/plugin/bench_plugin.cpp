@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/common/bench_home.h"
+#include "bench/common/thread_time.h"
 #include "effects/unit/fx_program.h"
 #include "effects/unit/fx_vst.h"
 #include "values/param_value.h"
@@ -72,6 +73,20 @@ double ResidentMegabytes()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+int Note(int k)
+{
+    return (24 + k * 7) % 100 + 12;
+}
+
+// The plugin's default program with `voices` voices.
+ProgramRecord BenchProgram(int voices)
+{
+    ProgramRecord program;
+    InitProgramRecord(program);
+    program.params[brevilon::tonegen::kPrmTotalVoices] = StepToNormalized(voices, 128, 1);
+    return program;
+}
+
 // A plugin opened as a host opens it, ready to play.
 class OpenPlugin
 {
@@ -103,30 +118,29 @@ public:
         float* outs[2] = {left_.data(), right_.data()};
         effect_->processReplacing(effect_, nullptr, outs, frames);
     }
+    // The bench program for `voices` voices in the edit buffer, and as many notes held.
+    void HoldNotes(int voices)
+    {
+        CVQ6Vst& plugin = Plugin();
+        {
+            CVQ6Vst::InstanceLock lock(plugin);
+            plugin.Data().edit = BenchProgram(voices);
+            plugin.ApplyEditBuffer();
+        }
+        Block();
+        for (int k = 0; k < voices; ++k)
+            plugin.ProcessMidiMessage(0x90, static_cast<uint8_t>(Note(k)), 100, 0);
+    }
 
 private:
     AEffect* effect_ = nullptr;
     std::vector<float> left_ = std::vector<float>(kBlock), right_ = std::vector<float>(kBlock);
 };
 
-int Note(int k)
-{
-    return (24 + k * 7) % 100 + 12;
-}
-
 void RecordRate(benchmark::State& state)
 {
     const double it = static_cast<double>(state.iterations());
     state.counters["rt_fraction"] = benchmark::Counter(it, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-// The plugin's default program with `voices` voices.
-ProgramRecord BenchProgram(int voices)
-{
-    ProgramRecord program;
-    InitProgramRecord(program);
-    program.params[brevilon::tonegen::kPrmTotalVoices] = StepToNormalized(voices, 128, 1);
-    return program;
 }
 
 void BM_FirstInstance(benchmark::State& state)
@@ -185,19 +199,11 @@ void BM_Instrument(benchmark::State& state)
         state.SkipWithError("no plugin");
         return;
     }
-    CVQ6Vst& plugin = host.Plugin();
-    {
-        CVQ6Vst::InstanceLock lock(plugin);
-        plugin.Data().edit = BenchProgram(voices);
-        plugin.ApplyEditBuffer();
-    }
-    host.Block();
-    for (int k = 0; k < voices; ++k)
-        plugin.ProcessMidiMessage(0x90, static_cast<uint8_t>(Note(k)), 100, 0);
+    host.HoldNotes(voices);
     for (int i = 0; i < kRate / 10; i += kBlock)
         host.Block();
     int sounding = 0;
-    for (const auto& v : plugin.GetToneGenerator()->Snapshot().voice)
+    for (const auto& v : host.Plugin().GetToneGenerator()->Snapshot().voice)
         sounding += v.bActive ? 1 : 0;
     if (sounding != voices)
     {
@@ -236,7 +242,35 @@ struct BareEngine
                 unit->DoProcessReplacing(io, io, frames);
         tg.ProcessOutput(io, io, frames);
     }
+    ~BareEngine()
+    {
+        for (AEffect* e : effects)
+            if (e)
+                delete AudioEffect::fromAEffect(e);
+    }
+    BareEngine(const BareEngine&) = delete;
+    BareEngine& operator=(const BareEngine&) = delete;
+
+    // Both effect units behind the tone generator with their initial
+    // programs, as the plugin has them; false when one cannot be made.
+    bool AddEffectUnits()
+    {
+        for (int u = 0; u < 2; ++u)
+        {
+            effects[u] = trov::z7163::CreateEffectUnit(&BenchHost);
+            if (!effects[u])
+                return false;
+            auto* unit = static_cast<trov::z7163::CZ7163FxVst*>(AudioEffect::fromAEffect(effects[u]));
+            unit->DoSetSampleRate(static_cast<float>(kRate));
+            trov::z7163::FxProgram program = trov::z7163::FxInitProgram();
+            unit->SetChunk(&program, sizeof program, true);
+            units[u] = unit;
+        }
+        return true;
+    }
+
     CVQ6TG tg;
+    AEffect* effects[2] = {};
     trov::z7163::CZ7163FxVst* units[2] = {};
     std::vector<float> l = std::vector<float>(kBlock), r = std::vector<float>(kBlock);
 };
@@ -246,23 +280,10 @@ void RunBare(benchmark::State& state, bool withUnits)
     const int voices = static_cast<int>(state.range(0));
     brevilon::bench::UseBenchHome("plugin");
     BareEngine engine(voices);
-    AEffect* effects[2] = {};
-    if (withUnits)
+    if (withUnits && !engine.AddEffectUnits())
     {
-        for (int u = 0; u < 2; ++u)
-        {
-            effects[u] = trov::z7163::CreateEffectUnit(&BenchHost);
-            if (!effects[u])
-            {
-                state.SkipWithError("no effect unit");
-                return;
-            }
-            auto* unit = static_cast<trov::z7163::CZ7163FxVst*>(AudioEffect::fromAEffect(effects[u]));
-            unit->DoSetSampleRate(static_cast<float>(kRate));
-            trov::z7163::FxProgram program = trov::z7163::FxInitProgram();
-            unit->SetChunk(&program, sizeof program, true);
-            engine.units[u] = unit;
-        }
+        state.SkipWithError("no effect unit");
+        return;
     }
     for (int i = 0; i < kRate / 10; i += kBlock)
         engine.Block();
@@ -270,9 +291,6 @@ void RunBare(benchmark::State& state, bool withUnits)
         for (int i = 0; i < kRate; i += kBlock)
             engine.Block(std::min(kBlock, kRate - i));
     RecordRate(state);
-    for (AEffect* e : effects)
-        if (e)
-            delete AudioEffect::fromAEffect(e);
 }
 
 void BM_ToneGenerator(benchmark::State& state)
@@ -287,13 +305,6 @@ void BM_EngineAndUnits(benchmark::State& state)
 }
 BENCHMARK(BM_EngineAndUnits)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
 void BM_PluginOverhead(benchmark::State& state)
 {
     const int voices = static_cast<int>(state.range(0));
@@ -303,26 +314,13 @@ void BM_PluginOverhead(benchmark::State& state)
         state.SkipWithError("no plugin");
         return;
     }
-    CVQ6Vst& plugin = host.Plugin();
-    {
-        CVQ6Vst::InstanceLock lock(plugin);
-        plugin.Data().edit = BenchProgram(voices);
-        plugin.ApplyEditBuffer();
-    }
-    host.Block();
-    for (int k = 0; k < voices; ++k)
-        plugin.ProcessMidiMessage(0x90, static_cast<uint8_t>(Note(k)), 100, 0);
+    host.HoldNotes(voices);
 
     BareEngine engine(voices);
-    AEffect* effects[2] = {};
-    for (int u = 0; u < 2; ++u)
+    if (!engine.AddEffectUnits())
     {
-        effects[u] = trov::z7163::CreateEffectUnit(&BenchHost);
-        auto* unit = static_cast<trov::z7163::CZ7163FxVst*>(AudioEffect::fromAEffect(effects[u]));
-        unit->DoSetSampleRate(static_cast<float>(kRate));
-        trov::z7163::FxProgram program = trov::z7163::FxInitProgram();
-        unit->SetChunk(&program, sizeof program, true);
-        engine.units[u] = unit;
+        state.SkipWithError("no effect unit");
+        return;
     }
     for (int i = 0; i < kRate / 10; i += kBlock)
     {
@@ -335,11 +333,11 @@ void BM_PluginOverhead(benchmark::State& state)
         for (int i = 0; i < kRate; i += kBlock)
         {
             const int frames = std::min(kBlock, kRate - i);
-            const double t0 = ThreadSeconds();
+            const double t0 = brevilon::bench::ThreadCpuSeconds();
             host.Block(frames);
-            const double t1 = ThreadSeconds();
+            const double t1 = brevilon::bench::ThreadCpuSeconds();
             engine.Block(frames);
-            const double t2 = ThreadSeconds();
+            const double t2 = brevilon::bench::ThreadCpuSeconds();
             pluginSeconds += t1 - t0;
             engineSeconds += t2 - t1;
         }
@@ -348,9 +346,6 @@ void BM_PluginOverhead(benchmark::State& state)
     state.counters["plugin_rt"] = pluginSeconds / it;
     state.counters["engine_units_rt"] = engineSeconds / it;
     state.counters["overhead_pct"] = engineSeconds > 0.0 ? 100.0 * (pluginSeconds - engineSeconds) / engineSeconds : 0.0;
-    for (AEffect* e : effects)
-        if (e)
-            delete AudioEffect::fromAEffect(e);
 }
 BENCHMARK(BM_PluginOverhead)->Arg(1)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond);
 

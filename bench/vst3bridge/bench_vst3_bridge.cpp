@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/common/bench_home.h"
+#include "bench/common/thread_time.h"
 #include "VST3Wrapper/Vst2To3BridgePlugin.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
@@ -54,13 +55,6 @@ VstIntPtr VSTCALLBACK DirectHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
     case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&g_time);
     default: return 0;
     }
-}
-
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // A host's event list and output changes, without allocation once sized.
@@ -296,11 +290,11 @@ void BM_BridgeOverhead(benchmark::State& state)
         {
             const int frames = std::min(kBlock, kRate - i);
             const bool directFirst = (i / kBlock) % 2 == 0;
-            const double t0 = ThreadSeconds();
+            const double t0 = brevilon::bench::ThreadCpuSeconds();
             directFirst ? directBlock(frames) : bridgeBlock(frames);
-            const double t1 = ThreadSeconds();
+            const double t1 = brevilon::bench::ThreadCpuSeconds();
             directFirst ? bridgeBlock(frames) : directBlock(frames);
-            const double t2 = ThreadSeconds();
+            const double t2 = brevilon::bench::ThreadCpuSeconds();
             directSeconds += directFirst ? t1 - t0 : t2 - t1;
             bridgeSeconds += directFirst ? t2 - t1 : t1 - t0;
         }
