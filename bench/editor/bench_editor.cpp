@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/common/bench_home.h"
+#include "bench/common/bench_host.h"
 #include "bench/common/thread_time.h"
 #include "editor/VQ6VstEditor.h"
 #include "effects_editor/fx_vst_editor.h"
@@ -35,17 +36,6 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kBlock = 512;
 constexpr double kTickSeconds = 0.016;
-
-VstIntPtr VSTCALLBACK BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    switch (opcode)
-    {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetSampleRate: return kRate;
-    case audioMasterGetBlockSize: return kBlock;
-    default: return 0;
-    }
-}
 
 // The bench's connection stays open for the whole run: a server whose last
 // client leaves resets and refuses connections for a moment.
@@ -71,7 +61,7 @@ public:
         // As the library installs them: the effect slots' editors join the window too.
         trov::z7163::InstallFxVstEditor();
         InstallVQ6EditorParts();
-        effect_ = PluginEntry(&BenchHost);
+        effect_ = PluginEntry(&brevilon::bench::BenchHost<kRate, kBlock>);
         if (!effect_)
             return;
         Dispatch(effOpen);

@@ -14,21 +14,11 @@
 #include <vector>
 
 #include "bench/common/bench_home.h"
+#include "bench/common/bench_host.h"
 #include "plugin/VQ6Vst.h"
 
 namespace VQ6 {
 namespace {
-
-VstIntPtr VSTCALLBACK BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    switch (opcode)
-    {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetSampleRate: return 48000;
-    case audioMasterGetBlockSize: return 256;
-    default: return 0;
-    }
-}
 
 // A plugin whose banks hold 1024 different programs.
 struct FilledPlugin
@@ -36,7 +26,7 @@ struct FilledPlugin
     FilledPlugin()
     {
         brevilon::bench::UseBenchHome("chunks");
-        effect = PluginEntry(&BenchHost);
+        effect = PluginEntry(&brevilon::bench::BenchHost<48000, 256>);
         if (!effect)
             return;
         effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/common/bench_home.h"
+#include "bench/common/bench_host.h"
 #include "bench/common/thread_time.h"
 #include "effects/unit/fx_program.h"
 #include "effects/unit/fx_vst.h"
@@ -49,17 +50,6 @@ using trov::z7163::StepToNormalized;
 
 constexpr int kRate = 48000;
 constexpr int kBlock = 256;
-
-VstIntPtr VSTCALLBACK BenchHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    switch (opcode)
-    {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetSampleRate: return kRate;
-    case audioMasterGetBlockSize: return kBlock;
-    default: return 0;
-    }
-}
 
 double ResidentMegabytes()
 {
@@ -94,7 +84,7 @@ public:
     OpenPlugin()
     {
         brevilon::bench::UseBenchHome("plugin");
-        effect_ = PluginEntry(&BenchHost);
+        effect_ = PluginEntry(&brevilon::bench::BenchHost<kRate, kBlock>);
         if (!effect_)
             return;
         Dispatch(effOpen);
@@ -257,7 +247,7 @@ struct BareEngine
     {
         for (int u = 0; u < 2; ++u)
         {
-            effects[u] = trov::z7163::CreateEffectUnit(&BenchHost);
+            effects[u] = trov::z7163::CreateEffectUnit(&brevilon::bench::BenchHost<kRate, kBlock>);
             if (!effects[u])
                 return false;
             auto* unit = static_cast<trov::z7163::CZ7163FxVst*>(AudioEffect::fromAEffect(effects[u]));
