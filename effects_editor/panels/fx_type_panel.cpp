@@ -33,6 +33,32 @@ double SafeLog10(float v)
     return v > 0.0f ? std::log10(double(v)) : 0.0;
 }
 
+// A row's knob: 99 frames over 0..max, 10 units a pixel of drag.
+void SetKnobRange(TgxKnobParam& p, const FxRow& r)
+{
+    p.frames = 99;
+    p.min = 0;
+    p.max = r.max;
+    p.step = 10;
+}
+
+// Places a row's control at the row's point over the same region of the
+// panel's background and creates it; `made` is what was allocated (null when
+// memory ran out), which the caller deletes when this returns false.
+template <class Control, class Param>
+bool MakeRowControl(Param& p, const FxRow& r, CTgxBmp* strip, CTgxBmp* background, CTgxControl*& made)
+{
+    p.x = r.x;
+    p.y = r.y;
+    p.strip = strip;
+    p.background = background;
+    p.bgX = r.x;
+    p.bgY = r.y;
+    auto* c = new (std::nothrow) Control;
+    made = c;
+    return c && c->Create(&p, int32_t(r.kind), r.index);
+}
+
 }  // namespace
 
 CZ7163FxTypePanel::CZ7163FxTypePanel(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images,
@@ -122,18 +148,15 @@ void CZ7163FxTypePanel::ApplyFocusRow(int32_t row, CTgxControl* c)
     c->m_bKeyFocusOnClick = r.focusable && !IsRavelcoreHost();
     c->SetMargin(r.margin);
     c->m_focusFrameColour = kFocusColour;
-    if (auto* knob = dynamic_cast<CZ7163FxCtrlKnob*>(c))
-    {
+    auto knobLook = [&r](auto* knob) {
         knob->m_bracket = r.bracket;
         knob->m_iKeyStepCoarse = r.keyCoarse;
         knob->m_iKeyStepFine = r.keyFine;
-    }
+    };
+    if (auto* knob = dynamic_cast<CZ7163FxCtrlKnob*>(c))
+        knobLook(knob);
     else if (auto* amount = dynamic_cast<CZ7163FxCtrlAmtKnob*>(c))
-    {
-        amount->m_bracket = r.bracket;
-        amount->m_iKeyStepCoarse = r.keyCoarse;
-        amount->m_iKeyStepFine = r.keyFine;
-    }
+        knobLook(amount);
     else if (auto* led = dynamic_cast<CZ7163FxCtrlLed*>(c))
         led->m_bracket = r.bracket;
     else if (auto* sw = dynamic_cast<CZ7163FxCtrlSwitch*>(c))
@@ -160,83 +183,37 @@ bool CZ7163FxTypePanel::OnCreate()
         if (r.kind == fxlayout::kKnob)
         {
             TgxKnobParam p;
-            p.x = r.x;
-            p.y = r.y;
-            p.strip = strip;
-            p.background = background;
-            p.bgX = r.x;
-            p.bgY = r.y;
-            p.frames = 99;
-            p.min = 0;
-            p.max = r.max;
-            p.step = 10;
-            auto* c = new (std::nothrow) CZ7163FxCtrlKnob;
-            made = c;
-            ok = c && c->Create(&p, int32_t(r.kind), r.index);
+            SetKnobRange(p, r);
+            ok = MakeRowControl<CZ7163FxCtrlKnob>(p, r, strip, background, made);
         }
         else if (r.kind == fxlayout::kAmountKnob)
         {
             TgxAmtKnobParam p;
-            p.x = r.x;
-            p.y = r.y;
-            p.strip = strip;
-            p.background = background;
-            p.bgX = r.x;
-            p.bgY = r.y;
-            p.frames = 99;
-            p.min = 0;
-            p.max = r.max;
-            p.step = 10;
+            SetKnobRange(p, r);
             p.insetX = 2;
             p.insetY = 2;
-            auto* c = new (std::nothrow) CZ7163FxCtrlAmtKnob;
-            made = c;
-            ok = c && c->Create(&p, int32_t(r.kind), r.index);
+            ok = MakeRowControl<CZ7163FxCtrlAmtKnob>(p, r, strip, background, made);
         }
         else if (r.kind == fxlayout::kLed)
         {
             TgxLedParam p;
-            p.x = r.x;
-            p.y = r.y;
             p.w = r.w;
-            p.strip = strip;
-            p.background = background;
-            p.bgX = r.x;
-            p.bgY = r.y;
             p.colour = 0;
             p.frames = 2;
-            auto* c = new (std::nothrow) CZ7163FxCtrlLed;
-            made = c;
-            ok = c && c->Create(&p, int32_t(r.kind), r.index);
+            ok = MakeRowControl<CZ7163FxCtrlLed>(p, r, strip, background, made);
         }
         else if (r.kind == fxlayout::kSwitch)
         {
             TgxSwitchParam p;
-            p.x = r.x;
-            p.y = r.y;
-            p.strip = strip;
-            p.background = background;
-            p.bgX = r.x;
-            p.bgY = r.y;
             p.states = std::max(r.max, 1);
-            auto* c = new (std::nothrow) CZ7163FxCtrlSwitch;
-            made = c;
-            ok = c && c->Create(&p, int32_t(r.kind), r.index);
+            ok = MakeRowControl<CZ7163FxCtrlSwitch>(p, r, strip, background, made);
         }
         else if (r.kind == fxlayout::kSlideSwitch)
         {
             TgxSlideSwitchParam p;
-            p.x = r.x;
-            p.y = r.y;
             p.w = r.w;
-            p.strip = strip;
-            p.background = background;
-            p.bgX = r.x;
-            p.bgY = r.y;
             p.positions = std::max(r.max, 1);
-            auto* c = new (std::nothrow) CZ7163FxCtrlSlideSwitch;
-            made = c;
-            ok = c && c->Create(&p, int32_t(r.kind), r.index);
+            ok = MakeRowControl<CZ7163FxCtrlSlideSwitch>(p, r, strip, background, made);
         }
         if (!ok)
         {
@@ -387,39 +364,32 @@ void CZ7163FxTypePanel::OnParameterChanged(int32_t index, float value, bool redr
 void CZ7163FxTypePanel::RedrawAll()
 {
     CZ7163FxControlLayer::RedrawAll();
-    for (CTgxControl* c : m_controls)
-        if (c)
-            c->Refresh(true, false);
-    for (int32_t i = 0; i < GetExtraControlCount(); ++i)
-        if (CTgxControl* c = GetExtraControl(i))
-            c->Refresh(true, false);
+    ForEachOwnControl([](CTgxControl* c) { c->Refresh(true, false); });
 }
 
 void CZ7163FxTypePanel::Tick(int32_t elapsedMs)
 {
     CZ7163FxControlLayer::Tick(elapsedMs);
-    for (CTgxControl* c : m_controls)
-        if (c)
-            c->Tick(elapsedMs);
-    for (int32_t i = 0; i < GetExtraControlCount(); ++i)
-        if (CTgxControl* c = GetExtraControl(i))
-            c->Tick(elapsedMs);
+    ForEachOwnControl([elapsedMs](CTgxControl* c) { c->Tick(elapsedMs); });
+}
+
+void CZ7163FxTypePanel::SetRowsKeyFocusOnClick(uint8_t on)
+{
+    for (int32_t i = 0; i < m_spec.rowCount; ++i)
+        if (CTgxControl* c = m_controls[size_t(i)]; c && m_spec.rows[i].focusable)
+            c->m_bKeyFocusOnClick = on;
 }
 
 void CZ7163FxTypePanel::ShowKeyFocus()
 {
     CZ7163FxControlLayer::ShowKeyFocus();
-    for (int32_t i = 0; i < m_spec.rowCount; ++i)
-        if (CTgxControl* c = m_controls[size_t(i)]; c && m_spec.rows[i].focusable)
-            c->m_bKeyFocusOnClick = 1;
+    SetRowsKeyFocusOnClick(1);
 }
 
 void CZ7163FxTypePanel::HideKeyFocus()
 {
     CZ7163FxControlLayer::HideKeyFocus();
-    for (int32_t i = 0; i < m_spec.rowCount; ++i)
-        if (CTgxControl* c = m_controls[size_t(i)]; c && m_spec.rows[i].focusable)
-            c->m_bKeyFocusOnClick = 0;
+    SetRowsKeyFocusOnClick(0);
 }
 
 // ---------------------------------------------------------------- gestures

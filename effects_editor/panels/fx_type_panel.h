@@ -132,74 +132,52 @@ struct FxRow
 // (12, -2, -2, 1, 0); LEDs two frames, toggling, margin 3, bracket (12, -2,
 // -2, 1, 0); switches margin 12, bracket (12, -4, -4, 8, 4); slide switches
 // two positions, 84 wide, margin 3, bracket (12, -2, -1, 1, 1).
-constexpr FxRow FxKnob(int32_t index, int32_t parameter, int16_t x, int16_t y, int32_t max = 1000)
+// The fields every kind's row sets.
+constexpr FxRow FxRowOf(uint32_t kind, int32_t index, int32_t parameter, int16_t x, int16_t y, int32_t margin,
+                        FxCornerBracket bracket)
 {
     FxRow r;
-    r.kind = fxlayout::kKnob;
+    r.kind = kind;
     r.index = index;
     r.parameter = parameter;
     r.x = x;
     r.y = y;
+    r.margin = margin;
+    r.bracket = bracket;
+    return r;
+}
+constexpr FxRow FxKnob(int32_t index, int32_t parameter, int16_t x, int16_t y, int32_t max = 1000)
+{
+    FxRow r = FxRowOf(fxlayout::kKnob, index, parameter, x, y, 4, FxCornerBracket{12, -4, -4, 3, 2});
     r.max = max;
-    r.margin = 4;
-    r.bracket = FxCornerBracket{12, -4, -4, 3, 2};
     return r;
 }
 constexpr FxRow FxAmountKnob(int32_t index, int32_t parameter, int16_t x, int16_t y)
 {
-    FxRow r;
-    r.kind = fxlayout::kAmountKnob;
-    r.index = index;
-    r.parameter = parameter;
-    r.x = x;
-    r.y = y;
-    r.margin = 3;
-    r.bracket = FxCornerBracket{12, -2, -2, 1, 0};
-    return r;
+    return FxRowOf(fxlayout::kAmountKnob, index, parameter, x, y, 3, FxCornerBracket{12, -2, -2, 1, 0});
 }
 constexpr FxRow FxLedRow(int32_t index, int32_t parameter, int16_t x, int16_t y, int16_t w)
 {
-    FxRow r;
-    r.kind = fxlayout::kLed;
-    r.index = index;
-    r.parameter = parameter;
-    r.x = x;
-    r.y = y;
+    FxRow r = FxRowOf(fxlayout::kLed, index, parameter, x, y, 3, FxCornerBracket{12, -2, -2, 1, 0});
     r.w = w;
     r.max = 2;
     r.map = FxMap::Toggle;
-    r.margin = 3;
-    r.bracket = FxCornerBracket{12, -2, -2, 1, 0};
     return r;
 }
 constexpr FxRow FxSwitchRow(int32_t index, int32_t parameter, int16_t x, int16_t y, int32_t states, int32_t strip)
 {
-    FxRow r;
-    r.kind = fxlayout::kSwitch;
-    r.index = index;
-    r.parameter = parameter;
-    r.x = x;
-    r.y = y;
+    FxRow r = FxRowOf(fxlayout::kSwitch, index, parameter, x, y, 12, FxCornerBracket{12, -4, -4, 8, 4});
     r.max = states;
     r.map = states == 2 ? FxMap::Toggle : FxMap::Cycle;
     r.strip = strip;
-    r.margin = 12;
-    r.bracket = FxCornerBracket{12, -4, -4, 8, 4};
     return r;
 }
 constexpr FxRow FxSlideRow(int32_t index, int32_t parameter, int16_t x, int16_t y)
 {
-    FxRow r;
-    r.kind = fxlayout::kSlideSwitch;
-    r.index = index;
-    r.parameter = parameter;
-    r.x = x;
-    r.y = y;
+    FxRow r = FxRowOf(fxlayout::kSlideSwitch, index, parameter, x, y, 3, FxCornerBracket{12, -2, -1, 1, 1});
     r.w = 84;
     r.max = 2;
     r.map = FxMap::SlideInverted;
-    r.margin = 3;
-    r.bracket = FxCornerBracket{12, -2, -1, 1, 1};
     return r;
 }
 
@@ -307,6 +285,20 @@ protected:
     std::vector<float> m_logLo, m_logHi;   // log10 of the rows' pairs
 
 private:
+    // Calls f with every control the panel made: the rows', then the extra ones.
+    template <class F>
+    void ForEachOwnControl(F f) const
+    {
+        for (CTgxControl* c : m_controls)
+            if (c)
+                f(c);
+        for (int32_t i = 0; i < GetExtraControlCount(); ++i)
+            if (CTgxControl* c = GetExtraControl(i))
+                f(c);
+    }
+    // Sets the key-focus-on-click flag of the focusable rows' controls.
+    void SetRowsKeyFocusOnClick(uint8_t on);
+
     struct OpenEditEntry
     {
         CTgxControl* control;
