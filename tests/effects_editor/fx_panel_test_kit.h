@@ -23,6 +23,21 @@ inline int32_t CodeOf(const char* s)
     return int32_t(fxlayout::Kind({s[0], s[1], s[2], s[3], 0}));
 }
 
+// "B" for each begun and "E" for each ended edit of parameter p the unit
+// told its host of, in order.
+inline std::string EditLog(const UnitInHost& unit, int32_t p)
+{
+    std::string log;
+    for (const brevilon::test::HostCall& call : unit.host.calls)
+        if (call.index == p && (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit))
+        {
+            if (!log.empty())
+                log += ' ';
+            log += call.opcode == audioMasterBeginEdit ? 'B' : 'E';
+        }
+    return log;
+}
+
 class FxPanelFixture : public ::testing::Test
 {
 protected:
@@ -85,19 +100,7 @@ protected:
     }
     static void Gesture(CZ7163FxControlLayer*, CTgxControl* c, int32_t modifiers) { Gesture(c, modifiers); }
 
-    // "B" for each begun and "E" for each ended edit of parameter p, in order.
-    std::string EditLog(int32_t p) const
-    {
-        std::string log;
-        for (const brevilon::test::HostCall& call : unit->host.calls)
-            if (call.index == p && (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit))
-            {
-                if (!log.empty())
-                    log += ' ';
-                log += call.opcode == audioMasterBeginEdit ? 'B' : 'E';
-            }
-        return log;
-    }
+    std::string EditLog(int32_t p) const { return test::EditLog(*unit, p); }
 
     std::unique_ptr<UnitInHost> unit;
     CZ7163FxVstEditor* editor = nullptr;

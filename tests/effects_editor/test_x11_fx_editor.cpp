@@ -8,17 +8,15 @@
 // audio thread's peaks. The window is written to build/screenshots at 1x and
 // 2x for a person to judge.
 
-// The fixture first: it includes gtest before Xlib.
-#include "tests/x11/x11_editor_fixture.h"
+// The kit first: it includes gtest before Xlib.
+#include "tests/effects_editor/fx_x11_host_kit.h"
 
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <sys/stat.h>
 
 #include "effects/unit/fx_vst.h"
 #include "effects_editor/fx_control_layer.h"
@@ -31,7 +29,7 @@
 #include "framework/TgxPopupMenu.h"
 #include "framework/TgxUtil.h"
 #include "tests/effects/unit/fx_unit_kit.h"
-#include "tests/framework/png_writer.h"
+#include "tests/x11/x11_screen.h"
 #include "values/param_value.h"
 
 using namespace brevilon::test;
@@ -40,226 +38,8 @@ using namespace trov::z7163::test;
 
 namespace {
 
-int IgnoreErrors(Display*, XErrorEvent*)
+class X11FxEditor : public X11FxHostFixture
 {
-    return 0;
-}
-const XErrorHandler g_previousHandler = XSetErrorHandler(&IgnoreErrors);
-
-constexpr int kHostW = 900;
-constexpr int kHostH = 400;
-constexpr TgxPoint kSlot[2] = {{12, 24}, {12, 212}};
-constexpr uint32_t kHostBack = 0xFF202428u;
-
-FxUnitParts EditorParts()
-{
-    FxUnitParts parts;
-    parts.createEditor = [](CZ7163FxVst* unit) -> AEffEditor* { return new CZ7163FxVstEditor(unit); };
-    return parts;
-}
-
-CZ7163FxVstEditor* EditorOf(CZ7163FxVst& unit)
-{
-    return dynamic_cast<CZ7163FxVstEditor*>(unit.getEditor());
-}
-
-// The synthesizer's editor in miniature: a root layer and the two effect
-// editors attached at their slots; its idle runs theirs.
-class HostEditor : public CTgxVstEditor
-{
-public:
-    HostEditor(AudioEffect* effect, CZ7163FxVstEditor* a, CZ7163FxVstEditor* b)
-        : CTgxVstEditor(effect), fx{a, b}
-    {
-        SetSize(kHostW, kHostH, 1.0f);
-        SetUseIdleThread(false);
-    }
-    ~HostEditor() override { close(); }
-
-    bool CreateRootLayer() override
-    {
-        if (!CTgxVstEditor::CreateRootLayer())
-            return false;
-        CTgxWindowLayer* root = GetRootLayer();
-        if (CTgxOffscreenContext* image = root ? root->GetImage() : nullptr)
-        {
-            image->SetFillColour(kHostBack);
-            image->FillRect(0, 0, kHostW, kHostH);
-        }
-        for (int i = 0; i < 2; ++i)
-            if (fx[i])
-                fx[i]->Attach(kSlot[i].x, kSlot[i].y, nullptr, root, this);
-        return true;
-    }
-    void DestroyLayers() override
-    {
-        for (CZ7163FxVstEditor* e : fx)
-            if (e && e->IsAttached())
-                e->Detach();
-        CTgxVstEditor::DestroyLayers();
-    }
-    void OnIdle() override
-    {
-        for (CZ7163FxVstEditor* e : fx)
-            if (e)
-            {
-                e->m_fViewScale = GetViewScale();
-                e->idle();
-            }
-        FlushDirtyRects();
-    }
-
-    CZ7163FxVstEditor* fx[2];
-};
-
-// Keys for a menu, from a thread of its own while the GUI thread tracks it.
-class MenuHands
-{
-public:
-    explicit MenuHands(std::vector<KeySym> keys) : keys_(std::move(keys))
-    {
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~MenuHands() { Join(); }
-    bool Join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        return ok_;
-    }
-
-private:
-    void Run()
-    {
-        Display* d = XOpenDisplay(nullptr);
-        if (!d)
-            return;
-        // The menu holds the keyboard once it is open.
-        bool grabbed = false;
-        for (int i = 0; i < 6000 && !grabbed; ++i)
-        {
-            const int r = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-            if (r == GrabSuccess)
-                XUngrabKeyboard(d, CurrentTime);
-            XSync(d, False);
-            grabbed = r == AlreadyGrabbed;
-            if (!grabbed)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (grabbed)
-        {
-            for (KeySym k : keys_)
-            {
-                const KeyCode code = XKeysymToKeycode(d, k);
-                XTestFakeKeyEvent(d, code, True, CurrentTime);
-                XTestFakeKeyEvent(d, code, False, CurrentTime);
-                XSync(d, False);
-            }
-            ok_ = true;
-        }
-        XCloseDisplay(d);
-    }
-
-    std::vector<KeySym> keys_;
-    std::thread thread_;
-    bool ok_ = false;
-};
-
-// Keys that choose item i of a menu: the first Down lights item 0.
-std::vector<KeySym> Choose(int i)
-{
-    std::vector<KeySym> keys(static_cast<size_t>(i + 1), XK_Down);
-    keys.push_back(XK_Return);
-    return keys;
-}
-
-void WriteShot(const std::string& name, int w, int h, const std::vector<uint32_t>& rgb)
-{
-    mkdir(BREVILON_SCREENSHOT_DIR, 0755);
-    std::vector<uint32_t> argb(rgb.size());
-    std::transform(rgb.begin(), rgb.end(), argb.begin(), [](uint32_t p) { return p | 0xFF000000u; });
-    const std::vector<uint8_t> png = EncodeRgbaPng(w, h, argb);
-    std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-}
-
-class X11FxEditor : public X11Fixture
-{
-protected:
-    void SetUp() override
-    {
-        X11Fixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        units[0] = std::make_unique<UnitInHost>(EditorParts());
-        units[1] = std::make_unique<UnitInHost>(EditorParts());
-        ASSERT_NE(EditorOf(Unit(0)), nullptr);
-        ASSERT_NE(EditorOf(Unit(1)), nullptr);
-        host = MakeHostWindow(0, 0, kHostW + 20, kHostH + 20);
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        units[0].reset();
-        units[1].reset();
-        X11Fixture::TearDown();
-    }
-
-    CZ7163FxVst& Unit(int i) { return units[i]->Unit(); }
-    CZ7163FxVstEditor& Fx(int i) { return *EditorOf(Unit(i)); }
-
-    void Open(float s)
-    {
-        scale = s;
-        editor = std::make_unique<HostEditor>(&hostEffect, &Fx(0), &Fx(1));
-        ASSERT_TRUE(editor->open(reinterpret_cast<void*>(host)));
-        editor->SetScale(s);
-        child = Children(host).at(0);
-        w = static_cast<int>(kHostW * s);
-        h = static_cast<int>(kHostH * s);
-        XWindowAttributes attributes;
-        ASSERT_TRUE(IdleUntil(*editor, [&] {
-            XGetWindowAttributes(dpy, child, &attributes);
-            return attributes.width == w && attributes.height == h;
-        }));
-        ASSERT_TRUE(IdleUntil(*editor, [&] { return Fx(0).GetPanel() && Fx(1).GetPanel(); }));
-    }
-    // The pointer to a point of slot i's panel.
-    void MoveTo(int slot, int px, int py)
-    {
-        int sx = 0, sy = 0;
-        ToScreen(child, static_cast<int>((kSlot[slot].x + px) * scale), static_cast<int>((kSlot[slot].y + py) * scale),
-                 &sx, &sy);
-        XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
-        XFlush(dpy);
-        Pump();
-    }
-    void Button(bool down)
-    {
-        XTestFakeButtonEvent(dpy, 1, down ? True : False, 0);
-        XFlush(dpy);
-        Pump();
-    }
-    void Click(int slot, int px, int py)
-    {
-        MoveTo(slot, px, py);
-        Button(true);
-        Button(false);
-    }
-    // Delivers what the server has for the editor now.
-    void Pump()
-    {
-        XSync(dpy, False);
-        for (int i = 0; i < 5; ++i)
-            editor->idle();
-    }
-    std::unique_ptr<UnitInHost> units[2];
-    HostEffect hostEffect;
-    std::unique_ptr<HostEditor> editor;
-    ::Window host = 0;
-    ::Window child = 0;
-    int w = 0, h = 0;
-    float scale = 1.0f;
 };
 
 TEST_F(X11FxEditor, TwoEditorsShareTheirPicturesAndSemaphore)
@@ -288,7 +68,7 @@ TEST_F(X11FxEditor, TwoEditorsShareTheirPicturesAndSemaphore)
 
 TEST_F(X11FxEditor, ClicksAndDragsOnTheCommonPanelWriteTheUnit)
 {
-    Open(1.0f);
+    OpenHost(1.0f);
     CZ7163FxVst& unit = Unit(0);
     CZ7163FxControlLayer* panel = Fx(0).GetPanel();
     ASSERT_NE(panel, nullptr);
@@ -339,7 +119,7 @@ TEST_F(X11FxEditor, ClicksAndDragsOnTheCommonPanelWriteTheUnit)
 
 TEST_F(X11FxEditor, TypeChangesRebuildThePanelInItsStackSlot)
 {
-    Open(1.0f);
+    OpenHost(1.0f);
     CZ7163FxVst& unit = Unit(0);
     CZ7163FxVstEditor& fx = Fx(0);
     // A page of the synthesizer above the effect panels.
@@ -418,7 +198,7 @@ protected:
         units[0]->Settle();
         Unit(1).SetEffectType(CZ7163FxVst::EffectTypeToCode(0), true);
         units[1]->Settle();
-        Open(s);
+        OpenHost(s);
         CZ7163FxVstEditor& fx = Fx(0);
         ASSERT_TRUE(IdleUntil(*editor, [&] {
             return fx.GetPanel()->GetTypeCode() == CZ7163FxVst::EffectTypeToCode(1) &&
@@ -476,7 +256,7 @@ protected:
         Pump();
         const std::vector<uint32_t> pixels = Grab(child, w, h);
         ASSERT_EQ(pixels.size(), size_t(w) * h);
-        WriteShot(shot, w, h, pixels);
+        WriteScreenshot(shot, w, h, pixels);
         TgxSetTickSource(previous);
 
         // The close box closes it at the next idle.
@@ -500,7 +280,7 @@ TEST_F(X11FxEditorPopup, OpensPicksASourceAndClosesAt2x)
 // idle runs on another thread: lock-free values only.
 TEST_F(X11FxEditor, MetersFollowTheAudioThread)
 {
-    Open(0.5f);
+    OpenHost(0.5f);
     CZ7163FxVst& unit = Unit(0);
     const TgxTickSource previous = TgxSetTickSource(&FrozenClock);
     editor->idle();

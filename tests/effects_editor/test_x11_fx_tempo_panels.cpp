@@ -5,8 +5,8 @@
 // synced LFO knob writes the times count, its right end the shortest; a
 // Ctrl+click on a display restores the stored value without a menu.
 
-// The fixture first: it includes gtest before Xlib.
-#include "tests/x11/x11_editor_fixture.h"
+// The kit first: it includes gtest before Xlib.
+#include "tests/effects_editor/fx_x11_host_kit.h"
 
 #include <X11/keysym.h>
 
@@ -29,196 +29,25 @@ using namespace trov::z7163::test;
 
 namespace {
 
-int IgnoreErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
-const XErrorHandler g_previousHandler = XSetErrorHandler(&IgnoreErrors);
-
-constexpr int kHostW = 900;
-constexpr int kHostH = 400;
-constexpr TgxPoint kSlot[2] = {{12, 24}, {12, 212}};
-
-CZ7163FxVstEditor* EditorOf(CZ7163FxVst& unit)
-{
-    return dynamic_cast<CZ7163FxVstEditor*>(unit.getEditor());
-}
-
-int32_t CodeOf(const char* s)
-{
-    return int32_t(fxlayout::Kind({s[0], s[1], s[2], s[3], 0}));
-}
-
-// The synthesizer's editor in miniature: a root layer and two effect
-// editors attached at their slots; its idle runs theirs.
-class HostEditor : public CTgxVstEditor
-{
-public:
-    HostEditor(AudioEffect* effect, CZ7163FxVstEditor* a, CZ7163FxVstEditor* b) : CTgxVstEditor(effect), fx{a, b}
-    {
-        SetSize(kHostW, kHostH, 1.0f);
-        SetUseIdleThread(false);
-    }
-    ~HostEditor() override { close(); }
-
-    bool CreateRootLayer() override
-    {
-        if (!CTgxVstEditor::CreateRootLayer())
-            return false;
-        for (int i = 0; i < 2; ++i)
-            fx[i]->Attach(kSlot[i].x, kSlot[i].y, nullptr, GetRootLayer(), this);
-        return true;
-    }
-    void DestroyLayers() override
-    {
-        for (CZ7163FxVstEditor* e : fx)
-            if (e->IsAttached())
-                e->Detach();
-        CTgxVstEditor::DestroyLayers();
-    }
-    void OnIdle() override
-    {
-        for (CZ7163FxVstEditor* e : fx)
-        {
-            e->m_fViewScale = GetViewScale();
-            e->idle();
-        }
-        FlushDirtyRects();
-    }
-
-    CZ7163FxVstEditor* fx[2];
-};
-
-// Keys for a menu, from a thread of its own while the GUI thread tracks it.
-class MenuHands
-{
-public:
-    explicit MenuHands(std::vector<KeySym> keys) : keys_(std::move(keys))
-    {
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~MenuHands() { Join(); }
-    bool Join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        return ok_;
-    }
-
-private:
-    void Run()
-    {
-        Display* d = XOpenDisplay(nullptr);
-        if (!d)
-            return;
-        // The menu holds the keyboard once it is open.
-        bool grabbed = false;
-        for (int i = 0; i < 6000 && !grabbed; ++i)
-        {
-            const int r = XGrabKeyboard(d, DefaultRootWindow(d), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-            if (r == GrabSuccess)
-                XUngrabKeyboard(d, CurrentTime);
-            XSync(d, False);
-            grabbed = r == AlreadyGrabbed;
-            if (!grabbed)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        if (grabbed)
-        {
-            for (KeySym k : keys_)
-            {
-                const KeyCode code = XKeysymToKeycode(d, k);
-                XTestFakeKeyEvent(d, code, True, CurrentTime);
-                XTestFakeKeyEvent(d, code, False, CurrentTime);
-                XSync(d, False);
-            }
-            ok_ = true;
-        }
-        XCloseDisplay(d);
-    }
-
-    std::vector<KeySym> keys_;
-    std::thread thread_;
-    bool ok_ = false;
-};
-
-// Keys that choose item i of a menu: the first Down lights item 0.
-std::vector<KeySym> Choose(int i)
-{
-    std::vector<KeySym> keys(static_cast<size_t>(i + 1), XK_Down);
-    keys.push_back(XK_Return);
-    return keys;
-}
-
-class X11FxTempoPanels : public X11Fixture
+class X11FxTempoPanels : public X11FxHostFixture
 {
 protected:
     void SetUp() override
     {
-        X11Fixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        FxUnitParts parts;
-        parts.createEditor = [](CZ7163FxVst* u) -> AEffEditor* { return new CZ7163FxVstEditor(u); };
-        for (auto& u : units)
-            u = std::make_unique<UnitInHost>(parts);
-        // The second slot's unit shows the second layout variant.
-        Unit(1).setParameter(13, 1.0f);
-        host = MakeHostWindow(0, 0, kHostW + 20, kHostH + 20);
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        units[0].reset();
-        units[1].reset();
-        X11Fixture::TearDown();
+        X11FxHostFixture::SetUp();
+        if (!HasFatalFailure())
+            UseSecondVariantInSlot1();
     }
 
-    CZ7163FxVst& Unit(int i) { return units[i]->Unit(); }
-    CZ7163FxVstEditor& Fx(int i) { return *EditorOf(Unit(i)); }
     CZ7163FxTempoPanel* Panel(int i) { return dynamic_cast<CZ7163FxTempoPanel*>(Fx(i).GetPanel()); }
 
     // Both units run the type; the editor opens and both panels show it.
     void Open(const char* type)
     {
-        const int32_t code = CodeOf(type);
-        for (int i = 0; i < 2; ++i)
-        {
-            Unit(i).SetEffectType(code, true);
-            units[i]->Settle();
-        }
-        editor = std::make_unique<HostEditor>(&hostEffect, &Fx(0), &Fx(1));
-        ASSERT_TRUE(editor->open(reinterpret_cast<void*>(host)));
-        editor->SetScale(1.0f);
-        child = Children(host).at(0);
-        XWindowAttributes attributes;
-        ASSERT_TRUE(IdleUntil(*editor, [&] {
-            XGetWindowAttributes(dpy, child, &attributes);
-            return attributes.width == kHostW && attributes.height == kHostH;
-        }));
-        ASSERT_TRUE(IdleUntil(*editor, [&] {
-            return Panel(0) && Panel(0)->GetTypeCode() == code && Panel(1) && Panel(1)->GetTypeCode() == code;
-        })) << type;
-    }
-    void MoveTo(int slot, int px, int py)
-    {
-        int sx = 0, sy = 0;
-        ToScreen(child, kSlot[slot].x + px, kSlot[slot].y + py, &sx, &sy);
-        XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
-        XFlush(dpy);
-        Pump();
-    }
-    void Button(bool down)
-    {
-        XTestFakeButtonEvent(dpy, 1, down ? True : False, 0);
-        XFlush(dpy);
-        Pump();
-    }
-    void Pump()
-    {
-        XSync(dpy, False);
-        for (int i = 0; i < 5; ++i)
-            editor->idle();
+        SetTypeInBothSlots(type);
+        OpenHost();
+        if (!HasFatalFailure())
+            WaitForTypeInBothSlots(type);
     }
     // A press on a display of a slot, answered by keys on the menu it opens.
     bool PressWithMenu(int slot, const TgxRect& r, std::vector<KeySym> keys)
@@ -235,12 +64,6 @@ protected:
         const char* text = static_cast<const char*>(Panel(slot)->GetTempoLcd(index)->GetText());
         return std::string(text ? text : "").substr(0, 4);
     }
-
-    std::unique_ptr<UnitInHost> units[2];
-    HostEffect hostEffect;
-    std::unique_ptr<HostEditor> editor;
-    ::Window host = 0;
-    ::Window child = 0;
 };
 
 TEST_F(X11FxTempoPanels, BaseNoteAndTimesMenusChooseOnTheScreen)

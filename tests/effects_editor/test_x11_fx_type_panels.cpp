@@ -5,16 +5,14 @@
 // handle and a tap, and clicks on band and tap LEDs, reach the unit's
 // parameters, with the host's begin and end of each edit paired.
 
-// The fixture first: it includes gtest before Xlib.
-#include "tests/x11/x11_editor_fixture.h"
+// The kit first: it includes gtest before Xlib.
+#include "tests/effects_editor/fx_x11_host_kit.h"
 
 #include <X11/keysym.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <string>
-#include <sys/stat.h>
 
 #include "effects/unit/fx_vst.h"
 #include "effects_editor/fx_control_layer.h"
@@ -22,8 +20,7 @@
 #include "effects_editor/panels/fx_panel_eq_graph.h"
 #include "effects_editor/panels/fx_panel_multitap.h"
 #include "effects_editor/panels/fx_type_panel.h"
-#include "tests/effects/unit/fx_unit_kit.h"
-#include "tests/framework/png_writer.h"
+#include "tests/x11/x11_screen.h"
 #include "values/param_value.h"
 
 using namespace brevilon::test;
@@ -32,159 +29,25 @@ using namespace trov::z7163::test;
 
 namespace {
 
-int IgnoreErrors(Display*, XErrorEvent*)
-{
-    return 0;
-}
-const XErrorHandler g_previousHandler = XSetErrorHandler(&IgnoreErrors);
-
-constexpr int kHostW = 900;
-constexpr int kHostH = 400;
-constexpr TgxPoint kSlot[2] = {{12, 24}, {12, 212}};
-constexpr uint32_t kHostBack = 0xFF202428u;
-
-CZ7163FxVstEditor* EditorOf(CZ7163FxVst& unit)
-{
-    return dynamic_cast<CZ7163FxVstEditor*>(unit.getEditor());
-}
-
-int32_t CodeOf(const char* s)
-{
-    return int32_t(fxlayout::Kind({s[0], s[1], s[2], s[3], 0}));
-}
-
-// The synthesizer's editor in miniature: a root layer and two effect
-// editors attached at their slots; its idle runs theirs.
-class HostEditor : public CTgxVstEditor
-{
-public:
-    HostEditor(AudioEffect* effect, CZ7163FxVstEditor* a, CZ7163FxVstEditor* b) : CTgxVstEditor(effect), fx{a, b}
-    {
-        SetSize(kHostW, kHostH, 1.0f);
-        SetUseIdleThread(false);
-    }
-    ~HostEditor() override { close(); }
-
-    bool CreateRootLayer() override
-    {
-        if (!CTgxVstEditor::CreateRootLayer())
-            return false;
-        CTgxWindowLayer* root = GetRootLayer();
-        if (CTgxOffscreenContext* image = root ? root->GetImage() : nullptr)
-        {
-            image->SetFillColour(kHostBack);
-            image->FillRect(0, 0, kHostW, kHostH);
-        }
-        for (int i = 0; i < 2; ++i)
-            fx[i]->Attach(kSlot[i].x, kSlot[i].y, nullptr, root, this);
-        return true;
-    }
-    void DestroyLayers() override
-    {
-        for (CZ7163FxVstEditor* e : fx)
-            if (e->IsAttached())
-                e->Detach();
-        CTgxVstEditor::DestroyLayers();
-    }
-    void OnIdle() override
-    {
-        for (CZ7163FxVstEditor* e : fx)
-        {
-            e->m_fViewScale = GetViewScale();
-            e->idle();
-        }
-        FlushDirtyRects();
-    }
-
-    CZ7163FxVstEditor* fx[2];
-};
-
-void WriteShot(const std::string& name, int w, int h, const std::vector<uint32_t>& rgb)
-{
-    mkdir(BREVILON_SCREENSHOT_DIR, 0755);
-    std::vector<uint32_t> argb(rgb.size());
-    std::transform(rgb.begin(), rgb.end(), argb.begin(), [](uint32_t p) { return p | 0xFF000000u; });
-    const std::vector<uint8_t> png = EncodeRgbaPng(w, h, argb);
-    std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/" + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-}
-
-class X11FxTypePanels : public X11Fixture
+class X11FxTypePanels : public X11FxHostFixture
 {
 protected:
+    X11FxTypePanels() { sampleRate = 48000.0f; }
     void SetUp() override
     {
-        X11Fixture::SetUp();
-        if (HasFatalFailure())
-            return;
-        FxUnitParts parts;
-        parts.createEditor = [](CZ7163FxVst* u) -> AEffEditor* { return new CZ7163FxVstEditor(u); };
-        for (auto& u : units)
-            u = std::make_unique<UnitInHost>(parts, 48000.0f);
-        // The second slot's unit shows the second layout variant.
-        Unit(1).setParameter(13, 1.0f);
-        host = MakeHostWindow(0, 0, kHostW + 20, kHostH + 20);
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        units[0].reset();
-        units[1].reset();
-        X11Fixture::TearDown();
+        X11FxHostFixture::SetUp();
+        if (!HasFatalFailure())
+            UseSecondVariantInSlot1();
     }
 
-    CZ7163FxVst& Unit(int i) { return units[i]->Unit(); }
-    CZ7163FxVstEditor& Fx(int i) { return *EditorOf(Unit(i)); }
-
-    void Open()
-    {
-        editor = std::make_unique<HostEditor>(&hostEffect, &Fx(0), &Fx(1));
-        ASSERT_TRUE(editor->open(reinterpret_cast<void*>(host)));
-        editor->SetScale(1.0f);
-        child = Children(host).at(0);
-        XWindowAttributes attributes;
-        ASSERT_TRUE(IdleUntil(*editor, [&] {
-            XGetWindowAttributes(dpy, child, &attributes);
-            return attributes.width == kHostW && attributes.height == kHostH;
-        }));
-        ASSERT_TRUE(IdleUntil(*editor, [&] { return Fx(0).GetPanel() && Fx(1).GetPanel(); }));
-    }
     // Both units run the type and both panels show it.
     void ShowType(const char* type)
     {
-        const int32_t code = CodeOf(type);
-        for (int i = 0; i < 2; ++i)
-        {
-            Unit(i).SetEffectType(code, true);
-            units[i]->Settle();
-        }
-        ASSERT_TRUE(IdleUntil(*editor, [&] {
-            return Fx(0).GetPanel() && Fx(0).GetPanel()->GetTypeCode() == code && Fx(1).GetPanel() &&
-                   Fx(1).GetPanel()->GetTypeCode() == code;
-        })) << type;
+        SetTypeInBothSlots(type);
+        WaitForTypeInBothSlots(type);
     }
     CZ7163FxTypePanel* Panel(int i) { return dynamic_cast<CZ7163FxTypePanel*>(Fx(i).GetPanel()); }
 
-    void MoveTo(int slot, int px, int py)
-    {
-        int sx = 0, sy = 0;
-        ToScreen(child, kSlot[slot].x + px, kSlot[slot].y + py, &sx, &sy);
-        XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
-        XFlush(dpy);
-        Pump();
-    }
-    void Button(bool down)
-    {
-        XTestFakeButtonEvent(dpy, 1, down ? True : False, 0);
-        XFlush(dpy);
-        Pump();
-    }
-    void Pump()
-    {
-        XSync(dpy, False);
-        for (int i = 0; i < 5; ++i)
-            editor->idle();
-    }
     // A press at (x, y) of slot 0's panel, moves in steps to (x + dx, y + dy), the release.
     void Drag(int x, int y, int dx, int dy)
     {
@@ -194,29 +57,12 @@ protected:
             MoveTo(0, x + dx * i / 4, y + dy * i / 4);
         Button(false);
     }
-    std::string EditLog(int32_t p) const
-    {
-        std::string log;
-        for (const HostCall& call : units[0]->host.calls)
-            if (call.index == p && (call.opcode == audioMasterBeginEdit || call.opcode == audioMasterEndEdit))
-            {
-                if (!log.empty())
-                    log += ' ';
-                log += call.opcode == audioMasterBeginEdit ? 'B' : 'E';
-            }
-        return log;
-    }
-
-    std::unique_ptr<UnitInHost> units[2];
-    HostEffect hostEffect;
-    std::unique_ptr<HostEditor> editor;
-    ::Window host = 0;
-    ::Window child = 0;
+    std::string EditLog(int32_t p) const { return test::EditLog(*units[0], p); }
 };
 
 TEST_F(X11FxTypePanels, EveryPanelInBothSlotsIsWrittenForReview)
 {
-    Open();
+    OpenHost();
     const std::pair<const char*, const char*> types[] = {
         {"nofx", "no_effect"},         {"dc1 ", "dynamic_compressor"}, {"cp1 ", "compressor"},
         {"mlt1", "multiband_limiter"}, {"ml1 ", "mastering_limiter"},  {"odw1", "overdrive_wah"},
@@ -245,7 +91,7 @@ TEST_F(X11FxTypePanels, EveryPanelInBothSlotsIsWrittenForReview)
         EXPECT_EQ(Fx(1).GetPanel()->GetLayoutVariant(), 1);
         const std::vector<uint32_t> pixels = Grab(child, kHostW, kHostH);
         ASSERT_EQ(pixels.size(), size_t(kHostW) * kHostH);
-        WriteShot(std::string("fx_panel_") + name + ".png", kHostW, kHostH, pixels);
+        WriteScreenshot(std::string("fx_panel_") + name + ".png", kHostW, kHostH, pixels);
         // The panel's art is there: its knobs differ from the host's background.
         if (CZ7163FxTypePanel* panel = Panel(0))
         {
@@ -259,7 +105,7 @@ TEST_F(X11FxTypePanels, EveryPanelInBothSlotsIsWrittenForReview)
 
 TEST_F(X11FxTypePanels, DragsAndClicksReachTheUnitWithPairedEdits)
 {
-    Open();
+    OpenHost();
     // A knob of the compressor: a drag up raises Threshold in one edit.
     ShowType("cp1 ");
     CZ7163FxTypePanel* panel = Panel(0);
@@ -329,7 +175,7 @@ TEST_F(X11FxTypePanels, DragsAndClicksReachTheUnitWithPairedEdits)
     EXPECT_EQ(EditLog(37), "B E");
     editor->RedrawAll(true);
     Pump();
-    WriteShot("fx_panel_multitap_after_drag.png", kHostW, kHostH, Grab(child, kHostW, kHostH));
+    WriteScreenshot("fx_panel_multitap_after_drag.png", kHostW, kHostH, Grab(child, kHostW, kHostH));
 }
 
 }  // namespace
