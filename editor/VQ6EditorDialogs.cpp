@@ -530,6 +530,19 @@ bool CVQ6EditorDialogs::LoadProgramFile(const std::string& path, int32_t filter)
 
 // ---- savers -------------------------------------------------------------------------
 
+bool CVQ6EditorDialogs::MayReplace(const std::string& typed, const std::string& target)
+{
+    std::error_code error;
+    if (target == typed || !fs::exists(target, error))
+        return true;
+    // The dialog asked about the name typed, not about this one.
+    const std::string text = FileNameOf(target) + " already exists.\nDo you want to replace it?";
+    const int32_t answer =
+        m_pEditor ? m_pEditor->ShowMessageBox(text.c_str(), kDialogProductName, kTgxMbYesNo, kTgxMbIconWarning)
+                  : TgxMessageBox(text.c_str(), kDialogProductName, kTgxMbYesNo, kTgxMbIconWarning);
+    return answer == kTgxMbResultOk;
+}
+
 bool CVQ6EditorDialogs::SaveGlobalFromDialog(const std::string& path)
 {
     if (!m_pPlugin)
@@ -537,6 +550,8 @@ bool CVQ6EditorDialogs::SaveGlobalFromDialog(const std::string& path)
     // A name typed without an extension gets the type's, so that the load
     // dialog lists the file.
     const std::string target = ExtensionOf(path).empty() ? ForceExtension(path, "vq6global") : path;
+    if (!MayReplace(path, target))
+        return false;
     if (!m_pPlugin->SaveGlobalFile(target.c_str()))
     {
         ShowFailure(kSaveGlobalFailed);
@@ -551,6 +566,8 @@ bool CVQ6EditorDialogs::SaveControllerMapFromDialog(const std::string& path)
     if (!m_pPlugin)
         return false;
     const std::string target = ExtensionOf(path).empty() ? ForceExtension(path, "cmap") : path;
+    if (!MayReplace(path, target))
+        return false;
     if (!m_pPlugin->SaveControllerMapFile(target.c_str(), true))
     {
         ShowFailure(kSaveControllerMapFailed);
@@ -566,18 +583,8 @@ bool CVQ6EditorDialogs::SaveProgramFromDialog(const std::string& path, int32_t f
         return false;
     const bool fxp = filter == kFilterVst;
     const std::string target = ForceExtension(path, fxp ? "fxp" : "vq6prog");
-    std::error_code error;
-    if (target != path && fs::exists(target, error))
-    {
-        // The dialog asked about the name typed, not about this one.
-        const std::string text = FileNameOf(target) + " already exists.\nDo you want to replace it?";
-        const int32_t answer = m_pEditor ? m_pEditor->ShowMessageBox(text.c_str(), kDialogProductName, kTgxMbYesNo,
-                                                                      kTgxMbIconWarning)
-                                         : TgxMessageBox(text.c_str(), kDialogProductName, kTgxMbYesNo,
-                                                         kTgxMbIconWarning);
-        if (answer != kTgxMbResultOk)
-            return false;
-    }
+    if (!MayReplace(path, target))
+        return false;
     const bool saved = fxp ? m_pPlugin->SaveChunkFile(target.c_str()) : m_pPlugin->SaveProgramFile(target.c_str());
     if (!saved)
     {

@@ -125,6 +125,10 @@ private:
     // Selects the sound at path, or (when the library does not list it, or it
     // is the current sound already) applies the program file there.
     bool SelectOrApply(const std::string& path, int32_t filter);
+    // A save to target, which the dialog's typed name became by its
+    // extension: when target is another file that exists, the user is asked
+    // before it is replaced; true when the save may go on.
+    bool MayReplace(const std::string& typed, const std::string& target);
 
     CVQ6Vst* m_pPlugin;
     CVQ6VstEditor* m_pEditor;

@@ -744,6 +744,52 @@ TEST_F(EditorDialogs, SavesWriteWithTheTypesExtensionAndSaveOverSparesFactorySou
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
+// A name typed without an extension is saved under the type's extension; an
+// existing file of that name is replaced only when the user agrees, as the
+// dialog itself asks only about the name typed.
+TEST_F(EditorDialogs, ASaveUnderTheTypesExtensionAsksBeforeItReplacesAFile)
+{
+    PluginInHost fx;
+    CVQ6Vst& p = fx.Plugin();
+    fs::create_directories(Dir());
+    fs::create_directories(UserPrograms());
+    ScriptedDialogs script;
+    CVQ6EditorDialogs dialogs(&p);
+    const char kOld[] = "the file kept";
+    struct Case
+    {
+        int32_t command;
+        fs::path typed;
+        fs::path written;
+    };
+    const Case cases[] = {
+        {5, Dir() / "Setup", Dir() / "Setup.vq6global"},
+        {6, Dir() / "Rig", Dir() / "Rig.cmap"},
+        {1001, UserPrograms() / "Pad", UserPrograms() / "Pad.vq6prog"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        WriteBytes(c.written, kOld, sizeof kOld);
+        boxes.Clear();
+        boxes.Script({kTgxMbResultCancel});
+        script.Confirm(c.typed);
+        dialogs.ExecuteFileCommand(c.command);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, c.written.filename().string() + " already exists.\nDo you want to replace it?");
+        EXPECT_EQ(boxes.Shown()[0].kind, kTgxMbYesNo);
+        EXPECT_EQ(ReadBytes(c.written), Bytes(kOld, kOld + sizeof kOld));
+
+        boxes.Clear();
+        boxes.Script({kTgxMbResultOk});
+        script.Confirm(c.typed);
+        dialogs.ExecuteFileCommand(c.command);
+        EXPECT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_NE(ReadBytes(c.written), Bytes(kOld, kOld + sizeof kOld));
+        EXPECT_FALSE(fs::exists(c.typed));
+    }
+}
+
 TEST(EditorDialogPaths, ExtensionsAreForcedOnTheFileNameOnly)
 {
     struct Case
