@@ -427,19 +427,19 @@ void CVQ6LayerCCMap::OnControlChange(int32_t controller, int32_t)
     if (!IsRow(m_iSelection) || controller < 0 || controller >= kNumAssignableControllers || !m_pPlugin)
         return;
     const int32_t param = Rows()[static_cast<size_t>(m_iSelection)].index;
+    // Under the plugin's lock, as the audio thread reads the map. A lock
+    // that stays taken for long is not waited for: the learn then goes on,
+    // and the controller's next change assigns it.
+    CTgxMutex& mutex = m_pPlugin->InstanceMutex();
+    if (!mutex.TryLockFor(kLearnLockWaitMs))
+        return;
+    m_pPlugin->AssignController(param, controller);
+    mutex.Unlock();
     // The learn is over: the selection goes, and a learning page closes.
     if (m_pEditor)
         m_pEditor->ShowControllerMapFor(-1);
     else
         SelectParam(-1);
-    // Under the plugin's lock, as the audio thread reads the map; a lock
-    // that stays taken for long is not waited for (the pages' other
-    // assignments take none).
-    CTgxMutex& mutex = m_pPlugin->InstanceMutex();
-    const bool locked = mutex.TryLockFor(kLearnLockWaitMs);
-    m_pPlugin->AssignController(param, controller);
-    if (locked)
-        mutex.Unlock();
 }
 
 }  // namespace VQ6

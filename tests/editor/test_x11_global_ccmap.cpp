@@ -8,7 +8,10 @@
 // the next control change.
 #include "tests/editor/editor_screen.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "editor/VQ6LayerCCMap.h"
 #include "editor/VQ6LayerGlobal.h"
@@ -586,6 +589,54 @@ TEST_F(CCMapScreen, LearningOnTheMapKeepsItOpenAndTheModulationWheelCanBeLearnt)
     EXPECT_EQ(map->GetSelectedParam(), -1);
     ControlChange(12);
     EXPECT_EQ(Vst().GetControllerMapEntry(12), kNoParameter);
+}
+
+// A learn never writes the map while another thread holds the plugin's
+// lock (as a host's long chunk load does): it goes on waiting, and the
+// controller's next change, once the lock is free, assigns it.
+TEST_F(CCMapScreen, ALearnThatCannotTakeThePluginsLockGoesOnLearning)
+{
+    OpenMap();
+    CVQ6LayerCCMap* map = Map();
+    editor->ShowControllerMapFor(26);  // VCF EG Intensity, controller 79
+    Idle();
+    ASSERT_EQ(map->GetSelectedParam(), 26);
+    const int32_t before = Vst().GetControllerMapEntry(30);
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false;
+    bool release = false;
+    bool unchangedWhileHeld = false;
+    std::thread holder([&] {
+        CVQ6Vst::InstanceLock lock(Vst());
+        std::unique_lock<std::mutex> guard(m);
+        held = true;
+        cv.notify_all();
+        cv.wait(guard, [&] { return release; });
+        unchangedWhileHeld = Vst().GetControllerMapEntry(30) == before && Vst().FindControllerForParam(26) == 79;
+    });
+    {
+        std::unique_lock<std::mutex> guard(m);
+        cv.wait(guard, [&] { return held; });
+    }
+    {
+        CTgxUiLock guard;
+        map->OnControlChange(30, 64);
+    }
+    EXPECT_EQ(map->GetSelectedParam(), 26);
+    {
+        std::lock_guard<std::mutex> guard(m);
+        release = true;
+    }
+    cv.notify_all();
+    holder.join();
+    EXPECT_TRUE(unchangedWhileHeld);
+
+    ControlChange(30);
+    ASSERT_EQ(Map(), map);
+    EXPECT_EQ(map->GetSelectedParam(), -1);
+    EXPECT_EQ(Vst().FindControllerForParam(26), 30);
 }
 
 TEST_F(CCMapScreen, ALearningPageBecomesTheMapWhenTheAssignModeComesOn)
