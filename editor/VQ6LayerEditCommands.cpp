@@ -245,6 +245,15 @@ int32_t ScaledPoint(int32_t v, float scale)
     return static_cast<int32_t>(static_cast<float>(v) * scale);
 }
 
+// A read of the plugin's edit buffer or program state under its instance
+// lock: a program change arriving as MIDI rewrites them on the audio thread.
+template <typename Read>
+auto Locked(CVQ6Vst& plugin, Read read)
+{
+    CVQ6Vst::InstanceLock lock(plugin);
+    return read();
+}
+
 }  // namespace
 
 const MenuTableRow* EditMenuTable()
@@ -508,7 +517,7 @@ void CVQ6EditCommands::FollowCategoryFilter()
     SoundDatasource* list = plugin->GetSoundList();
     if (!list)
         return;
-    const int32_t tag = plugin->GetProgramTag(-1, -1);
+    const int32_t tag = Locked(*plugin, [&] { return plugin->GetProgramTag(-1, -1); });
     list->tagFilter = list->GetTagPosition(tag) >= 0 ? tag : SoundDatasource::kAllTags;
 }
 
@@ -572,7 +581,8 @@ void CVQ6EditCommands::ProgramField(CTgxControl*, int32_t index, int32_t value)
         plugin->SetEditorPage(0);
     const int32_t count = plugin->GetSoundList() ? plugin->GetSoundList()->GetSoundCount() : 0;
     const int32_t last = std::clamp(count - 1, 0, 127);
-    const int32_t sound = WrapProgramField(value, plugin->GetCurrentSound(), last);
+    const int32_t current = Locked(*plugin, [&] { return plugin->GetCurrentSound(); });
+    const int32_t sound = WrapProgramField(value, current, last);
     SelectSoundLocked(sound);
     plugin->FlushDisplayUpdate();
 }
@@ -617,7 +627,9 @@ void CVQ6EditCommands::ButtonHandler(CTgxControl* control, int32_t index, int32_
     case 14:
     {
         // The riff arrows step through the audition phrases.
-        const int32_t riff = static_cast<int32_t>(plugin->GetParam(kParamExtra, kExtraAuditionRiff, false));
+        const int32_t riff = Locked(*plugin, [&] {
+            return static_cast<int32_t>(plugin->GetParam(kParamExtra, kExtraAuditionRiff, false));
+        });
         const int32_t next = (riff + (index == 13 ? 1 : kRiffPhrases - 1)) % kRiffPhrases;
         plugin->SetParamStep(kParamExtra, kExtraAuditionRiff, next);
         break;
@@ -654,7 +666,7 @@ void CVQ6EditCommands::ButtonHandler(CTgxControl* control, int32_t index, int32_
                 list->tagFilter = SoundDatasource::kAllTags;
             else
             {
-                const int32_t tag = plugin->GetProgramTag(-1, -1);
+                const int32_t tag = Locked(*plugin, [&] { return plugin->GetProgramTag(-1, -1); });
                 list->tagFilter = tag >= 0 && list->GetTagPosition(tag) >= 0 ? tag : SoundDatasource::kAllTags;
             }
         }
@@ -687,8 +699,10 @@ void CVQ6EditCommands::ChordKeyHandler(CTgxControl* control, int32_t value)
     CVQ6Vst* plugin = Plugin();
     if (note >= 128 || (value & kTgxPressBit) == 0)
         return;
-    const uint8_t* chord = plugin->GetChordMemoryRecord();
-    const bool set = chord && chord[note] != 0;
+    const bool set = Locked(*plugin, [&] {
+        const uint8_t* chord = plugin->GetChordMemoryRecord();
+        return chord && chord[note] != 0;
+    });
     plugin->SetChordMemoryNote(note, set ? 0 : 127);
     if (auto* keys = dynamic_cast<CVQ6CtrlChordMemoryKeyboard*>(control))
         if (keys->IsNoteOn(note) == set)
@@ -801,7 +815,8 @@ bool CVQ6EditCommands::OnMouseMoveHook(CTgxControl* control, int32_t x, int32_t 
         return false;
     if (plugin->GetUiState(kUiBrowser) >= 0)
         return false;
-    const bool arrow = control->m_iKind == kCtlEditText && control->m_iIndex == kTextModified && !plugin->IsModified();
+    const bool arrow = control->m_iKind == kCtlEditText && control->m_iIndex == kTextModified &&
+                       !Locked(*plugin, [&] { return plugin->IsModified(); });
     if (CTgxMouse* mouse = CTgxMouse::Instance())
         mouse->SetCursor(arrow ? kCursorArrow : kCursorHand);
     if (control->m_iKind == kCtlChordMemory)
@@ -871,6 +886,7 @@ void CVQ6EditCommands::ShowProgramMenu(CTgxControl* field)
     // One submenu per tag with that tag's sounds; made for this one use.
     const std::vector<trov::z7163::SoundTag> tags = list->tags;
     std::vector<std::unique_ptr<CTgxPopupMenu>> submenus;
+    const int32_t current = Locked(*plugin, [&] { return plugin->GetCurrentSound(); });
     CTgxPopupMenu menu;
     if (!menu.Create())
         return;
@@ -886,7 +902,7 @@ void CVQ6EditCommands::ShowProgramMenu(CTgxControl* field)
                 sub->InsertItem(-1, s.index + 1, MenuText(s.name).c_str(), 0);
                 if (count > 0 && count % 32 == 0)
                     sub->SetItemColumnBreak(count, true);
-                if (s.index == plugin->GetCurrentSound())
+                if (s.index == current)
                     sub->CheckItem(count, true);
                 ++count;
             }
@@ -917,7 +933,7 @@ void CVQ6EditCommands::ShowTagMenu(CTgxControl* field)
     CTgxPopupMenu menu;
     if (!menu.Create())
         return;
-    const int32_t current = plugin->GetProgramTag(-1, -1);
+    const int32_t current = Locked(*plugin, [&] { return plugin->GetProgramTag(-1, -1); });
     for (const trov::z7163::SoundTag& tag : list->tags)
     {
         const int32_t position = menu.GetItemCount();
@@ -944,7 +960,7 @@ void CVQ6EditCommands::ShowCategoryMenu(CTgxControl* textSwitch)
     CTgxPopupMenu menu;
     if (!menu.Create())
         return;
-    const int32_t current = plugin->GetProgramTag(-1, -1);
+    const int32_t current = Locked(*plugin, [&] { return plugin->GetProgramTag(-1, -1); });
     for (const trov::z7163::SoundTag& tag : list->tags)
         if (tag.id >= 0)
         {
@@ -977,8 +993,9 @@ void CVQ6EditCommands::CheckEditTextValue(CTgxControl* control, int32_t menu)
     if (type < 0 || index < 0)
         return;
     // The plugin's value, not the control's: the control may hold a clamped copy.
-    const int32_t value = type == kParamExtra ? static_cast<int32_t>(plugin->GetParam(type, index, false))
-                                              : static_cast<int32_t>(plugin->GetParam(type, index, true));
+    const int32_t value = Locked(*plugin, [&] {
+        return static_cast<int32_t>(plugin->GetParam(type, index, type != kParamExtra));
+    });
     if (menu == kMenuVpSource)
     {
         if (value >= 0 && value < 14)
@@ -1225,7 +1242,8 @@ void CVQ6EditCommands::ShowWriteMenu(CTgxControl* button)
     CTgxPopupMenu menu;
     if (!menu.Create())
         return;
-    menu.InsertItem(-1, kCmdSave + 1, "Save", plugin->IsCurrentSoundFactory() ? CTgxPopupMenu::kItemGrayed : 0u);
+    const bool factory = Locked(*plugin, [&] { return plugin->IsCurrentSoundFactory(); });
+    menu.InsertItem(-1, kCmdSave + 1, "Save", factory ? CTgxPopupMenu::kItemGrayed : 0u);
     menu.InsertItem(-1, kCmdSaveAs + 1, "Save as...", 0);
     ReleaseFocusAndToolTip();
     const int32_t chosen = TrackMenu(&menu, button->m_rect.left, button->m_rect.top);

@@ -4,13 +4,16 @@
 // script. The wheels and keyboard reach the plugin's MIDI input; the
 // commands, menus (their checks and enables), Ctrl+click reset, the program
 // field's wrap, the section copy areas, the restore commands over fixture
-// folders and the write menu act on the plugin.
+// folders and the write menu act on the plugin, also while the audio thread
+// takes program changes.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <map>
 #include <memory>
 #include <string>
@@ -873,6 +876,78 @@ TEST_F(EditCommands, IncomingBendAndModulationMoveTheWheels)
     EXPECT_EQ(modulation->GetValue(), 1270);
     commands->OnModulation(false, 3);
     EXPECT_EQ(modulation->GetValue(), 1270);
+}
+
+// ---------------------------------------------------------------- threads
+
+// The commands on the GUI thread while the audio thread renders and takes
+// program changes as MIDI, which rewrite the edit buffer, the current sound,
+// its tag and the modified state: every read of those goes through the
+// plugin's lock (ThreadSanitizer checks it).
+TEST_F(EditCommands, CommandsBesideProgramChangesOnTheAudioThread)
+{
+    FillLibrary();
+    for (int program = 0; program < 5; ++program)
+        ASSERT_TRUE(P().GetSoundList()->SetProgramChangeSound(program, program * 7));
+    AEffect* effect = P().getAeffect();
+    // The recording host's log is not made for two threads: the plugin's
+    // calls go unanswered while the audio thread runs.
+    const VstIntPtr host = effect->resvd2;
+    effect->resvd2 = 0;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finite{true};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        std::vector<float> l(256), r(256);
+        float* outs[2] = {l.data(), r.data()};
+        for (int b = 0; !stop.load() || b < 20; ++b)
+        {
+            VstMidiEvent change{};
+            change.type = kVstMidiType;
+            change.byteSize = sizeof change;
+            change.midiData[0] = static_cast<char>(0xC0);
+            change.midiData[1] = static_cast<char>(b % 5);
+            struct
+            {
+                VstInt32 numEvents;
+                VstIntPtr reserved;
+                VstEvent* events[1];
+            } list{1, 0, {reinterpret_cast<VstEvent*>(&change)}};
+            effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
+            effect->processReplacing(effect, nullptr, outs, 256);
+            if (!test::AllFinite(l) || !test::AllFinite(r))
+                finite = false;
+            blocks.fetch_add(1);
+        }
+    });
+    auto* keys = static_cast<CVQ6CtrlChordMemoryKeyboard*>(Control(kCtlChordMemory, 0));
+    menus.Dismiss();
+    for (int round = 0; round < 20; ++round)
+    {
+        Click(22);  // the category filter on and off
+        Click(22);
+        Click(11);
+        Click(12);
+        Click(13);
+        Click(14);
+        Click(6);
+        Report(keys, 50 | kTgxPressBit);
+        Report(Control(kCtlKeyboard, 0), 60 | kTgxPressBit);
+        Report(Control(kCtlKeyboard, 0), 60);
+        Report(Control(kCtlEditText, 30), round % 3);
+        Report(Control(kCtlTextSwitch, 0), kTgxPressBit);
+        commands->PrepareMenu(Control(kCtlEditText, 2), kMenuVpSource);
+        commands->PrepareMenu(Control(kCtlEditText, 34), kMenuRiff);
+        commands->PrepareMenu(Control(kCtlButton, 7), kMenuUtility);
+        commands->OnMouseDownHook(Control(kCtlEditText, 30), 0, 0, 0);
+        commands->OnMouseDownHook(Control(kCtlEditText, 33), 0, 0, 0);
+        commands->OnMouseMoveHook(Control(kCtlEditText, 31), 0, 0, 0);
+    }
+    stop = true;
+    audio.join();
+    effect->resvd2 = host;
+    EXPECT_GE(blocks.load(), 20);
+    EXPECT_TRUE(finite.load());
 }
 
 }  // namespace
