@@ -8,17 +8,26 @@
 
 namespace VQ6 {
 
-std::array<TgxRect, 8> CornerBracketBars(const TgxRect& r, const VQ6CornerBracket& b)
+std::array<TgxRect, 8> BracketBarsPx(const TgxRect& r, int32_t a, int32_t dx, int32_t dy, int32_t dw, int32_t dh)
 {
-    const int32_t a = 4 * b.arm;
-    const int32_t l = r.left + b.dx;
-    const int32_t t = r.top + b.dy;
-    const int32_t rr = r.right + b.dw - 4;
-    const int32_t bb = r.bottom + b.dh - 4;
+    const int32_t l = r.left + dx;
+    const int32_t t = r.top + dy;
+    const int32_t rr = r.right + dw - 4;
+    const int32_t bb = r.bottom + dh - 4;
     auto bar = [](int32_t x, int32_t y, int32_t w, int32_t h) { return TgxRect{x, y, x + w, y + h}; };
     return {bar(l, t, a, 4),          bar(l, t + 4, 4, a - 4),      bar(rr - a, t, a, 4),
             bar(rr - 4, t + 4, 4, a - 4), bar(l, bb, a, 4),         bar(l, bb - a + 4, 4, a - 4),
             bar(rr - a, bb, a, 4),     bar(rr - 4, bb - a + 4, 4, a - 4)};
+}
+
+std::array<TgxRect, 8> CornerBracketBars(const TgxRect& r, const VQ6CornerBracket& b)
+{
+    return BracketBarsPx(r, 4 * b.arm, b.dx, b.dy, b.dw, b.dh);
+}
+
+bool ShowsFocusFrame(const CTgxControl* c, int32_t arm)
+{
+    return c->IsCreated() && c->IsVisible() && c->m_focusFrameColour != 0 && arm > 0;
 }
 
 void DrawCornerBracket(CTgxDrawContext* ctx, const TgxRect& rect, const VQ6CornerBracket& bracket, uint32_t colour)
@@ -49,6 +58,12 @@ void TakeKeyFocusOnPress(CTgxControl* control)
         control->KillKeyFocus(nullptr);
 }
 
+void TakeKeyFocusAfterPress(CTgxControl* control)
+{
+    if (tgx_ctrl::HoldsCapture(control))
+        TakeKeyFocusOnPress(control);
+}
+
 void DropKeyFocusOnEsc(CTgxControl* control)
 {
     if (control->m_bKeyFocusOnClick && control->HasKeyFocus())
@@ -57,56 +72,144 @@ void DropKeyFocusOnEsc(CTgxControl* control)
 
 namespace {
 
-// The focus frame's common conditions.
-bool ShowsFocusFrame(const CTgxControl* c, const VQ6CornerBracket& bracket)
+// Reports the value step away from the control's, clamped to its range, when
+// it differs; as a press with press.
+void ReportStep(CTgxControl* c, int64_t step, bool press)
 {
-    return c->IsCreated() && c->IsVisible() && c->m_focusFrameColour != 0 && bracket.arm > 0;
-}
-
-// The key step of a knob for key, 0 for a key that does not step.
-int32_t KnobKeyStep(int32_t key, int32_t modifiers, int32_t coarse, int32_t fine)
-{
-    const int32_t step = (modifiers & kTgxModShift) ? fine : coarse;
-    switch (key)
-    {
-    case kTgxKeyLeft:
-    case kTgxKeyDown:
-        return -step;
-    case kTgxKeyRight:
-    case kTgxKeyUp:
-        return step;
-    case kVQ6KeyNumPlus:
-        return fine;
-    case kVQ6KeyNumMinus:
-        return -fine;
-    default:
-        return 0;
-    }
-}
-
-// The knobs' keys: a new value within the range is reported when it differs.
-bool KnobKey(CTgxControl* c, int32_t key, int32_t modifiers, int32_t coarse, int32_t fine)
-{
-    if (tgx_ctrl::HoldsCapture(c))
-        return false;
-    if (key == kTgxKeyEscape)
-    {
-        DropKeyFocusOnEsc(c);
-        return true;
-    }
-    const int32_t step = KnobKeyStep(key, modifiers, coarse, fine);
-    const bool steps = key == kTgxKeyLeft || key == kTgxKeyDown || key == kTgxKeyRight || key == kTgxKeyUp ||
-                       key == kVQ6KeyNumPlus || key == kVQ6KeyNumMinus;
-    if (!steps)
-        return false;
     const int32_t v = c->GetValue();
     const int32_t n = tgx_ctrl::Clamp(int64_t(v) + step, c->GetMin(), c->GetMax());
     if (n != v && c->m_pListener)
-        c->m_pListener->OnValueChanged(c, n);
-    return true;
+        c->m_pListener->OnValueChanged(c, press ? n | kTgxPressBit : n);
 }
 
 }  // namespace
+
+bool KnobKey(CTgxControl* c, int32_t key, int32_t modifiers, int32_t coarse, int32_t fine, bool escHandled)
+{
+    if (tgx_ctrl::HoldsCapture(c))
+        return false;
+    const int32_t step = (modifiers & kTgxModShift) ? fine : coarse;
+    switch (key)
+    {
+    case kTgxKeyEscape:
+        DropKeyFocusOnEsc(c);
+        return escHandled;
+    case kTgxKeyLeft:
+    case kTgxKeyDown:
+        ReportStep(c, -int64_t(step), false);
+        return true;
+    case kTgxKeyRight:
+    case kTgxKeyUp:
+        ReportStep(c, step, false);
+        return true;
+    case kVQ6KeyNumPlus:
+        ReportStep(c, fine, false);
+        return true;
+    case kVQ6KeyNumMinus:
+        ReportStep(c, -int64_t(fine), false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LedKey(CTgxControl* c, int32_t key, bool sideArrows, bool escHandled)
+{
+    if (tgx_ctrl::HoldsCapture(c))
+        return false;
+    switch (key)
+    {
+    case kTgxKeyEscape:
+        DropKeyFocusOnEsc(c);
+        return escHandled;
+    case kVQ6KeySpace:
+        if (c->m_pListener)
+            c->m_pListener->OnValueChanged(c, c->GetValue() | kTgxPressBit);
+        return false;
+    case kTgxKeyLeft:
+    case kTgxKeyRight:
+        if (!sideArrows)
+            return false;
+        ReportStep(c, key == kTgxKeyLeft ? -1 : 1, true);
+        return true;
+    case kTgxKeyDown:
+    case kTgxKeyUp:
+        ReportStep(c, key == kTgxKeyDown ? -1 : 1, true);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SwitchKey(CTgxControl* c, int32_t key, bool spaceHandled, bool asData)
+{
+    if (!c->IsEnabled() || tgx_ctrl::HoldsCapture(c))
+        return false;
+    int32_t v = c->GetValue();
+    int32_t step = 0;
+    switch (key)
+    {
+    case kTgxKeyEscape:
+        DropKeyFocusOnEsc(c);
+        return true;
+    case kVQ6KeySpace:
+        if (c->m_pListener)
+            c->m_pListener->OnValueChanged(c, v | kTgxPressBit);
+        return spaceHandled;
+    case kTgxKeyLeft:
+    case kTgxKeyDown:
+    case kVQ6KeyNumMinus:
+        step = -1;
+        break;
+    case kTgxKeyRight:
+    case kTgxKeyUp:
+    case kVQ6KeyNumPlus:
+        step = 1;
+        break;
+    default:
+        return false;
+    }
+    if (!asData)
+    {
+        ReportStep(c, step, true);
+        return true;
+    }
+    const int32_t n = tgx_ctrl::Clamp(int64_t(v) + step, c->GetMin(), c->GetMax());
+    if (n != v && c->m_pListener)
+    {
+        v = n;
+        c->m_pListener->OnDataChanged(c, &v);
+    }
+    return true;
+}
+
+bool SlideKey(CTgxControl* c, int32_t key, bool spaceFlips)
+{
+    if (tgx_ctrl::HoldsCapture(c))
+        return false;
+    const int32_t v = c->GetValue();
+    switch (key)
+    {
+    case kTgxKeyEscape:
+        DropKeyFocusOnEsc(c);
+        return true;
+    case kTgxKeyUp:
+    case kVQ6KeyNumPlus:
+        ReportStep(c, 1, false);
+        return true;
+    case kTgxKeyDown:
+    case kVQ6KeyNumMinus:
+        ReportStep(c, -1, false);
+        return true;
+    case kVQ6KeySpace:
+        if (!spaceFlips)
+            return false;
+        ReportStep(c, int64_t(v ^ 1) - v, false);
+        return true;
+    default:
+        return false;
+    }
+}
 
 }  // namespace VQ6
 
@@ -158,7 +261,7 @@ void CVQ6CtrlButton::Draw(CTgxDrawContext* ctx)
 
 void CVQ6CtrlButton::DrawFocusFrame(CTgxDrawContext* ctx)
 {
-    if (VQ6::ShowsFocusFrame(this, m_bracket))
+    if (VQ6::ShowsFocusFrame(this, m_bracket.arm))
         DrawCornerBracket(ctx, m_rect, m_bracket, m_focusFrameColour);
 }
 
@@ -174,14 +277,13 @@ bool CVQ6CtrlKnob::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t
 {
     const bool handled = CTgxCtrlKnob::OnLButtonDown(mouse, x, y, modifiers);
     // A press the owner's hook left to the knob ends holding the capture.
-    if (tgx_ctrl::HoldsCapture(this))
-        TakeKeyFocusOnPress(this);
+    TakeKeyFocusAfterPress(this);
     return handled;
 }
 
 bool CVQ6CtrlKnob::OnKeyDown(int32_t key, int32_t, int32_t modifiers)
 {
-    return KnobKey(this, key, modifiers, m_iKeyStepCoarse, m_iKeyStepFine);
+    return KnobKey(this, key, modifiers, m_iKeyStepCoarse, m_iKeyStepFine, /*escHandled=*/true);
 }
 
 void CVQ6CtrlKnob::Draw(CTgxDrawContext* ctx)
@@ -201,7 +303,7 @@ void CVQ6CtrlKnob::Draw(CTgxDrawContext* ctx)
 
 void CVQ6CtrlKnob::DrawFocusFrame(CTgxDrawContext* ctx)
 {
-    if (ShowsFocusFrame(this, m_bracket))
+    if (ShowsFocusFrame(this, m_bracket.arm))
         DrawCornerBracket(ctx, m_rect, m_bracket, m_focusFrameColour);
 }
 
@@ -220,14 +322,13 @@ bool CVQ6CtrlSelectKnob::Create(const TgxSelectKnobParam* param, int32_t kind, i
 bool CVQ6CtrlSelectKnob::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
     const bool handled = CTgxCtrlSelectKnob::OnLButtonDown(mouse, x, y, modifiers);
-    if (tgx_ctrl::HoldsCapture(this))
-        TakeKeyFocusOnPress(this);
+    TakeKeyFocusAfterPress(this);
     return handled;
 }
 
 bool CVQ6CtrlSelectKnob::OnKeyDown(int32_t key, int32_t, int32_t modifiers)
 {
-    return KnobKey(this, key, modifiers, m_iKeyStepCoarse, m_iKeyStepFine);
+    return KnobKey(this, key, modifiers, m_iKeyStepCoarse, m_iKeyStepFine, /*escHandled=*/true);
 }
 
 void CVQ6CtrlSelectKnob::Draw(CTgxDrawContext* ctx)
@@ -246,7 +347,7 @@ void CVQ6CtrlSelectKnob::Draw(CTgxDrawContext* ctx)
 
 void CVQ6CtrlSelectKnob::DrawFocusFrame(CTgxDrawContext* ctx)
 {
-    if (ShowsFocusFrame(this, m_bracket))
+    if (ShowsFocusFrame(this, m_bracket.arm))
         DrawCornerBracket(ctx, m_rect, m_bracket, m_focusFrameColour);
 }
 
@@ -266,39 +367,13 @@ bool CVQ6CtrlLed::Create(const TgxLedParam* param, int32_t kind, int32_t index)
 bool CVQ6CtrlLed::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
     const bool handled = CTgxCtrlLed::OnLButtonDown(mouse, x, y, modifiers);
-    if (tgx_ctrl::HoldsCapture(this))
-        TakeKeyFocusOnPress(this);
+    TakeKeyFocusAfterPress(this);
     return handled;
 }
 
 bool CVQ6CtrlLed::OnKeyDown(int32_t key, int32_t, int32_t)
 {
-    if (tgx_ctrl::HoldsCapture(this))
-        return false;
-    const int32_t v = GetValue();
-    switch (key)
-    {
-    case kTgxKeyEscape:
-        DropKeyFocusOnEsc(this);
-        return true;
-    case kVQ6KeySpace:
-        if (m_pListener)
-            m_pListener->OnValueChanged(this, v | kTgxPressBit);
-        return false;
-    case kTgxKeyLeft:
-    case kTgxKeyDown:
-    case kTgxKeyRight:
-    case kTgxKeyUp:
-    {
-        const int32_t step = (key == kTgxKeyLeft || key == kTgxKeyDown) ? -1 : 1;
-        const int32_t n = tgx_ctrl::Clamp(int64_t(v) + step, GetMin(), GetMax());
-        if (n != v && m_pListener)
-            m_pListener->OnValueChanged(this, n | kTgxPressBit);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return LedKey(this, key, /*sideArrows=*/true, /*escHandled=*/true);
 }
 
 void CVQ6CtrlLed::Draw(CTgxDrawContext* ctx)
@@ -321,7 +396,7 @@ void CVQ6CtrlLed::Draw(CTgxDrawContext* ctx)
 
 void CVQ6CtrlLed::DrawFocusFrame(CTgxDrawContext* ctx)
 {
-    if (ShowsFocusFrame(this, m_bracket))
+    if (ShowsFocusFrame(this, m_bracket.arm))
         DrawCornerBracket(ctx, m_rect, m_bracket, m_focusFrameColour);
 }
 
@@ -335,36 +410,7 @@ CVQ6CtrlSwitch::CVQ6CtrlSwitch() = default;
 
 bool CVQ6CtrlSwitch::OnKeyDown(int32_t key, int32_t, int32_t)
 {
-    if (!m_bEnabled || tgx_ctrl::HoldsCapture(this))
-        return false;
-    const int32_t v = GetValue();
-    int32_t step = 0;
-    switch (key)
-    {
-    case kTgxKeyEscape:
-        VQ6::DropKeyFocusOnEsc(this);
-        return true;
-    case kVQ6KeySpace:
-        if (m_pListener)
-            m_pListener->OnValueChanged(this, v | kTgxPressBit);
-        return false;
-    case kTgxKeyLeft:
-    case kTgxKeyDown:
-    case kVQ6KeyNumMinus:
-        step = -1;
-        break;
-    case kTgxKeyRight:
-    case kTgxKeyUp:
-    case kVQ6KeyNumPlus:
-        step = 1;
-        break;
-    default:
-        return false;
-    }
-    const int32_t n = tgx_ctrl::Clamp(int64_t(v) + step, GetMin(), GetMax());
-    if (n != v && m_pListener)
-        m_pListener->OnValueChanged(this, n | kTgxPressBit);
-    return true;
+    return VQ6::SwitchKey(this, key, /*spaceHandled=*/false, /*asData=*/false);
 }
 
 bool CVQ6CtrlSwitch::OnChar(int32_t)
@@ -399,7 +445,7 @@ void CVQ6CtrlSwitch::Draw(CTgxDrawContext* ctx)
 
 void CVQ6CtrlSwitch::DrawFocusFrame(CTgxDrawContext* ctx)
 {
-    if (VQ6::ShowsFocusFrame(this, m_bracket))
+    if (VQ6::ShowsFocusFrame(this, m_bracket.arm))
         DrawCornerBracket(ctx, m_rect, m_bracket, m_focusFrameColour);
 }
 
@@ -414,37 +460,13 @@ CVQ6CtrlSlideSwitch::CVQ6CtrlSlideSwitch() = default;
 bool CVQ6CtrlSlideSwitch::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
     const bool handled = CTgxCtrlSlideSwitch::OnLButtonDown(mouse, x, y, modifiers);
-    if (tgx_ctrl::HoldsCapture(this))
-        TakeKeyFocusOnPress(this);
+    TakeKeyFocusAfterPress(this);
     return handled;
 }
 
 bool CVQ6CtrlSlideSwitch::OnKeyDown(int32_t key, int32_t, int32_t)
 {
-    if (tgx_ctrl::HoldsCapture(this))
-        return false;
-    int32_t step = 0;
-    switch (key)
-    {
-    case kTgxKeyEscape:
-        DropKeyFocusOnEsc(this);
-        return true;
-    case kTgxKeyUp:
-    case kVQ6KeyNumPlus:
-        step = 1;
-        break;
-    case kTgxKeyDown:
-    case kVQ6KeyNumMinus:
-        step = -1;
-        break;
-    default:
-        return false;
-    }
-    const int32_t v = GetValue();
-    const int32_t n = tgx_ctrl::Clamp(int64_t(v) + step, GetMin(), GetMax());
-    if (n != v && m_pListener)
-        m_pListener->OnValueChanged(this, n);
-    return true;
+    return SlideKey(this, key, /*spaceFlips=*/false);
 }
 
 void CVQ6CtrlSlideSwitch::Draw(CTgxDrawContext* ctx)
@@ -463,7 +485,7 @@ void CVQ6CtrlSlideSwitch::Draw(CTgxDrawContext* ctx)
 
 void CVQ6CtrlSlideSwitch::DrawFocusFrame(CTgxDrawContext* ctx)
 {
-    if (ShowsFocusFrame(this, m_bracket))
+    if (ShowsFocusFrame(this, m_bracket.arm))
         DrawCornerBracket(ctx, m_rect, m_bracket, m_focusFrameColour);
 }
 

@@ -53,6 +53,11 @@ namespace VQ6 {
 // (R - A, T, A, 4), (R - 4, T + 4, 4, V - 4), (L, B, A, 4),
 // (L, B - V + 4, 4, V - 4), (R - A, B, A, 4), (R - 4, B - V + 4, 4, V - 4).
 std::array<TgxRect, 8> CornerBracketBars(const TgxRect& rect, const VQ6CornerBracket& bracket);
+// The same bars with the arm A given in pixels and the edge offsets as they stand.
+std::array<TgxRect, 8> BracketBarsPx(const TgxRect& rect, int32_t arm, int32_t dx, int32_t dy, int32_t dw, int32_t dh);
+// Whether a control shows its bracket frame: created, visible, with a frame
+// colour and an arm above 0.
+bool ShowsFocusFrame(const CTgxControl* control, int32_t arm);
 // Fills the bars in colour (nothing for an arm of 0 or less).
 void DrawCornerBracket(CTgxDrawContext* ctx, const TgxRect& rect, const VQ6CornerBracket& bracket, uint32_t colour);
 
@@ -64,8 +69,34 @@ void DrawMarginBackground(CTgxDrawContext* ctx, const CTgxControl* control, CTgx
 // After a press the framework control accepted: a control that takes the key
 // focus on a click takes it, any other releases the window's key focus.
 void TakeKeyFocusOnPress(CTgxControl* control);
+// The same, after a press the framework control was given: only a press it
+// accepted (and so ended holding the capture) moves the key focus.
+void TakeKeyFocusAfterPress(CTgxControl* control);
 // Esc: a control that takes the key focus on a click and holds it lets it go.
 void DropKeyFocusOnEsc(CTgxControl* control);
+
+// Keyboard stepping, shared by the synthesizer's and the effect panels'
+// controls. None of them steps while the control holds the mouse capture (they
+// answer false then); Esc lets the key focus go (DropKeyFocusOnEsc) and answers
+// escHandled. A step reports the value that far from the control's own,
+// clamped to its range, when it differs (with kTgxPressBit where a press is
+// reported); a stepping key answers true.
+//
+// Knobs: left and down step down, right and up up by the coarse step (the
+// fine one with Shift); numeric plus and minus by the fine step.
+bool KnobKey(CTgxControl* control, int32_t key, int32_t modifiers, int32_t coarse, int32_t fine, bool escHandled);
+// LEDs: up and down (and left and right with sideArrows) report a press of
+// the value one down or up; space reports a press of the value and answers false.
+bool LedKey(CTgxControl* control, int32_t key, bool sideArrows, bool escHandled);
+// Switches, only while enabled: left, down and numeric minus one down, right,
+// up and numeric plus one up, reported as a press, or as data (a pointer to
+// the int value) with asData; space reports a press of the value and answers
+// spaceHandled.
+bool SwitchKey(CTgxControl* control, int32_t key, bool spaceHandled, bool asData);
+// Slide switches: up and numeric plus one up, down and numeric minus one
+// down, with spaceFlips space flips bit 0; the plain value is reported. Esc
+// answers true.
+bool SlideKey(CTgxControl* control, int32_t key, bool spaceFlips);
 
 }  // namespace VQ6
 

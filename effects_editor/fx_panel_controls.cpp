@@ -13,22 +13,14 @@ namespace trov::z7163 {
 
 std::array<TgxRect, 8> FxBracketBars(const TgxRect& rect, const FxCornerBracket& b)
 {
-    const int32_t a = b.arm;
-    const int32_t l = rect.left + b.dx;
-    const int32_t t = rect.top + b.dy;
-    const int32_t r = rect.right + b.dw - 4;
-    const int32_t btm = rect.bottom + b.dh - 4;
-    auto bar = [](int32_t x, int32_t y, int32_t w, int32_t h) { return TgxRect{x, y, x + w, y + h}; };
-    return {bar(l, t, a, 4),           bar(l, t + 4, 4, a - 4),           bar(r - a, t, a, 4),
-            bar(r - 4, t + 4, 4, a - 4), bar(l, btm, a, 4),               bar(l, btm - a + 4, 4, a - 4),
-            bar(r - a, btm, a, 4),     bar(r - 4, btm - a + 4, 4, a - 4)};
+    return VQ6::BracketBarsPx(rect, b.arm, b.dx, b.dy, b.dw, b.dh);
 }
 
 namespace {
 
 bool ShowsFrame(const CTgxControl* c, const FxCornerBracket& b)
 {
-    return c->IsCreated() && c->IsVisible() && c->m_focusFrameColour != 0 && b.arm > 0;
+    return VQ6::ShowsFocusFrame(c, b.arm);
 }
 
 void DrawBracket(CTgxDrawContext* ctx, const CTgxControl* c, const FxCornerBracket& b)
@@ -41,85 +33,11 @@ void DrawBracket(CTgxDrawContext* ctx, const CTgxControl* c, const FxCornerBrack
             ctx->FillRect(r.left, r.top, r.Width(), r.Height());
 }
 
-// Esc lets a key-focusable control that holds the key focus give it up.
-void EscDropsFocus(CTgxControl* c)
-{
-    VQ6::DropKeyFocusOnEsc(c);
-}
-
-bool SlideKey(CTgxControl* c, int32_t key)
-{
-    if (tgx_ctrl::HoldsCapture(c))
-        return false;
-    const int32_t v = c->GetValue();
-    int32_t n = v;
-    switch (key)
-    {
-    case kTgxKeyEscape:
-        EscDropsFocus(c);
-        return true;
-    case kTgxKeyUp:
-    case kFxKeyNumPlus:
-        n = v + 1;
-        break;
-    case kTgxKeyDown:
-    case kFxKeyNumMinus:
-        n = v - 1;
-        break;
-    case kFxKeySpace:
-        n = v ^ 1;
-        break;
-    default:
-        return false;
-    }
-    n = tgx_ctrl::Clamp(n, c->GetMin(), c->GetMax());
-    if (n != v && c->m_pListener)
-        c->m_pListener->OnValueChanged(c, n);
-    return true;
-}
-
-// A press the framework control accepted ends with it holding the capture.
-void FocusAfterPress(CTgxControl* c)
-{
-    if (tgx_ctrl::HoldsCapture(c))
-        VQ6::TakeKeyFocusOnPress(c);
-}
-
 }  // namespace
 
 bool FxKnobKey(CTgxControl* c, int32_t key, int32_t modifiers, int32_t coarse, int32_t fine)
 {
-    if (tgx_ctrl::HoldsCapture(c))
-        return false;
-    const bool shift = (modifiers & kTgxModShift) != 0;
-    const int32_t v = c->GetValue();
-    int64_t n = v;
-    switch (key)
-    {
-    case kTgxKeyEscape:
-        EscDropsFocus(c);
-        return false;
-    case kTgxKeyLeft:
-    case kTgxKeyDown:
-        n = int64_t(v) - (shift ? fine : coarse);
-        break;
-    case kTgxKeyRight:
-    case kTgxKeyUp:
-        n = int64_t(v) + (shift ? fine : coarse);
-        break;
-    case kFxKeyNumMinus:
-        n = int64_t(v) - fine;
-        break;
-    case kFxKeyNumPlus:
-        n = int64_t(v) + fine;
-        break;
-    default:
-        return false;
-    }
-    const int32_t clamped = tgx_ctrl::Clamp(n, c->GetMin(), c->GetMax());
-    if (clamped != v && c->m_pListener)
-        c->m_pListener->OnValueChanged(c, clamped);
-    return true;
+    return VQ6::KnobKey(c, key, modifiers, coarse, fine, /*escHandled=*/false);
 }
 
 // ---------------------------------------------------------------- knob
@@ -127,7 +45,7 @@ bool FxKnobKey(CTgxControl* c, int32_t key, int32_t modifiers, int32_t coarse, i
 bool CZ7163FxCtrlKnob::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
     const bool handled = CTgxCtrlKnob::OnLButtonDown(mouse, x, y, modifiers);
-    FocusAfterPress(this);
+    VQ6::TakeKeyFocusAfterPress(this);
     return handled;
 }
 
@@ -161,7 +79,7 @@ void CZ7163FxCtrlKnob::DrawFocusFrame(CTgxDrawContext* ctx)
 bool CZ7163FxCtrlAmtKnob::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
     const bool handled = CTgxCtrlAmtKnob::OnLButtonDown(mouse, x, y, modifiers);
-    FocusAfterPress(this);
+    VQ6::TakeKeyFocusAfterPress(this);
     return handled;
 }
 
@@ -190,7 +108,7 @@ void CZ7163FxCtrlAmtKnob::DrawFocusFrame(CTgxDrawContext* ctx)
 bool CZ7163FxCtrlHorizontalFader::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
     const bool handled = CTgxCtrlHorizontalFader::OnLButtonDown(mouse, x, y, modifiers);
-    FocusAfterPress(this);
+    VQ6::TakeKeyFocusAfterPress(this);
     return handled;
 }
 
@@ -241,35 +159,13 @@ bool CZ7163FxCtrlLed::Create(const TgxLedParam* param, int32_t kind, int32_t ind
 bool CZ7163FxCtrlLed::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
     const bool handled = CTgxCtrlLed::OnLButtonDown(mouse, x, y, modifiers);
-    FocusAfterPress(this);
+    VQ6::TakeKeyFocusAfterPress(this);
     return handled;
 }
 
 bool CZ7163FxCtrlLed::OnKeyDown(int32_t key, int32_t, int32_t)
 {
-    if (tgx_ctrl::HoldsCapture(this))
-        return false;
-    const int32_t v = GetValue();
-    switch (key)
-    {
-    case kTgxKeyEscape:
-        EscDropsFocus(this);
-        return false;
-    case kFxKeySpace:
-        if (m_pListener)
-            m_pListener->OnValueChanged(this, v | kTgxPressBit);
-        return false;
-    case kTgxKeyUp:
-    case kTgxKeyDown:
-    {
-        const int32_t n = tgx_ctrl::Clamp(int64_t(v) + (key == kTgxKeyUp ? 1 : -1), GetMin(), GetMax());
-        if (n != v && m_pListener)
-            m_pListener->OnValueChanged(this, n | kTgxPressBit);
-        return true;
-    }
-    default:
-        return false;
-    }
+    return VQ6::LedKey(this, key, /*sideArrows=*/false, /*escHandled=*/false);
 }
 
 void CZ7163FxCtrlLed::Draw(CTgxDrawContext* ctx)
@@ -297,122 +193,58 @@ void CZ7163FxCtrlLed::DrawFocusFrame(CTgxDrawContext* ctx)
 
 // ---------------------------------------------------------------- slide switches
 
-bool CZ7163FxCtrlSlideSwitch::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+template <class Base>
+bool CZ7163FxSlideSwitchOf<Base>::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
-    const bool handled = CTgxCtrlSlideSwitch::OnLButtonDown(mouse, x, y, modifiers);
-    FocusAfterPress(this);
+    const bool handled = Base::OnLButtonDown(mouse, x, y, modifiers);
+    VQ6::TakeKeyFocusAfterPress(this);
     return handled;
 }
 
-bool CZ7163FxCtrlSlideSwitch::OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+template <class Base>
+bool CZ7163FxSlideSwitchOf<Base>::OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
     if (m_bDragFollow && tgx_ctrl::HoldsCapture(this))
     {
-        if (m_pListener && m_pListener->OnMouseMoveHook(this, x, y, modifiers))
+        if (this->m_pListener && this->m_pListener->OnMouseMoveHook(this, x, y, modifiers))
             return true;
-        ReportPositionAt(x, y);
+        this->ReportPositionAt(x, y);
         return true;
     }
-    return CTgxCtrlSlideSwitch::OnMouseMove(mouse, x, y, modifiers);
+    return Base::OnMouseMove(mouse, x, y, modifiers);
 }
 
-bool CZ7163FxCtrlSlideSwitch::OnKeyDown(int32_t key, int32_t, int32_t)
+template <class Base>
+bool CZ7163FxSlideSwitchOf<Base>::OnKeyDown(int32_t key, int32_t, int32_t)
 {
-    return SlideKey(this, key);
+    return VQ6::SlideKey(this, key, /*spaceFlips=*/true);
 }
 
-void CZ7163FxCtrlSlideSwitch::Draw(CTgxDrawContext* ctx)
+template <class Base>
+void CZ7163FxSlideSwitchOf<Base>::Draw(CTgxDrawContext* ctx)
 {
-    if (!ctx || !m_bCreated || !m_bVisible)
+    if (!ctx || !this->m_bCreated || !this->m_bVisible)
         return;
-    VQ6::DrawMarginBackground(ctx, this, m_param.background, m_param.bgX, m_param.bgY);
-    CTgxCtrlSlideSwitch::Draw(ctx);
-    if (HasKeyFocus())
+    VQ6::DrawMarginBackground(ctx, this, this->m_param.background, this->m_param.bgX, this->m_param.bgY);
+    Base::Draw(ctx);
+    if (this->HasKeyFocus())
         DrawFocusFrame(ctx);
 }
 
-void CZ7163FxCtrlSlideSwitch::DrawFocusFrame(CTgxDrawContext* ctx)
+template <class Base>
+void CZ7163FxSlideSwitchOf<Base>::DrawFocusFrame(CTgxDrawContext* ctx)
 {
     DrawBracket(ctx, this, m_bracket);
 }
 
-bool CZ7163FxCtrlHorizontalSlideSwitch::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
-{
-    const bool handled = CTgxCtrlHorizontalSlideSwitch::OnLButtonDown(mouse, x, y, modifiers);
-    FocusAfterPress(this);
-    return handled;
-}
-
-bool CZ7163FxCtrlHorizontalSlideSwitch::OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
-{
-    if (m_bDragFollow && tgx_ctrl::HoldsCapture(this))
-    {
-        if (m_pListener && m_pListener->OnMouseMoveHook(this, x, y, modifiers))
-            return true;
-        ReportPositionAt(x, y);
-        return true;
-    }
-    return CTgxCtrlHorizontalSlideSwitch::OnMouseMove(mouse, x, y, modifiers);
-}
-
-bool CZ7163FxCtrlHorizontalSlideSwitch::OnKeyDown(int32_t key, int32_t, int32_t)
-{
-    return SlideKey(this, key);
-}
-
-void CZ7163FxCtrlHorizontalSlideSwitch::Draw(CTgxDrawContext* ctx)
-{
-    if (!ctx || !m_bCreated || !m_bVisible)
-        return;
-    VQ6::DrawMarginBackground(ctx, this, m_param.background, m_param.bgX, m_param.bgY);
-    CTgxCtrlHorizontalSlideSwitch::Draw(ctx);
-    if (HasKeyFocus())
-        DrawFocusFrame(ctx);
-}
-
-void CZ7163FxCtrlHorizontalSlideSwitch::DrawFocusFrame(CTgxDrawContext* ctx)
-{
-    DrawBracket(ctx, this, m_bracket);
-}
+template class CZ7163FxSlideSwitchOf<CTgxCtrlSlideSwitch>;
+template class CZ7163FxSlideSwitchOf<CTgxCtrlHorizontalSlideSwitch>;
 
 // ---------------------------------------------------------------- switch
 
 bool CZ7163FxCtrlSwitch::OnKeyDown(int32_t key, int32_t, int32_t)
 {
-    if (!m_bEnabled || tgx_ctrl::HoldsCapture(this))
-        return false;
-    int32_t v = GetValue();
-    switch (key)
-    {
-    case kTgxKeyEscape:
-        EscDropsFocus(this);
-        return true;
-    case kFxKeySpace:
-        if (m_pListener)
-            m_pListener->OnValueChanged(this, v | kTgxPressBit);
-        return true;
-    case kTgxKeyLeft:
-    case kTgxKeyDown:
-    case kFxKeyNumMinus:
-    case kTgxKeyRight:
-    case kTgxKeyUp:
-    case kFxKeyNumPlus:
-    {
-        const bool down = key == kTgxKeyLeft || key == kTgxKeyDown || key == kFxKeyNumMinus;
-        const int32_t n = tgx_ctrl::Clamp(int64_t(v) + (down ? -1 : 1), GetMin(), GetMax());
-        if (n != v && m_pListener)
-        {
-            v = n;
-            if (m_bReportAsData)
-                m_pListener->OnDataChanged(this, &v);
-            else
-                m_pListener->OnValueChanged(this, n | kTgxPressBit);
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
+    return VQ6::SwitchKey(this, key, /*spaceHandled=*/true, m_bReportAsData);
 }
 
 void CZ7163FxCtrlSwitch::Draw(CTgxDrawContext* ctx)

@@ -126,10 +126,14 @@ private:
     TgxLedParam m_block;
 };
 
-class CZ7163FxCtrlSlideSwitch : public CTgxCtrlSlideSwitch
+// The slide switches, vertical (Base CTgxCtrlSlideSwitch) and horizontal
+// (CTgxCtrlHorizontalSlideSwitch). While m_bDragFollow, a drag reports the
+// position under the pointer as it goes.
+template <class Base>
+class CZ7163FxSlideSwitchOf : public Base
 {
 public:
-    using CTgxCtrlSlideSwitch::Create;
+    using Base::Create;
     bool OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
     bool OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
     // Up and numeric plus one up, down and numeric minus one down, space
@@ -142,19 +146,10 @@ public:
     bool m_bDragFollow = true;
 };
 
-class CZ7163FxCtrlHorizontalSlideSwitch : public CTgxCtrlHorizontalSlideSwitch
-{
-public:
-    using CTgxCtrlHorizontalSlideSwitch::Create;
-    bool OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnMouseMove(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnKeyDown(int32_t key, int32_t reserved, int32_t modifiers) override;
-    void Draw(CTgxDrawContext* ctx) override;
-    void DrawFocusFrame(CTgxDrawContext* ctx) override;
-
-    FxCornerBracket m_bracket{5, 0, 0, 0, 0};
-    bool m_bDragFollow = true;
-};
+using CZ7163FxCtrlSlideSwitch = CZ7163FxSlideSwitchOf<CTgxCtrlSlideSwitch>;
+using CZ7163FxCtrlHorizontalSlideSwitch = CZ7163FxSlideSwitchOf<CTgxCtrlHorizontalSlideSwitch>;
+extern template class CZ7163FxSlideSwitchOf<CTgxCtrlSlideSwitch>;
+extern template class CZ7163FxSlideSwitchOf<CTgxCtrlHorizontalSlideSwitch>;
 
 class CZ7163FxCtrlSwitch : public CTgxCtrlSwitch
 {
