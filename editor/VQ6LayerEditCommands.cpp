@@ -1148,7 +1148,13 @@ void CVQ6EditCommands::ExecuteCommand(int32_t command)
                                    false);
             m_pPage->Update(false);
             break;
-        case 9: plugin->AllSoundOff(); break;
+        case 9:
+        {
+            // The voices it clears are the audio thread's.
+            CVQ6Vst::InstanceLock lock(*plugin);
+            plugin->AllSoundOff();
+            break;
+        }
         case 13:
             if (editor)
                 editor->RequestAboutPage(true);

@@ -882,8 +882,9 @@ TEST_F(EditCommands, IncomingBendAndModulationMoveTheWheels)
 
 // The commands on the GUI thread while the audio thread renders and takes
 // program changes as MIDI, which rewrite the edit buffer, the current sound,
-// its tag and the modified state: every read of those goes through the
-// plugin's lock (ThreadSanitizer checks it).
+// its tag, the modified state and the tone generator's voices: every read of
+// those and every command goes through the plugin's lock (ThreadSanitizer
+// checks it).
 TEST_F(EditCommands, CommandsBesideProgramChangesOnTheAudioThread)
 {
     FillLibrary();
@@ -942,6 +943,8 @@ TEST_F(EditCommands, CommandsBesideProgramChangesOnTheAudioThread)
         commands->OnMouseDownHook(Control(kCtlEditText, 30), 0, 0, 0);
         commands->OnMouseDownHook(Control(kCtlEditText, 33), 0, 0, 0);
         commands->OnMouseMoveHook(Control(kCtlEditText, 31), 0, 0, 0);
+        for (int32_t command : {9, 300, 400})  // All Sound Off, a swap, Initialize Program
+            commands->ExecuteCommand(command);
     }
     stop = true;
     audio.join();
