@@ -327,17 +327,6 @@ CTgxBmp* SkinOf(SkinIds skins, int32_t i)
     return set && set->bitmaps && id >= 0 && id < set->count ? &set->bitmaps[id] : nullptr;
 }
 
-// The row's focus block on a control with a bracket frame.
-template <class Ctrl>
-void ApplyFocusBlock(Ctrl& control, const ControlRow& row)
-{
-    control.m_bKeyFocusOnClick = row.keyFocus;
-    control.m_focusFrameColour = row.focusColour;
-    control.SetMargin(row.margin);
-    control.m_bracket = VQ6CornerBracket{row.focusFrame[0], row.focusFrame[1], row.focusFrame[2],
-                                         row.focusFrame[3], row.focusFrame[4]};
-}
-
 // The position and background of a framework block from a row.
 template <class Block>
 void PlaceBlock(Block& block, const ControlRow& row, CTgxBmp* strip, CTgxBmp* background)
@@ -546,14 +535,7 @@ bool CVQ6LayerBase::CreateEditTexts(trov::z7163::CVQ6CtrlEditText*& texts, const
             return text.Create(&block, kind, i);
         },
         [](trov::z7163::CVQ6CtrlEditText& text, const EditTextRow& row) {
-            text.m_bKeyFocusOnClick = row.keyFocus;
-            text.m_focusFrameColour = row.focusColour;
-            text.SetMargin(row.margin);
-            text.m_iCornerUnits = row.focusFrame[0];
-            text.m_iFrameLeft = row.focusFrame[1];
-            text.m_iFrameTop = row.focusFrame[2];
-            text.m_iFrameRight = row.focusFrame[3];
-            text.m_iFrameBottom = row.focusFrame[4];
+            ApplyFocusBlock(text, row);
             text.m_iFrameStyle = row.keyFocus ? 0 : -1;
             text.m_iCursor = kHandCursor;
             text.m_iKeyStep = row.keyStep;
@@ -584,14 +566,7 @@ bool CVQ6LayerBase::CreateTextSwitches(trov::z7163::CVQ6CtrlTextSwitch*& switche
             return control.Create(&block, kind, i);
         },
         [](trov::z7163::CVQ6CtrlTextSwitch& control, const TextSwitchRow& row) {
-            control.m_bKeyFocusOnClick = row.keyFocus;
-            control.m_focusFrameColour = row.focusColour;
-            control.SetMargin(row.margin);
-            control.m_iCornerUnits = row.focusFrame[0];
-            control.m_iFrameLeft = row.focusFrame[1];
-            control.m_iFrameTop = row.focusFrame[2];
-            control.m_iFrameRight = row.focusFrame[3];
-            control.m_iFrameBottom = row.focusFrame[4];
+            ApplyFocusBlock(control, row);
             control.m_iCursor = kHandCursor;
             control.m_fDisabledOpacity = 0.3f;
         });

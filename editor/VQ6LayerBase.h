@@ -107,6 +107,28 @@ struct ControlRow
     int32_t focusFrame[5] = {};
 };
 
+// The row's focus block on a control: focus on click, the frame's colour,
+// the margin and the bracket (one member on the synthesizer's knobs, switches,
+// buttons and LEDs; the corner and the four offsets on its text controls).
+template <class Ctrl>
+void ApplyFocusBlock(Ctrl& control, const ControlRow& row)
+{
+    control.m_bKeyFocusOnClick = row.keyFocus;
+    control.m_focusFrameColour = row.focusColour;
+    control.SetMargin(row.margin);
+    if constexpr (requires { control.m_bracket; })
+        control.m_bracket = {row.focusFrame[0], row.focusFrame[1], row.focusFrame[2], row.focusFrame[3],
+                             row.focusFrame[4]};
+    else
+    {
+        control.m_iCornerUnits = row.focusFrame[0];
+        control.m_iFrameLeft = row.focusFrame[1];
+        control.m_iFrameTop = row.focusFrame[2];
+        control.m_iFrameRight = row.focusFrame[3];
+        control.m_iFrameBottom = row.focusFrame[4];
+    }
+}
+
 // A knob's row: its range, the drag step and the two key steps.
 struct KnobRow : ControlRow
 {

@@ -110,6 +110,21 @@ std::string MenuText(const std::string& text)
     return out;
 }
 
+// The sound list's tags as items, command commandOfTag0 + tag id, the
+// current one checked; with categoriesOnly the tags of 0 and above only.
+void AddTagItems(CTgxPopupMenu& menu, const SoundDatasource& list, int32_t current, int32_t commandOfTag0,
+                 bool categoriesOnly)
+{
+    for (const trov::z7163::SoundTag& tag : list.tags)
+        if (!categoriesOnly || tag.id >= 0)
+        {
+            const int32_t position = menu.GetItemCount();
+            menu.InsertItem(-1, commandOfTag0 + tag.id, MenuText(tag.longName).c_str(), 0);
+            if (tag.id == current)
+                menu.CheckItem(position, true);
+        }
+}
+
 // Texts made once: the virtual-patch submenus and the phrase submenus.
 struct GeneratedTexts
 {
@@ -480,6 +495,15 @@ int32_t CVQ6EditCommands::TrackMenu(CTgxPopupMenu* menu, int32_t x, int32_t y)
     CVQ6VstEditor* editor = Editor();
     const float scale = editor ? editor->GetViewScale() : 1.0f;
     return menu->Track(ScaledPoint(x, scale), ScaledPoint(y, scale), m_pPage->GetWindow());
+}
+
+int32_t CVQ6EditCommands::TrackMenuAt(CTgxPopupMenu* menu, CTgxControl* control)
+{
+    ReleaseFocusAndToolTip();
+    int32_t x = 0;
+    int32_t y = 0;
+    m_pPage->GetMenuPoint(control->m_iKind, control->m_iIndex, &x, &y);
+    return TrackMenu(menu, x, y);
 }
 
 void CVQ6EditCommands::ReleaseFocusAndToolTip()
@@ -867,11 +891,7 @@ bool CVQ6EditCommands::ShowControlMenu(CTgxControl* control)
     if (!menu)
         return false;
     PrepareMenu(control, menuIndex);
-    ReleaseFocusAndToolTip();
-    int32_t x = 0;
-    int32_t y = 0;
-    m_pPage->GetMenuPoint(control->m_iKind, control->m_iIndex, &x, &y);
-    const int32_t chosen = TrackMenu(menu, x, y);
+    const int32_t chosen = TrackMenuAt(menu, control);
     if (chosen > 0)
         OnMenuCommand(control, m_pPage->GetParamType(control), m_pPage->GetParamIndex(control), chosen - 1);
     return true;
@@ -913,11 +933,7 @@ void CVQ6EditCommands::ShowProgramMenu(CTgxControl* field)
         menu.SetSubMenu(position, sub.get());
         submenus.push_back(std::move(sub));
     }
-    ReleaseFocusAndToolTip();
-    int32_t x = 0;
-    int32_t y = 0;
-    m_pPage->GetMenuPoint(field->m_iKind, field->m_iIndex, &x, &y);
-    const int32_t chosen = TrackMenu(&menu, x, y);
+    const int32_t chosen = TrackMenuAt(&menu, field);
     if (chosen <= 0)
         return;
     SelectSoundLocked(chosen - 1);
@@ -934,18 +950,8 @@ void CVQ6EditCommands::ShowTagMenu(CTgxControl* field)
     if (!menu.Create())
         return;
     const int32_t current = Locked(*plugin, [&] { return plugin->GetProgramTag(-1, -1); });
-    for (const trov::z7163::SoundTag& tag : list->tags)
-    {
-        const int32_t position = menu.GetItemCount();
-        menu.InsertItem(-1, tag.id + kCmdTagBase + 1, MenuText(tag.longName).c_str(), 0);
-        if (tag.id == current)
-            menu.CheckItem(position, true);
-    }
-    ReleaseFocusAndToolTip();
-    int32_t x = 0;
-    int32_t y = 0;
-    m_pPage->GetMenuPoint(field->m_iKind, field->m_iIndex, &x, &y);
-    const int32_t chosen = TrackMenu(&menu, x, y);
+    AddTagItems(menu, *list, current, kCmdTagBase + 1, false);
+    const int32_t chosen = TrackMenuAt(&menu, field);
     if (chosen <= 0)
         return;
     plugin->SetProgramTag(chosen - 1 - kCmdTagBase);
@@ -961,14 +967,7 @@ void CVQ6EditCommands::ShowCategoryMenu(CTgxControl* textSwitch)
     if (!menu.Create())
         return;
     const int32_t current = Locked(*plugin, [&] { return plugin->GetProgramTag(-1, -1); });
-    for (const trov::z7163::SoundTag& tag : list->tags)
-        if (tag.id >= 0)
-        {
-            const int32_t position = menu.GetItemCount();
-            menu.InsertItem(-1, kCmdCategoryBase + tag.id, MenuText(tag.longName).c_str(), 0);
-            if (tag.id == current)
-                menu.CheckItem(position, true);
-        }
+    AddTagItems(menu, *list, current, kCmdCategoryBase, true);
     ReleaseFocusAndToolTip();
     const int32_t chosen = TrackMenu(&menu, textSwitch->m_rect.left, textSwitch->m_rect.top);
     if (chosen < kCmdCategoryBase)

@@ -177,6 +177,9 @@ protected:
     CVQ6VstEditor* Editor() const;
     // Tracks menu at the page point (x, y): the chosen command id, 0 none.
     int32_t TrackMenu(CTgxPopupMenu* menu, int32_t x, int32_t y);
+    // The same at the control's menu point, the key focus and the tool tip
+    // released first.
+    int32_t TrackMenuAt(CTgxPopupMenu* menu, CTgxControl* control);
     void SpecialHandler(CTgxControl* control, int32_t index, int32_t type, int32_t param, int32_t value);
     void ProgramField(CTgxControl* control, int32_t index, int32_t value);
     void ButtonHandler(CTgxControl* control, int32_t index, int32_t value);

@@ -381,14 +381,7 @@ bool CVQ6LayerGlobal::CreateEditTexts()
         if (!field.Create(&block, kCtlEditText, i))
             return false;
         AddControl(&field, false);
-        field.m_bKeyFocusOnClick = row.keyFocus;
-        field.m_focusFrameColour = row.focusColour;
-        field.SetMargin(row.margin);
-        field.m_iCornerUnits = row.focusFrame[0];
-        field.m_iFrameLeft = row.focusFrame[1];
-        field.m_iFrameTop = row.focusFrame[2];
-        field.m_iFrameRight = row.focusFrame[3];
-        field.m_iFrameBottom = row.focusFrame[4];
+        ApplyFocusBlock(field, row);
         field.m_iFrameStyle = row.keyFocus ? 0 : -1;
         field.m_iNoEditOnPress = 1;
         field.m_iCursor = kHandCursor;
