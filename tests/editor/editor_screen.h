@@ -14,12 +14,9 @@
 #undef Bool
 #undef Status
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,8 +27,8 @@
 #include "editor/VQ6VstEditor.h"
 #include "editor/skin_parts.h"
 #include "framework/TgxLocks.h"
-#include "tests/framework/png_writer.h"
 #include "tests/plugin/plugin_test_kit.h"
+#include "tests/x11/x11_editor_fixture.h"
 
 namespace VQ6::test {
 
@@ -106,58 +103,31 @@ inline bool Contains(const std::vector<std::string>& events, const std::string& 
     return std::find(events.begin(), events.end(), event) != events.end();
 }
 
-class EditorScreen : public ::testing::Test
+#ifdef BREVILON_SCREENSHOT_DIR
+using brevilon::test::WriteScreenshot;
+#endif
+
+// The plugin in the test host with its editor (of class Editor) and a host
+// window for it on the test's own connection; the X helpers of the editor
+// tests (idle ticks, clicks at logical points).
+template <class Editor>
+class EditorOnScreen : public brevilon::test::X11HostScreen
 {
 protected:
     void SetUp() override
     {
-        InstallSpyEditor();
-        dpy = XOpenDisplay(nullptr);
-        ASSERT_NE(dpy, nullptr) << "the editor tests need a display (scripts/test runs them under Xvfb)";
+        X11HostScreen::SetUp();
+        if (HasFatalFailure())
+            return;
         parent = MakeHostWindow(10, 10, 1600, 1040);
         plugin = std::make_unique<PluginInHost>();
-        editor = dynamic_cast<SpyEditor*>(plugin->Plugin().getEditor());
+        editor = dynamic_cast<Editor*>(plugin->Plugin().getEditor());
         ASSERT_NE(editor, nullptr);
     }
     void TearDown() override
     {
         plugin.reset();
-        if (!dpy)
-            return;
-        for (::Window w : hostWindows)
-            XDestroyWindow(dpy, w);
-        XSync(dpy, 0);
-        XCloseDisplay(dpy);
-    }
-
-    ::Window MakeHostWindow(int x, int y, int w, int h)
-    {
-        const ::Window window = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), x, y, static_cast<unsigned>(w),
-                                                    static_cast<unsigned>(h), 0, 0, 0x808080);
-        XSelectInput(dpy, window, StructureNotifyMask);
-        XMapRaised(dpy, window);
-        XEvent event;
-        do
-            XWindowEvent(dpy, window, StructureNotifyMask, &event);
-        while (event.type != MapNotify);
-        hostWindows.push_back(window);
-        return window;
-    }
-
-    std::vector<::Window> Children(::Window window)
-    {
-        ::Window root = 0;
-        ::Window up = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        std::vector<::Window> out;
-        if (XQueryTree(dpy, window, &root, &up, &children, &count))
-        {
-            out.assign(children, children + count);
-            if (children)
-                XFree(children);
-        }
-        return out;
+        X11HostScreen::TearDown();
     }
 
     // Opens the editor through the host's dispatcher; the child window.
@@ -187,30 +157,6 @@ protected:
         return pred();
     }
 
-    std::vector<uint32_t> Grab(::Window window, int w, int h)
-    {
-        XSync(dpy, 0);
-        std::vector<uint32_t> out;
-        XImage* image = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                                  ZPixmap);
-        if (!image)
-            return out;
-        out.resize(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                out[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
-        XDestroyImage(image);
-        return out;
-    }
-    static void WriteScreenshot(const std::string& name, int w, int h, const std::vector<uint32_t>& rgb)
-    {
-        mkdir(BREVILON_SCREENSHOT_DIR, 0755);
-        std::vector<uint32_t> argb(rgb.size());
-        std::transform(rgb.begin(), rgb.end(), argb.begin(), [](uint32_t p) { return p | 0xFF000000u; });
-        const std::vector<uint8_t> png = brevilon::test::EncodeRgbaPng(w, h, argb);
-        std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/" + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    }
     // The window's size as the editor gives it.
     void WindowSize(int* w, int* h)
     {
@@ -219,17 +165,22 @@ protected:
         *w = rect ? rect->right - rect->left : 0;
         *h = rect ? rect->bottom - rect->top : 0;
     }
+    // The screen point of a logical point of the editor's window, the host's
+    // window raised first (windows of other programs on the shared server
+    // stay below ours).
+    void ToScreenRaised(::Window child, int lx, int ly, int* sx, int* sy)
+    {
+        XRaiseWindow(dpy, parent);
+        const float scale = editor->GetViewScale();
+        ToScreen(child, static_cast<int>(static_cast<float>(lx) * scale), static_cast<int>(static_cast<float>(ly) * scale),
+                 sx, sy);
+    }
     // A click (button 1 or 3) at a logical point of the editor.
     void Click(::Window child, int lx, int ly, int button = 1)
     {
-        // Windows of other programs on the shared server stay below ours.
-        XRaiseWindow(dpy, parent);
-        const float scale = editor->GetViewScale();
         int sx = 0;
         int sy = 0;
-        ::Window unused = 0;
-        XTranslateCoordinates(dpy, child, DefaultRootWindow(dpy), static_cast<int>(static_cast<float>(lx) * scale),
-                              static_cast<int>(static_cast<float>(ly) * scale), &sx, &sy, &unused);
+        ToScreenRaised(child, lx, ly, &sx, &sy);
         XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
         XTestFakeButtonEvent(dpy, static_cast<unsigned>(button), 1, 0);
         XTestFakeButtonEvent(dpy, static_cast<unsigned>(button), 0, 0);
@@ -237,11 +188,19 @@ protected:
     }
 
     brevilon::test::TempHome home;
-    Display* dpy = nullptr;
-    ::Window parent = 0;
-    std::vector<::Window> hostWindows;
     std::unique_ptr<PluginInHost> plugin;
-    SpyEditor* editor = nullptr;
+    Editor* editor = nullptr;
+};
+
+// The editor on the screen with the spying edit page.
+class EditorScreen : public EditorOnScreen<SpyEditor>
+{
+protected:
+    void SetUp() override
+    {
+        InstallSpyEditor();
+        EditorOnScreen::SetUp();
+    }
 };
 
 }  // namespace VQ6::test

@@ -33,6 +33,7 @@
 #include "framework/TgxPopupMenu.h"
 #include "plugin/VQ6Records.h"
 #include "plugin/VQ6SoundLibrary.h"
+#include "tests/editor/editor_screen.h"
 #include "tests/framework/scripted_menu_tracker.h"
 #include "tests/framework/scripted_message_box.h"
 #include "tests/plugin/plugin_test_kit.h"
@@ -45,7 +46,7 @@ namespace {
 using brevilon::test::ScriptedMenuTracker;
 using brevilon::window::kMenuGrayed;
 
-class X11EditCommands : public ::testing::Test
+class X11EditCommands : public EditorOnScreen<CVQ6VstEditor>
 {
 protected:
     void SetUp() override
@@ -55,67 +56,26 @@ protected:
             return true;
         }();
         (void)installed;
-        dpy = XOpenDisplay(nullptr);
-        ASSERT_NE(dpy, nullptr) << "the editor tests need a display (scripts/test runs them under Xvfb)";
-        parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 1600, 1040, 0, 0, 0x808080);
-        XSelectInput(dpy, parent, StructureNotifyMask);
-        XMapRaised(dpy, parent);
-        XEvent event;
-        do
-            XWindowEvent(dpy, parent, StructureNotifyMask, &event);
-        while (event.type != MapNotify);
-        plugin = std::make_unique<PluginInHost>();
-        editor = dynamic_cast<CVQ6VstEditor*>(plugin->Plugin().getEditor());
-        ASSERT_NE(editor, nullptr);
-        editor->SetUseIdleThread(false);
-        ASSERT_EQ(plugin->host.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
+        EditorOnScreen::SetUp();
+        if (HasFatalFailure())
+            return;
+        child = OpenEditor();
+        ASSERT_FALSE(HasFailure());
         Idle(2);
         page = editor->GetEditPage();
         ASSERT_NE(page, nullptr);
-        ::Window root = 0, up = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(dpy, parent, &root, &up, &children, &count);
-        ASSERT_EQ(count, 1u);
-        child = children[0];
-        XFree(children);
     }
     void TearDown() override
     {
         if (plugin)
             plugin->host.Dispatch(effEditClose);
-        plugin.reset();
-        if (!dpy)
-            return;
-        XDestroyWindow(dpy, parent);
-        XSync(dpy, 0);
-        XCloseDisplay(dpy);
-    }
-    void Idle(int ticks = 1)
-    {
-        for (int i = 0; i < ticks; ++i)
-            plugin->host.Dispatch(effEditIdle);
-    }
-    template <class Pred>
-    bool IdleUntil(Pred pred)
-    {
-        for (int i = 0; i < 5000; ++i)
-        {
-            Idle();
-            if (pred())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return pred();
+        EditorOnScreen::TearDown();
     }
     // A click of button 1 or 3 at a page point, with Ctrl held when asked.
     void Click(int lx, int ly, int button = 1, bool ctrl = false)
     {
-        XRaiseWindow(dpy, parent);
-        const float scale = editor->GetViewScale();
         int sx = 0, sy = 0;
-        ::Window unused = 0;
-        XTranslateCoordinates(dpy, child, DefaultRootWindow(dpy), static_cast<int>(static_cast<float>(lx) * scale),
-                              static_cast<int>(static_cast<float>(ly) * scale), &sx, &sy, &unused);
+        ToScreenRaised(child, lx, ly, &sx, &sy);
         const unsigned control = XKeysymToKeycode(dpy, XK_Control_L);
         XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
         XSync(dpy, 0);
@@ -133,14 +93,9 @@ protected:
     CTgxControl* Control(int kind, int row) { return page->GetControl(kind, row); }
     void Report(int kind, int row, int value) { page->OnValueChanged(Control(kind, row), value); }
 
-    brevilon::test::TempHome home;
     brevilon::test::ScriptedMessageBox boxes;
     ScriptedMenuTracker menus;
-    Display* dpy = nullptr;
-    ::Window parent = 0;
     ::Window child = 0;
-    std::unique_ptr<PluginInHost> plugin;
-    CVQ6VstEditor* editor = nullptr;
     CVQ6LayerEdit* page = nullptr;
 };
 
@@ -246,12 +201,8 @@ TEST_F(X11EditCommands, HoldingTheNextButtonStepsAndTheProgramFieldWraps)
     ASSERT_TRUE(Vst().SelectSoundIndex(10));
     Idle(2);
     const ControlRow& next = EditButtonRows()[kButtonNext];
-    XRaiseWindow(dpy, parent);
-    const float scale = editor->GetViewScale();
     int sx = 0, sy = 0;
-    ::Window unused = 0;
-    XTranslateCoordinates(dpy, child, DefaultRootWindow(dpy), static_cast<int>(static_cast<float>(next.x + 14) * scale),
-                          static_cast<int>(static_cast<float>(next.y + 14) * scale), &sx, &sy, &unused);
+    ToScreenRaised(child, next.x + 14, next.y + 14, &sx, &sy);
     XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
     XTestFakeButtonEvent(dpy, 1, 1, 0);
     XSync(dpy, 0);

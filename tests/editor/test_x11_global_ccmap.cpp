@@ -33,7 +33,8 @@ namespace {
 
 constexpr int kGlobal = kParamGlobal;
 
-class GlobalPageScreen : public EditorScreen
+// The editor open from set-up to tear-down in the host's window.
+class OpenEditorScreen : public EditorScreen
 {
 protected:
     void SetUp() override
@@ -42,11 +43,6 @@ protected:
         if (HasFatalFailure())
             return;
         child = OpenEditor();
-        Idle();
-        editor->SetPage(1, false);
-        ASSERT_TRUE(IdleUntil([&] { return editor->GetGlobalPage() != nullptr; }));
-        Idle(2);
-        page = editor->GetGlobalPage();
     }
     void TearDown() override
     {
@@ -56,6 +52,25 @@ protected:
     }
 
     CVQ6Vst& Vst() { return plugin->Plugin(); }
+
+    ::Window child = 0;
+};
+
+class GlobalPageScreen : public OpenEditorScreen
+{
+protected:
+    void SetUp() override
+    {
+        OpenEditorScreen::SetUp();
+        if (HasFatalFailure())
+            return;
+        Idle();
+        editor->SetPage(1, false);
+        ASSERT_TRUE(IdleUntil([&] { return editor->GetGlobalPage() != nullptr; }));
+        Idle(2);
+        page = editor->GetGlobalPage();
+    }
+
     int Step(int type, int index) { return static_cast<int>(Vst().GetGlobalParam(type, index, true)); }
     std::string TextOf(int row)
     {
@@ -99,7 +114,6 @@ protected:
         return false;
     }
 
-    ::Window child = 0;
     CVQ6LayerGlobal* page = nullptr;
 };
 
@@ -354,25 +368,17 @@ TEST_F(GlobalPageScreen, TheToolTipFollowsThePointer)
 
 namespace {
 
-class CCMapScreen : public EditorScreen
+class CCMapScreen : public OpenEditorScreen
 {
 protected:
     void SetUp() override
     {
-        EditorScreen::SetUp();
+        OpenEditorScreen::SetUp();
         if (HasFatalFailure())
             return;
-        child = OpenEditor();
         Idle(2);
     }
-    void TearDown() override
-    {
-        if (plugin)
-            plugin->host.Dispatch(effEditClose);
-        EditorScreen::TearDown();
-    }
 
-    CVQ6Vst& Vst() { return plugin->Plugin(); }
     CVQ6LayerCCMap* Map() { return dynamic_cast<CVQ6LayerCCMap*>(editor->GetCCMapPage()); }
     void OpenMap()
     {
@@ -412,8 +418,6 @@ protected:
                 order.push_back(editor->GetLayer(i));
         return order;
     }
-
-    ::Window child = 0;
 };
 
 std::vector<int> RowsFromTo(int first, int last)

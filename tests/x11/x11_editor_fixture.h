@@ -24,6 +24,7 @@
 #include "framework/TgxVstEditor.h"
 #include "framework/TgxWindowLayer.h"
 #include "tests/framework/window_probes.h"
+#include "tests/x11/x11_screen.h"
 
 namespace brevilon::test {
 
@@ -101,14 +102,15 @@ private:
     int h_;
 };
 
-class X11Fixture : public ::testing::Test
+// The test's own connection to the X server and the top-level windows it
+// makes for the host, destroyed again at the end of the test.
+class X11HostScreen : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         dpy = XOpenDisplay(nullptr);
         ASSERT_NE(dpy, nullptr) << "the X11 tests need a display (scripts/test runs them under Xvfb)";
-        parent = MakeHostWindow(20, 20, 900, 700);
     }
     void TearDown() override
     {
@@ -152,6 +154,37 @@ protected:
         return out;
     }
 
+    // The window's pixels as 0xRRGGBB words.
+    std::vector<uint32_t> Grab(::Window window, int w, int h)
+    {
+        XSync(dpy, False);
+        return GrabPixels(dpy, window, 0, 0, w, h);
+    }
+
+    // The screen point of a point of the window.
+    void ToScreen(::Window window, int x, int y, int* sx, int* sy)
+    {
+        ::Window child = 0;
+        XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, y, sx, sy, &child);
+    }
+
+    Display* dpy = nullptr;
+    ::Window parent = 0;
+    std::vector<::Window> hostWindows;
+};
+
+// The screen with one host window for a test editor.
+class X11Fixture : public X11HostScreen
+{
+protected:
+    void SetUp() override
+    {
+        X11HostScreen::SetUp();
+        if (HasFatalFailure())
+            return;
+        parent = MakeHostWindow(20, 20, 900, 700);
+    }
+
     // Calls the host's idle until pred holds; false after a generous limit.
     template <class Pred>
     bool IdleUntil(CTgxVstEditor& editor, Pred pred)
@@ -166,32 +199,6 @@ protected:
         return pred();
     }
 
-    // The window's pixels as 0xRRGGBB words.
-    std::vector<uint32_t> Grab(::Window window, int w, int h)
-    {
-        std::vector<uint32_t> out;
-        XImage* image = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                                  ZPixmap);
-        if (!image)
-            return out;
-        out.resize(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                out[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
-        XDestroyImage(image);
-        return out;
-    }
-
-    // The screen point of a point of the window.
-    void ToScreen(::Window window, int x, int y, int* sx, int* sy)
-    {
-        ::Window child = 0;
-        XTranslateCoordinates(dpy, window, DefaultRootWindow(dpy), x, y, sx, sy, &child);
-    }
-
-    Display* dpy = nullptr;
-    ::Window parent = 0;
-    std::vector<::Window> hostWindows;
     HostEffect effect;
     EventLog log;
 };
