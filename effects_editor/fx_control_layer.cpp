@@ -315,23 +315,15 @@ bool CZ7163FxControlLayer::OnDestroy()
         if (lcd)
             lcd->CancelEdit();
     RemoveAllControls();
-    auto drop = [](auto*& c) {
-        if (c)
-        {
-            c->Destroy();
-            delete c;
-            c = nullptr;
-        }
-    };
-    drop(m_pButton);
+    FxDestroyAndDelete(m_pButton);
     for (auto*& c : m_pLcds)
-        drop(c);
+        FxDestroyAndDelete(c);
     for (auto*& c : m_pMeters)
-        drop(c);
-    drop(m_pLed);
+        FxDestroyAndDelete(c);
+    FxDestroyAndDelete(m_pLed);
     for (auto*& c : m_pFaders)
-        drop(c);
-    drop(m_pKnob);
+        FxDestroyAndDelete(c);
+    FxDestroyAndDelete(m_pKnob);
     return true;
 }
 

@@ -206,17 +206,9 @@ bool CZ7163FxKinetraLayer::OnCreate()
 bool CZ7163FxKinetraLayer::OnDestroy()
 {
     RemoveAllControls();
-    auto drop = [](auto*& c) {
-        if (c)
-        {
-            c->Destroy();
-            delete c;
-            c = nullptr;
-        }
-    };
-    drop(m_pClose);
-    drop(m_pSource);
-    drop(m_pAmount);
+    FxDestroyAndDelete(m_pClose);
+    FxDestroyAndDelete(m_pSource);
+    FxDestroyAndDelete(m_pAmount);
     return true;
 }
 

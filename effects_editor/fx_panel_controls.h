@@ -48,6 +48,18 @@ struct FxCornerBracket
 // (R - A, B, A, 4), (R - 4, B - A + 4, 4, A - 4).
 std::array<TgxRect, 8> FxBracketBars(const TgxRect& rect, const FxCornerBracket& bracket);
 
+// Destroys and deletes what a layer made (a control it no longer lists, a
+// menu) and clears the pointer; nothing for null.
+template <class T>
+void FxDestroyAndDelete(T*& made)
+{
+    if (!made)
+        return;
+    made->Destroy();
+    delete made;
+    made = nullptr;
+}
+
 // Knob stepping: left/down go down, right/up go up by the coarse step (the
 // fine one with Shift); numeric minus/plus by the fine step. The new value,
 // clamped, is reported when it differs. True for a handled key.

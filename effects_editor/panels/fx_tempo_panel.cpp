@@ -269,27 +269,16 @@ bool CZ7163FxTempoPanel::CreateExtraControls()
 
 void CZ7163FxTempoPanel::DestroyExtraControls()
 {
-    for (CTgxPopupMenu** menu : {&m_pTimesMenu, &m_pBaseNoteMenu})
-        if (*menu)
-        {
-            (*menu)->Destroy();
-            delete *menu;
-            *menu = nullptr;
-        }
-    auto drop = [this](CTgxControl* c) {
-        if (!c)
-            return;
-        RemoveControl(c);
-        c->Destroy();
-        delete c;
+    FxDestroyAndDelete(m_pTimesMenu);
+    FxDestroyAndDelete(m_pBaseNoteMenu);
+    auto drop = [this](auto*& c) {
+        if (c)
+            RemoveControl(c);
+        FxDestroyAndDelete(c);
     };
     drop(m_pSlide);
-    m_pSlide = nullptr;
     for (CTgxCtrlCharLcd*& lcd : m_lcds)
-    {
         drop(lcd);
-        lcd = nullptr;
-    }
 }
 
 int32_t CZ7163FxTempoPanel::GetExtraControlCount() const

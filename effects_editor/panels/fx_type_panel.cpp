@@ -241,9 +241,7 @@ bool CZ7163FxTypePanel::OnDestroy()
         if (c)
         {
             RemoveControl(c);
-            c->Destroy();
-            delete c;
-            c = nullptr;
+            FxDestroyAndDelete(c);
         }
     return CZ7163FxControlLayer::OnDestroy();
 }
