@@ -241,6 +241,17 @@ protected:
         Button(true);
         Button(false);
     }
+    // A click at a point of slot i's panel with Ctrl held.
+    void CtrlClick(int slot, int px, int py)
+    {
+        MoveTo(slot, px, py);
+        const KeyCode ctrl = XKeysymToKeycode(dpy, XK_Control_L);
+        XTestFakeKeyEvent(dpy, ctrl, True, 0);
+        Button(true);
+        Button(false);
+        XTestFakeKeyEvent(dpy, ctrl, False, 0);
+        XFlush(dpy);
+    }
     // Delivers what the server has for the editor now.
     void Pump()
     {

@@ -103,13 +103,7 @@ TEST_F(X11FxEditor, ClicksAndDragsOnTheCommonPanelWriteTheUnit)
     // Ctrl-click on the output fader restores the stored program's value.
     const float stored = unit.GetProgramParameter(unit.getProgram(), 3);
     unit.setParameter(3, stored > 0.5f ? 0.1f : 0.9f);
-    MoveTo(0, 136 + 100, 148 + 12);
-    const KeyCode ctrl = XKeysymToKeycode(dpy, XK_Control_L);
-    XTestFakeKeyEvent(dpy, ctrl, True, 0);
-    Button(true);
-    Button(false);
-    XTestFakeKeyEvent(dpy, ctrl, False, 0);
-    XFlush(dpy);
+    CtrlClick(0, 136 + 100, 148 + 12);
     EXPECT_TRUE(IdleUntil(*editor, [&] { return unit.getParameter(3) == stored; }));
     EXPECT_EQ(Fx(0).GetPopup(), nullptr);
 

@@ -98,13 +98,7 @@ TEST_F(X11FxTempoPanels, BaseNoteAndTimesMenusChooseOnTheScreen)
     // Ctrl+click restores the stored value and opens no menu.
     const float stored = Unit(1).GetProgramParameter(Unit(1).getProgram(), 35);
     ASSERT_NE(Unit(1).getParameter(35), stored);
-    MoveTo(1, times.left + 6, times.top + 6);
-    const KeyCode ctrl = XKeysymToKeycode(dpy, XK_Control_L);
-    XTestFakeKeyEvent(dpy, ctrl, True, 0);
-    Button(true);
-    Button(false);
-    XTestFakeKeyEvent(dpy, ctrl, False, 0);
-    XFlush(dpy);
+    CtrlClick(1, times.left + 6, times.top + 6);
     EXPECT_TRUE(IdleUntil(*editor, [&] { return Unit(1).getParameter(35) == stored; }));
     EXPECT_FALSE(Fx(1).IsMenuTracked());
 }
