@@ -40,19 +40,30 @@ bool FxKnobKey(CTgxControl* c, int32_t key, int32_t modifiers, int32_t coarse, i
     return VQ6::KnobKey(c, key, modifiers, coarse, fine, /*escHandled=*/false);
 }
 
-// ---------------------------------------------------------------- knob
+// ---------------------------------------------------------------- knobs
 
-bool CZ7163FxCtrlKnob::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
+template <class Base>
+bool CZ7163FxKnobOf<Base>::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
 {
-    const bool handled = CTgxCtrlKnob::OnLButtonDown(mouse, x, y, modifiers);
+    const bool handled = Base::OnLButtonDown(mouse, x, y, modifiers);
     VQ6::TakeKeyFocusAfterPress(this);
     return handled;
 }
 
-bool CZ7163FxCtrlKnob::OnKeyDown(int32_t key, int32_t, int32_t modifiers)
+template <class Base>
+bool CZ7163FxKnobOf<Base>::OnKeyDown(int32_t key, int32_t, int32_t modifiers)
 {
     return FxKnobKey(this, key, modifiers, m_iKeyStepCoarse, m_iKeyStepFine);
 }
+
+template <class Base>
+void CZ7163FxKnobOf<Base>::DrawFocusFrame(CTgxDrawContext* ctx)
+{
+    DrawBracket(ctx, this, m_bracket);
+}
+
+template class CZ7163FxKnobOf<CTgxCtrlKnob>;
+template class CZ7163FxKnobOf<CTgxCtrlAmtKnob>;
 
 void CZ7163FxCtrlKnob::Draw(CTgxDrawContext* ctx)
 {
@@ -69,25 +80,6 @@ void CZ7163FxCtrlKnob::Draw(CTgxDrawContext* ctx)
         DrawFocusFrame(ctx);
 }
 
-void CZ7163FxCtrlKnob::DrawFocusFrame(CTgxDrawContext* ctx)
-{
-    DrawBracket(ctx, this, m_bracket);
-}
-
-// ---------------------------------------------------------------- amount knob
-
-bool CZ7163FxCtrlAmtKnob::OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers)
-{
-    const bool handled = CTgxCtrlAmtKnob::OnLButtonDown(mouse, x, y, modifiers);
-    VQ6::TakeKeyFocusAfterPress(this);
-    return handled;
-}
-
-bool CZ7163FxCtrlAmtKnob::OnKeyDown(int32_t key, int32_t, int32_t modifiers)
-{
-    return FxKnobKey(this, key, modifiers, m_iKeyStepCoarse, m_iKeyStepFine);
-}
-
 void CZ7163FxCtrlAmtKnob::Draw(CTgxDrawContext* ctx)
 {
     if (!ctx || !m_bCreated || !m_bVisible)
@@ -96,11 +88,6 @@ void CZ7163FxCtrlAmtKnob::Draw(CTgxDrawContext* ctx)
     CTgxCtrlAmtKnob::Draw(ctx);
     if (HasKeyFocus())
         DrawFocusFrame(ctx);
-}
-
-void CZ7163FxCtrlAmtKnob::DrawFocusFrame(CTgxDrawContext* ctx)
-{
-    DrawBracket(ctx, this, m_bracket);
 }
 
 // ---------------------------------------------------------------- fader

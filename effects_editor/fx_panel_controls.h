@@ -65,40 +65,40 @@ void FxDestroyAndDelete(T*& made)
 // clamped, is reported when it differs. True for a handled key.
 bool FxKnobKey(CTgxControl* c, int32_t key, int32_t modifiers, int32_t coarse, int32_t fine);
 
-class CZ7163FxCtrlKnob : public CTgxCtrlKnob
+// What the knob (Base CTgxCtrlKnob) and the amount knob (CTgxCtrlAmtKnob)
+// add alike: key focus on a press, stepping by FxKnobKey (a held key goes
+// on stepping) and the bracket focus frame.
+template <class Base>
+class CZ7163FxKnobOf : public Base
 {
 public:
-    using CTgxCtrlKnob::Create;
+    using Base::Create;
     bool OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
     bool OnKeyDown(int32_t key, int32_t reserved, int32_t modifiers) override;
     bool OnKeyRepeat(int32_t key, int32_t reserved, int32_t modifiers) override
     {
         return OnKeyDown(key, reserved, modifiers);
     }
-    void Draw(CTgxDrawContext* ctx) override;
     void DrawFocusFrame(CTgxDrawContext* ctx) override;
 
     FxCornerBracket m_bracket{3, -2, -2, 2, 2};
     int32_t m_iKeyStepCoarse = 10;
     int32_t m_iKeyStepFine = 1;
 };
+extern template class CZ7163FxKnobOf<CTgxCtrlKnob>;
+extern template class CZ7163FxKnobOf<CTgxCtrlAmtKnob>;
 
-class CZ7163FxCtrlAmtKnob : public CTgxCtrlAmtKnob
+class CZ7163FxCtrlKnob : public CZ7163FxKnobOf<CTgxCtrlKnob>
 {
 public:
-    using CTgxCtrlAmtKnob::Create;
-    bool OnLButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;
-    bool OnKeyDown(int32_t key, int32_t reserved, int32_t modifiers) override;
-    bool OnKeyRepeat(int32_t key, int32_t reserved, int32_t modifiers) override
-    {
-        return OnKeyDown(key, reserved, modifiers);
-    }
     void Draw(CTgxDrawContext* ctx) override;
-    void DrawFocusFrame(CTgxDrawContext* ctx) override;
+};
 
-    FxCornerBracket m_bracket{3, -2, -2, 1, 1};
-    int32_t m_iKeyStepCoarse = 10;
-    int32_t m_iKeyStepFine = 1;
+class CZ7163FxCtrlAmtKnob : public CZ7163FxKnobOf<CTgxCtrlAmtKnob>
+{
+public:
+    CZ7163FxCtrlAmtKnob() { m_bracket = FxCornerBracket{3, -2, -2, 1, 1}; }
+    void Draw(CTgxDrawContext* ctx) override;
 };
 
 class CZ7163FxCtrlHorizontalFader : public CTgxCtrlHorizontalFader
