@@ -50,6 +50,39 @@ void DrawMarginBackground(CTgxDrawContext* ctx, const CTgxControl* control, CTgx
         ctx->DrawBitmap(outer, background, bgX - m, bgY - m);
 }
 
+void DrawKnob(CTgxDrawContext* ctx, CTgxControl* c, const TgxKnobParam& block, int32_t frame, int32_t frameHeight)
+{
+    if (!ctx || !c->m_bCreated || !c->m_bVisible)
+        return;
+    DrawMarginBackground(ctx, c, block.background, block.bgX, block.bgY);
+    const TgxRect& r = c->m_rect;
+    const int32_t srcY = frame * frameHeight;
+    if (c->m_bEnabled)
+        ctx->DrawBitmap(r.left, r.top, r.Width(), frameHeight, block.strip, 0, srcY);
+    else
+        ctx->DrawBitmapAlpha(r.left, r.top, r.Width(), frameHeight, block.strip, c->m_fDisabledOpacity, 0, srcY);
+    if (c->HasKeyFocus())
+        c->DrawFocusFrame(ctx);
+}
+
+void DrawLed(CTgxDrawContext* ctx, CTgxControl* c, const TgxLedParam& block)
+{
+    if (!ctx || !c->m_bCreated || !c->m_bVisible)
+        return;
+    DrawMarginBackground(ctx, c, block.background, block.bgX, block.bgY);
+    if (block.strip)
+    {
+        const int32_t h = c->m_rect.Height();
+        const int32_t frame = tgx_ctrl::Clamp(c->m_iValue, 0, block.frames - 1);
+        if (c->m_bEnabled)
+            ctx->DrawBitmap(c->m_rect, block.strip, 0, frame * h);
+        else
+            ctx->DrawBitmapAlpha(c->m_rect, block.strip, c->m_fDisabledOpacity, 0, frame * h);
+    }
+    if (c->HasKeyFocus())
+        c->DrawFocusFrame(ctx);
+}
+
 void TakeKeyFocusOnPress(CTgxControl* control)
 {
     if (control->m_bKeyFocusOnClick)
@@ -288,17 +321,7 @@ bool CVQ6CtrlKnob::OnKeyDown(int32_t key, int32_t, int32_t modifiers)
 
 void CVQ6CtrlKnob::Draw(CTgxDrawContext* ctx)
 {
-    if (!ctx || !m_bCreated || !m_bVisible)
-        return;
-    DrawMarginBackground(ctx, this, m_param.background, m_param.bgX, m_param.bgY);
-    const int32_t srcY = FrameOf(m_iValue) * m_iFrameHeight;
-    if (m_bEnabled)
-        ctx->DrawBitmap(m_rect.left, m_rect.top, m_rect.Width(), m_iFrameHeight, m_param.strip, 0, srcY);
-    else
-        ctx->DrawBitmapAlpha(m_rect.left, m_rect.top, m_rect.Width(), m_iFrameHeight, m_param.strip,
-                             m_fDisabledOpacity, 0, srcY);
-    if (HasKeyFocus())
-        DrawFocusFrame(ctx);
+    DrawKnob(ctx, this, m_param, FrameOf(m_iValue), m_iFrameHeight);
 }
 
 void CVQ6CtrlKnob::DrawFocusFrame(CTgxDrawContext* ctx)
@@ -378,20 +401,7 @@ bool CVQ6CtrlLed::OnKeyDown(int32_t key, int32_t, int32_t)
 
 void CVQ6CtrlLed::Draw(CTgxDrawContext* ctx)
 {
-    if (!ctx || !m_bCreated || !m_bVisible)
-        return;
-    DrawMarginBackground(ctx, this, m_block.background, m_block.bgX, m_block.bgY);
-    if (m_block.strip)
-    {
-        const int32_t h = m_rect.Height();
-        const int32_t frame = tgx_ctrl::Clamp(m_iValue, 0, m_block.frames - 1);
-        if (m_bEnabled)
-            ctx->DrawBitmap(m_rect, m_block.strip, 0, frame * h);
-        else
-            ctx->DrawBitmapAlpha(m_rect, m_block.strip, m_fDisabledOpacity, 0, frame * h);
-    }
-    if (HasKeyFocus())
-        DrawFocusFrame(ctx);
+    DrawLed(ctx, this, m_block);
 }
 
 void CVQ6CtrlLed::DrawFocusFrame(CTgxDrawContext* ctx)

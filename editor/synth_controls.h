@@ -66,6 +66,15 @@ void DrawCornerBracket(CTgxDrawContext* ctx, const TgxRect& rect, const VQ6Corne
 void DrawMarginBackground(CTgxDrawContext* ctx, const CTgxControl* control, CTgxBmp* background, int32_t bgX,
                           int32_t bgY);
 
+// The pictures of a knob and of an LED, shared with the effect panels'
+// controls. Nothing for a control not created or hidden; else the margin's
+// background, the picture (dimmed while disabled) and, while the control
+// holds the key focus, its focus frame. A knob shows `frame` of its block's
+// strip, frames frameHeight tall; an LED frame m_iValue (within the block's
+// frames) of a strip as tall as the control, nothing without a strip.
+void DrawKnob(CTgxDrawContext* ctx, CTgxControl* knob, const TgxKnobParam& block, int32_t frame, int32_t frameHeight);
+void DrawLed(CTgxDrawContext* ctx, CTgxControl* led, const TgxLedParam& block);
+
 // After a press the framework control accepted: a control that takes the key
 // focus on a click takes it, any other releases the window's key focus.
 void TakeKeyFocusOnPress(CTgxControl* control);

@@ -67,17 +67,7 @@ template class CZ7163FxKnobOf<CTgxCtrlAmtKnob>;
 
 void CZ7163FxCtrlKnob::Draw(CTgxDrawContext* ctx)
 {
-    if (!ctx || !m_bCreated || !m_bVisible)
-        return;
-    VQ6::DrawMarginBackground(ctx, this, m_param.background, m_param.bgX, m_param.bgY);
-    const int32_t srcY = FrameOf(m_iValue) * m_iFrameHeight;
-    if (m_bEnabled)
-        ctx->DrawBitmap(m_rect.left, m_rect.top, m_rect.Width(), m_iFrameHeight, m_param.strip, 0, srcY);
-    else
-        ctx->DrawBitmapAlpha(m_rect.left, m_rect.top, m_rect.Width(), m_iFrameHeight, m_param.strip,
-                             m_fDisabledOpacity, 0, srcY);
-    if (HasKeyFocus())
-        DrawFocusFrame(ctx);
+    VQ6::DrawKnob(ctx, this, m_param, FrameOf(m_iValue), m_iFrameHeight);
 }
 
 void CZ7163FxCtrlAmtKnob::Draw(CTgxDrawContext* ctx)
@@ -157,20 +147,7 @@ bool CZ7163FxCtrlLed::OnKeyDown(int32_t key, int32_t, int32_t)
 
 void CZ7163FxCtrlLed::Draw(CTgxDrawContext* ctx)
 {
-    if (!ctx || !m_bCreated || !m_bVisible)
-        return;
-    VQ6::DrawMarginBackground(ctx, this, m_block.background, m_block.bgX, m_block.bgY);
-    if (m_block.strip)
-    {
-        const int32_t h = m_rect.Height();
-        const int32_t frame = tgx_ctrl::Clamp(m_iValue, 0, m_block.frames - 1);
-        if (m_bEnabled)
-            ctx->DrawBitmap(m_rect, m_block.strip, 0, frame * h);
-        else
-            ctx->DrawBitmapAlpha(m_rect, m_block.strip, m_fDisabledOpacity, 0, frame * h);
-    }
-    if (HasKeyFocus())
-        DrawFocusFrame(ctx);
+    VQ6::DrawLed(ctx, this, m_block);
 }
 
 void CZ7163FxCtrlLed::DrawFocusFrame(CTgxDrawContext* ctx)
