@@ -91,6 +91,18 @@ const KeyboardTables& Tables()
     return tables;
 }
 
+// A press on either keyboard begins as on the page's other controls: the
+// listener's hook may take it; otherwise the keyboard captures the mouse and
+// shows its cursor. True when the press is the keyboard's and on it.
+bool BeginKeyboardPress(CTgxControl* keys, int32_t x, int32_t y, int32_t modifiers)
+{
+    if (keys->m_pListener && keys->m_pListener->OnMouseDownHook(keys, x, y, modifiers))
+        return false;
+    tgx_ctrl::Capture(keys);
+    keys->ApplyCursor();
+    return x >= 0 && y >= 0 && x < keys->m_rect.Width() && y < keys->m_rect.Height();
+}
+
 }  // namespace
 
 const std::array<TgxRect, kKeyboardWhiteKeys>& KeyboardSegments()
@@ -129,11 +141,7 @@ void CVQ6CtrlKeyboard::TrackKeyAt(int32_t x, int32_t y)
 
 bool CVQ6CtrlKeyboard::OnLButtonDown(CTgxMouse*, int32_t x, int32_t y, int32_t modifiers)
 {
-    if (m_pListener && m_pListener->OnMouseDownHook(this, x, y, modifiers))
-        return true;
-    tgx_ctrl::Capture(this);
-    ApplyCursor();
-    if (x < 0 || y < 0 || x >= m_rect.Width() || y >= m_rect.Height())
+    if (!VQ6::BeginKeyboardPress(this, x, y, modifiers))
         return true;
     TrackKeyAt(x, y);
     if (m_iCurrentKey != kNoKey)
@@ -329,11 +337,7 @@ void CVQ6CtrlChordMemoryKeyboard::Draw(CTgxDrawContext* ctx)
 
 bool CVQ6CtrlChordMemoryKeyboard::OnLButtonDown(CTgxMouse*, int32_t x, int32_t y, int32_t modifiers)
 {
-    if (m_pListener && m_pListener->OnMouseDownHook(this, x, y, modifiers))
-        return true;
-    tgx_ctrl::Capture(this);
-    ApplyCursor();
-    if (x < 0 || y < 0 || x >= m_rect.Width() || y >= m_rect.Height())
+    if (!BeginKeyboardPress(this, x, y, modifiers))
         return true;
     const int32_t note = NoteAt(x, y);
     m_iPressedKey = note == kNoKey ? kNoKey : note - m_iBaseNote;
