@@ -1,7 +1,7 @@
 // The files the plugin reads while it starts: the default bank and
 // controller map, and the template program (the file "Init Program.vq6prog"
-// in the template folder; when it does not load, the built-in template
-// program stands).
+// in the template folder; when it does not load, the factory program
+// kTemplateProgramResourceId stands in for it).
 #include <string>
 
 #include "platform/sys/folders.h"
@@ -14,12 +14,18 @@ void CVQ6Vst::LoadTemplateProgram()
 {
     const std::string path = JoinPath(GetTemplateFolder(), "Init Program.vq6prog");
     int64_t size = 0;
-    if (!path.empty() && brevilon::sys::RegularFileSize(path, &size) && LoadProgramFile(path.c_str(), false))
+    const bool loaded = (!path.empty() && brevilon::sys::RegularFileSize(path, &size) &&
+                         LoadProgramFile(path.c_str(), false)) ||
+                        LoadFactoryResource(kTemplateProgramResourceId, true, false);
+    if (!loaded)
         return;
-    // (Factory program kTemplateProgramResourceId is the template's
-    // stand-in on the edit page's menu; at start the built-in template
-    // program stands, so that an instance without its files starts as
-    // every host and project saved before knows it.)
+    // A program load fills the edit buffer only; the start sound is what the
+    // instance holds, not an edit of it.
+    InstanceLock lock(*this);
+    m_data.stored = m_data.edit;
+    m_data.compare = m_data.edit;
+    m_bChordEdited = false;
+    SetModified(false);
 }
 
 }  // namespace VQ6

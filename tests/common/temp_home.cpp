@@ -40,6 +40,19 @@ TempHome::~TempHome()
     std::filesystem::remove_all(root_, ec);
 }
 
+std::filesystem::path TempHome::TemplateProgramFile() const
+{
+    return CommonData() / "Trov" / "Brevilon" / "Presets" / "Template" / "Init Program.vq6prog";
+}
+
+void TempHome::InstallTemplateProgram() const
+{
+    const std::filesystem::path target = TemplateProgramFile();
+    std::filesystem::create_directories(target.parent_path());
+    std::filesystem::copy_file(BREVILON_TEMPLATE_PROGRAM_FILE, target,
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 void TempHome::Set(const char* name, const std::string& value)
 {
     if (!saved_.count(name))

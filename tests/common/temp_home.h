@@ -23,6 +23,12 @@ public:
     std::filesystem::path CommonData() const { return root_ / "common"; }
     std::filesystem::path Documents() const { return root_ / "home" / "Documents"; }
 
+    // Puts the template program the build makes, "Init Program.vq6prog", into
+    // the common template folder, as an installed plugin has it; the plugin
+    // then starts with the initialised program. Throws when it cannot.
+    void InstallTemplateProgram() const;
+    std::filesystem::path TemplateProgramFile() const;
+
 private:
     void Set(const char* name, const std::string& value);
 

@@ -520,6 +520,8 @@ TEST_F(EditCommands, CommandTable)
         if (s > 0)
             cases.push_back({200 + s, [] {}, logged({"paste " + std::to_string(s)})});
     }
+    // From the initialised program, whose sound stops with the voices.
+    P().InitEditBuffer(true, false, true);
     for (const Case& c : cases)
     {
         SCOPED_TRACE("command " + std::to_string(c.command));

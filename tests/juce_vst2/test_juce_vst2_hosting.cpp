@@ -104,6 +104,8 @@ TEST_F(JuceVst2Hosting, LoadsAndPlaysTheInstrument)
 
 TEST_F(JuceVst2Hosting, SeesTheInstrumentsParametersAndItsControllerMap)
 {
+    // Starts from the initialised program, as an installed plugin does.
+    home_.InstallTemplateProgram();
     std::unique_ptr<juce::AudioPluginInstance> plugin = Load(BREVILON_PLUGIN_LIBRARY);
     ASSERT_NE(plugin, nullptr);
     plugin->prepareToPlay(48000.0, 256);

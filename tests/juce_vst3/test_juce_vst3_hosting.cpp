@@ -162,6 +162,8 @@ TEST_F(JuceVst3Hosting, PlaysANoteIntoFiniteAudibleSound)
 
 TEST_F(JuceVst3Hosting, ParametersFollowAutomationAndTheInstrumentsControllerMap)
 {
+    // Starts from the initialised program, as an installed plugin does.
+    home_.InstallTemplateProgram();
     std::unique_ptr<juce::AudioPluginInstance> plugin = Make();
     ASSERT_NE(plugin, nullptr);
     plugin->prepareToPlay(48000.0, 256);

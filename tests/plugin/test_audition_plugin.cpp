@@ -177,6 +177,8 @@ TEST_F(AuditionInPlugin, TheTransposeIsAppliedOnce)
 
 TEST_F(AuditionInPlugin, NoNoteHangsAfterStopProgramChangeOrSuspend)
 {
+    // Starts from the initialised program, as an installed plugin does.
+    home.InstallTemplateProgram();
     const long tail = kRate / 2;
     // Stop from the editor.
     {

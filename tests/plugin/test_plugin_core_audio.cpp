@@ -64,6 +64,8 @@ TEST_F(PluginAudio, ANoteStartsSoundingAtItsDeltaFrame)
 
 TEST_F(PluginAudio, BothEffectSwitchesOffGiveTheToneGeneratorAlone)
 {
+    // Starts from the initialised program, as an installed plugin does.
+    home.InstallTemplateProgram();
     PluginInHost fx(48000.0f, 256);
     fx.Plugin().SetFxSwitch(0, false);
     fx.Plugin().SetFxSwitch(1, false);
@@ -114,6 +116,8 @@ TEST_F(PluginAudio, BothEffectSwitchesOffGiveTheToneGeneratorAlone)
 
 TEST_F(PluginAudio, BothEffectUnitsRunInSeries)
 {
+    // Starts from the initialised program, as an installed plugin does.
+    home.InstallTemplateProgram();
     // A reverb in slot 1 and a delay in slot 2 leave a tail after a short
     // note; with either switch off its part of the tail goes.
     auto tail = [](bool unit1, bool unit2) {
@@ -144,6 +148,8 @@ TEST_F(PluginAudio, BothEffectUnitsRunInSeries)
 
 TEST_F(PluginAudio, SuspendSilencesAndResumeSoundsAgain)
 {
+    // Starts from the initialised program, as an installed plugin does.
+    home.InstallTemplateProgram();
     PluginInHost fx(44100.0f, 512);
     fx.NoteOn(60, 100);
     Collect(fx, 4, 512);

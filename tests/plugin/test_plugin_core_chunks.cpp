@@ -222,6 +222,7 @@ TEST_F(Chunks, AProgramChunkRoundTrips)
 
     PluginInHost b;
     const std::vector<uint8_t> bankBefore = b.host.GetChunk(false);
+    const std::string startSound = b.Plugin().Data().stored.name;
     b.host.SetChunk(program, true);
     CVQ6Vst& p = b.Plugin();
     EXPECT_STREQ(p.Data().edit.name, "Chunked");
@@ -229,7 +230,8 @@ TEST_F(Chunks, AProgramChunkRoundTrips)
     EXPECT_FLOAT_EQ(b.host.GetParameter(24), 0.3f);
     // The stored program stays: the edit buffer counts as modified.
     EXPECT_TRUE(p.IsModified());
-    EXPECT_STREQ(p.Data().stored.name, "Init Program");
+    EXPECT_EQ(p.Data().stored.name, startSound);
+    EXPECT_NE(startSound, "Chunked");
     EXPECT_EQ(b.host.GetChunk(true), program);
     // The banks are untouched.
     const std::vector<uint8_t> bankAfter = ImageOf(b.host.GetChunk(false));

@@ -588,6 +588,8 @@ TEST_F(EditPath, SideEffectsOfParticularParameters)
 // the unit stops, its countdown runs, and its delay is no longer heard.
 TEST_F(EditPath, AnEffectSwitchFromARawHostValueFollowsTheUnit)
 {
+    // Starts from the initialised program, as an installed plugin does.
+    home.InstallTemplateProgram();
     auto echoTail = [](float onOff) {
         PluginInHost fx(48000.0f, 512);
         CVQ6Vst& p = fx.Plugin();
@@ -757,6 +759,8 @@ TEST_F(EditPath, VendorMessagesOfTheUnits)
 // DSP; on again, unit 2 runs only while its own On/Off is on.
 TEST_F(EditPath, EffectSwitchesSilenceAndResumeAUnit)
 {
+    // Starts from the initialised program, as an installed plugin does.
+    home.InstallTemplateProgram();
     PluginInHost fx(48000.0f, 512);
     CVQ6Vst& p = fx.Plugin();
     CZ7163FxVst* unit2 = p.GetFxUnit(1);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/unit/fx_vst.h"
 #include "framework/TgxBmp.h"
 #include "plugin/VQ6DataFolders.h"
 #include "tests/plugin/plugin_test_kit.h"
@@ -600,6 +601,7 @@ TEST_F(Files, DefaultBankThenControllerMapAtStart)
     {
         PluginInHost fx;
         MakeEdits(fx);
+        ASSERT_TRUE(fx.Plugin().WriteProgramToBank(0, 0));
         fx.Plugin().AssignController(40, 33);
         bankFile = MakeFxb(fx.host.GetChunk(false));
         ControllerMapRecord map;
@@ -621,7 +623,9 @@ TEST_F(Files, DefaultBankThenControllerMapAtStart)
     WriteBytes(common / "Brevilon.fxb", bankFile);
     {
         PluginInHost fx;
-        EXPECT_STREQ(fx.Plugin().Data().edit.name, "File Sound");
+        EXPECT_STREQ(fx.Plugin().Data().banks[0].programs[0].name, "File Sound");
+        // The template program follows the bank into the edit buffer.
+        EXPECT_STREQ(fx.Plugin().Data().edit.name, "Unison Saw");
         EXPECT_EQ(fx.Plugin().GetControllerMapEntry(50), 12);
         EXPECT_EQ(fx.Plugin().GetControllerMapEntry(33), kNoParameter);
     }
@@ -680,9 +684,72 @@ TEST_F(Files, FactoryProgramsLoadByNumber)
     EXPECT_FALSE(p.LoadFactoryProgram(-1));
     EXPECT_FALSE(p.LoadFactoryResource(320, true, false));
     EXPECT_STREQ(p.Data().edit.name, "Pitch EG");
-    // Without a template file an instance starts from the built-in template.
-    PluginInHost fresh;
-    EXPECT_STREQ(fresh.Plugin().Data().edit.name, "Init Program");
+}
+
+// The start sound: the template file, or the factory stand-in when the file is
+// missing or does not load; either way it is what the instance holds, not an
+// edit of it, and it sounds.
+TEST_F(Files, TheStartSoundIsTheTemplateFileOrItsFactoryStandIn)
+{
+    const fs::path file = home.TemplateProgramFile();
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"no template file", [] {}, "Unison Saw"},
+        {"the template file", [&] { home.InstallTemplateProgram(); }, "Init Program"},
+        {"a template file of its own",
+         [&] {
+             PluginInHost maker;
+             MakeEdits(maker);
+             ASSERT_TRUE(maker.Plugin().SaveProgramFile(file.c_str()));
+         },
+         "File Sound"},
+        {"a truncated template file",
+         [&] {
+             Bytes bytes = ReadBytes(file);
+             bytes.resize(bytes.size() / 2);
+             WriteBytes(file, bytes);
+         },
+         "Unison Saw"},
+        {"a template file that is not a program",
+         [&] { WriteBytes(file, Bytes(sizeof(ProgramRecord), 0x5A)); },
+         "Unison Saw"},
+        {"a folder in the template file's place",
+         [&] {
+             fs::remove(file);
+             fs::create_directories(file);
+         },
+         "Unison Saw"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        PluginInHost fx(48000.0f, 512);
+        CVQ6Vst& p = fx.Plugin();
+        EXPECT_STREQ(p.Data().edit.name, c.name);
+        EXPECT_EQ(std::memcmp(&p.Data().stored, &p.Data().edit, sizeof(ProgramRecord)), 0);
+        EXPECT_EQ(std::memcmp(&p.Data().compare, &p.Data().edit, sizeof(ProgramRecord)), 0);
+        EXPECT_FALSE(p.IsModified());
+        EXPECT_EQ(p.Data().modified, 0);
+        EXPECT_FALSE(p.IsChordEdited());
+        // What the units run is what the start sound holds.
+        for (int unit = 0; unit < kNumFxUnits; ++unit)
+            EXPECT_FLOAT_EQ(p.GetFxUnit(unit)->getParameter(1), p.Data().edit.fx[unit].params[1]) << unit;
+        char name[64] = {};
+        fx.host.Dispatch(effGetProgramName, 0, 0, name);
+        EXPECT_STREQ(name, c.name);
+        fx.NoteOn(57);
+        for (int i = 0; i < 8; ++i)
+            fx.Render(512);
+        EXPECT_GT(Rms(fx.Left()), 1e-4);
+        EXPECT_TRUE(AllFinite(fx.Left()));
+        EXPECT_TRUE(AllFinite(fx.Right()));
+    }
 }
 
 }  // namespace

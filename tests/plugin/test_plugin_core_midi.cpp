@@ -602,6 +602,8 @@ std::vector<float> Play(PluginInHost& fx, int blocks)
 
 TEST_F(PluginMidi, NotesSustainSilenceAndBendMeasuredThroughTheHost)
 {
+    // Starts from the initialised program, as an installed plugin does.
+    home.InstallTemplateProgram();
     PluginInHost fx(48000.0f, 512);
     // One plain oscillator, filter mostly closed: a near-sine tone.
     for (int flat : {7, 11, 15, 17, 92})

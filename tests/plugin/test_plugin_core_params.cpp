@@ -46,6 +46,8 @@ bool Automatable(Vst2Host& host, int flat)
 
 TEST_F(PluginParams, WhatTheHostSeesOfEdgeIndices)
 {
+    // Starts from the initialised program, as an installed plugin does.
+    home.InstallTemplateProgram();
     PluginInHost fx;
     struct Case
     {
@@ -110,6 +112,8 @@ TEST_F(PluginParams, WhatTheHostSeesOfEdgeIndices)
 
 TEST_F(PluginParams, EffectParametersCarryTheirUnitsPrefixAndTheUnitsTexts)
 {
+    // Starts from the initialised program, as an installed plugin does.
+    home.InstallTemplateProgram();
     PluginInHost fx;
     CVQ6Vst& plugin = fx.Plugin();
     plugin.GetFxUnit(0)->SetEffectType(FxTypeCode("fl1 "), true);

@@ -114,9 +114,10 @@ TEST_F(Programs, SelectingAProgramChangesWhatIsHeardAndWhatTheHostReads)
 {
     PluginInHost fx;
     ASSERT_EQ(fx.host.Effect()->numPrograms, 5);
-    EXPECT_EQ(ProgramName(fx), "Init Program");
+    // Without a template file the factory stand-in is the start sound.
+    EXPECT_EQ(ProgramName(fx), "Unison Saw");
 
-    // Program 0 is current, but the template is in the edit buffer: the
+    // Program 0 is current, but the start sound is in the edit buffer: the
     // first selection of program 0 loads it.
     fx.host.calls.clear();
     fx.host.Dispatch(effSetProgram, 0, 0);

@@ -30,6 +30,8 @@ VstIntPtr VSTCALLBACK CountingHost(AEffect*, VstInt32 opcode, VstInt32 index, Vs
 TEST(PluginEditThreads, HostEditorAndAudioAtOnce)
 {
     TempHome home;
+    // Starts from the initialised program, as an installed plugin does.
+    home.InstallTemplateProgram();
     for (auto& n : g_automated)
         n.store(0);
     AEffect* effect = PluginEntry(&CountingHost);
