@@ -107,24 +107,38 @@ bool IsLoadableProgram(CVQ6Vst& plugin, const std::string& path, int32_t format)
                                 : plugin.ReadDataFile(CVQ6Vst::kFileKindProgram, path.c_str(), true);
 }
 
-// Copies the file at from to to (replacing to atomically); true when to
-// holds the file's bytes.
-bool CopyFileOver(const std::string& from, const std::string& to, std::size_t maxBytes)
-{
-    std::error_code error;
-    if (fs::equivalent(from, to, error))
-        return true;
-    std::string contents;
-    bool exists = false;
-    return brevilon::sys::ReadWholeFile(from, maxBytes, &contents, &exists) && exists &&
-           brevilon::sys::ReplaceFile(to, contents.data(), contents.size());
-}
-
 }  // namespace
 
 std::string GetUserProgramFolder()
 {
     return JoinPath(GetUserPresetsFolder(), "User");
+}
+
+bool ReadCheckedProgram(CVQ6Vst& plugin, const std::string& path, int32_t format, std::string* bytes)
+{
+    if (!bytes)
+        return false;
+    bytes->clear();
+    // The plugin's readers' limits: a program record, or an fxp of one.
+    const std::size_t maxBytes = format == kFilterVst ? CVQ6Vst::kFxpImageSize : sizeof(ProgramRecord);
+    bool exists = false;
+    const bool checked =
+        !path.empty() && brevilon::sys::ReadWholeFile(path, maxBytes, bytes, &exists) && exists &&
+        (format == kFilterVst ? plugin.LoadChunkFromMemory(bytes->data(), bytes->size(), true, true)
+                              : plugin.LoadDataRecord(CVQ6Vst::kFileKindProgram, bytes->data(), bytes->size(), true));
+    if (!checked)
+        bytes->clear();
+    return checked;
+}
+
+bool CopyCheckedProgram(const std::string& from, const std::string& to, const std::string& bytes)
+{
+    if (bytes.empty())
+        return false;
+    std::error_code error;
+    if (fs::equivalent(from, to, error))
+        return true;
+    return brevilon::sys::ReplaceFile(to, bytes.data(), bytes.size());
 }
 
 std::string ForceExtension(const std::string& path, const char* extension)
@@ -354,7 +368,11 @@ void CVQ6EditorDialogs::OnFileDialogResult(CTgxFileDialog* dialog, bool ok, intp
         if (loaded)
         {
             // The loaded programs become sounds of the library.
-            const int32_t bank = m_pPlugin->Data().currentBank;
+            int32_t bank = 0;
+            {
+                CVQ6Vst::InstanceLock lock(*m_pPlugin);
+                bank = m_pPlugin->Data().currentBank;
+            }
             m_pPlugin->ExportAllPrograms(bank >= 0 && bank < kNumBanks ? bank : 0);
             m_pPlugin->ReloadSoundLibrary();
         }
@@ -507,13 +525,15 @@ bool CVQ6EditorDialogs::LoadProgramFile(const std::string& path, int32_t filter)
     if (!m_pPlugin)
         return false;
     const int32_t format = FormatOf(path, "vq6prog", "fxp", filter);
-    // Checked whole before anything is copied or changed.
+    // Read once and checked whole before anything is copied or changed; the
+    // copy is made of exactly the bytes that were checked.
     const std::string folder = GetUserProgramFolder();
     const std::string copy = JoinPath(folder, FileNameOf(path));
+    std::string bytes;
     std::error_code error;
-    if (!IsLoadableProgram(*m_pPlugin, path, format) || folder.empty() ||
+    if (!ReadCheckedProgram(*m_pPlugin, path, format, &bytes) || folder.empty() ||
         !(fs::create_directories(folder, error), fs::is_directory(folder, error)) ||
-        !CopyFileOver(path, copy, format == kFilterVst ? CVQ6Vst::kFxpImageSize : sizeof(ProgramRecord)))
+        !CopyCheckedProgram(path, copy, bytes))
     {
         ShowFailure(kLoadProgramFailed);
         return false;

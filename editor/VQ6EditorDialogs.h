@@ -57,6 +57,15 @@ extern const char* const kLoadControllerMapFailed;
 // The folder programs are loaded into and saved to: Trov/Brevilon/Presets/User
 // under the user's documents folder.
 std::string GetUserProgramFolder();
+// A program file (format 0 own, 1 fxp) read once, under the plugin's readers'
+// size limit, into *bytes and checked there as the load would read it; false
+// (and *bytes empty) when it cannot be read or is not a program the plugin
+// takes.
+bool ReadCheckedProgram(CVQ6Vst& plugin, const std::string& path, int32_t format, std::string* bytes);
+// The checked bytes of the program file from written as to, replacing it
+// atomically; when to is from itself it is left as it is. True when to holds
+// the program.
+bool CopyCheckedProgram(const std::string& from, const std::string& to, const std::string& bytes);
 
 // The path with the extension (without its dot) of the file name replaced
 // or added; an extension that already matches (without regard to case) stays.

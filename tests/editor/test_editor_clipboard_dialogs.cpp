@@ -674,6 +674,64 @@ TEST_F(EditorDialogs, ALoadedProgramIsCopiedIntoTheUserPresetsAndSelected)
     EXPECT_EQ(p.Data().edit.params[18], third);
 }
 
+// A program file is read once: the User copy is made of the bytes that were
+// checked, so a source replaced after the check cannot put unchecked bytes
+// over a User preset of the same name.
+TEST_F(EditorDialogs, TheUserCopyHoldsTheBytesThatWereChecked)
+{
+    PluginInHost fx;
+    CVQ6Vst& p = fx.Plugin();
+    fs::create_directories(Dir());
+    ASSERT_TRUE(p.SaveProgramFile((Dir() / "Pad.vq6prog").c_str()));
+    ASSERT_TRUE(p.SaveChunkFile((Dir() / "Pad.fxp").c_str()));
+    ScriptedDialogs script;
+    CVQ6EditorDialogs dialogs(&p);
+
+    struct Case
+    {
+        const char* file;
+        int32_t format;
+    };
+    for (const Case& c : {Case{"Pad.vq6prog", 0}, Case{"Pad.fxp", 1}})
+    {
+        SCOPED_TRACE(c.file);
+        const fs::path source = Dir() / c.file;
+        const fs::path copy = UserPrograms() / c.file;
+        const Bytes good = ReadBytes(source);
+        const std::string previous = "a User preset of the same name";
+        WriteBytes(copy, previous.data(), previous.size());
+
+        std::string checked;
+        ASSERT_TRUE(ReadCheckedProgram(p, source.string(), c.format, &checked));
+        EXPECT_EQ(Bytes(checked.begin(), checked.end()), good);
+
+        // The source changes between the check and the copy: one byte too
+        // many, which no reader takes.
+        Bytes grown = good;
+        grown.push_back(0);
+        WriteBytes(source, grown.data(), grown.size());
+        ASSERT_TRUE(CopyCheckedProgram(source.string(), copy.string(), checked));
+        EXPECT_EQ(ReadBytes(copy), good);
+        EXPECT_TRUE(c.format == 1 ? p.LoadChunkFile(copy.c_str(), true, true) : p.LoadProgramFile(copy.c_str(), true));
+
+        // The changed file itself is refused by the check and by a load,
+        // which leaves the User copy as it was.
+        std::string refused = "stale";
+        EXPECT_FALSE(ReadCheckedProgram(p, source.string(), c.format, &refused));
+        EXPECT_TRUE(refused.empty());
+        boxes.Clear();
+        script.Confirm(source, c.format);
+        dialogs.ExecuteFileCommand(2);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, "Failed to load a program file.");
+        EXPECT_EQ(ReadBytes(copy), good);
+
+        // Nothing checked, nothing written.
+        EXPECT_FALSE(CopyCheckedProgram(source.string(), copy.string(), std::string()));
+        EXPECT_EQ(ReadBytes(copy), good);
+    }
+}
+
 TEST_F(EditorDialogs, SavesWriteWithTheTypesExtensionAndSaveOverSparesFactorySounds)
 {
     PluginInHost fx;
