@@ -192,6 +192,41 @@ protected:
     Editor* editor = nullptr;
 };
 
+// The product's own editor (no spy) opened into the host window: its child
+// window and its edit page; closed again at the end of the test.
+class OpenedEditorScreen : public EditorOnScreen<CVQ6VstEditor>
+{
+protected:
+    void SetUp() override
+    {
+        static const bool installed = [] {
+            InstallVQ6EditorParts();
+            return true;
+        }();
+        (void)installed;
+        EditorOnScreen::SetUp();
+        if (HasFatalFailure())
+            return;
+        child = OpenEditor();
+        ASSERT_FALSE(HasFailure());
+        Idle(2);
+        page = editor->GetEditPage();
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override
+    {
+        if (plugin)
+            plugin->host.Dispatch(effEditClose);
+        EditorOnScreen::TearDown();
+    }
+
+    CVQ6Vst& Vst() { return plugin->Plugin(); }
+    CTgxControl* Control(int32_t kind, int32_t row) { return page->GetControl(kind, row); }
+
+    ::Window child = 0;
+    CVQ6LayerEdit* page = nullptr;
+};
+
 // The editor on the screen with the spying edit page.
 class EditorScreen : public EditorOnScreen<SpyEditor>
 {

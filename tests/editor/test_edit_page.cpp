@@ -13,23 +13,9 @@
 // - Screenshots of the page with a factory program at view scales 0.5 and 0.8.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#undef CursorShape
-#undef None
-#undef Bool
-#undef Status
-
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <fstream>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "editor/VQ6LayerEdit.h"
@@ -45,62 +31,18 @@
 #include "plugin/VQ6ParamTables.h"
 #include "plugin/VQ6Records.h"
 #include "plugin/VQ6SoundLibrary.h"
-#include "tests/framework/png_writer.h"
+#include "tests/editor/editor_screen.h"
 #include "tonegen/TgEngine.h"
 #include "values/param_value.h"
-#include "tests/plugin/plugin_test_kit.h"
 
 using namespace VQ6;
 using namespace VQ6::test;
 
 namespace {
 
-class EditPage : public ::testing::Test
+class EditPage : public OpenedEditorScreen
 {
 protected:
-    void SetUp() override
-    {
-        static const bool installed = [] {
-            InstallVQ6EditorParts();
-            return true;
-        }();
-        (void)installed;
-        dpy = XOpenDisplay(nullptr);
-        ASSERT_NE(dpy, nullptr) << "the editor tests need a display (scripts/test runs them under Xvfb)";
-        parent = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 10, 10, 1600, 1040, 0, 0, 0x808080);
-        XSelectInput(dpy, parent, StructureNotifyMask);
-        XMapRaised(dpy, parent);
-        XEvent event;
-        do
-            XWindowEvent(dpy, parent, StructureNotifyMask, &event);
-        while (event.type != MapNotify);
-        plugin = std::make_unique<PluginInHost>();
-        editor = dynamic_cast<CVQ6VstEditor*>(plugin->Plugin().getEditor());
-        ASSERT_NE(editor, nullptr);
-        editor->SetUseIdleThread(false);
-        ASSERT_EQ(plugin->host.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)), 1);
-        Idle(2);
-        page = editor->GetEditPage();
-        ASSERT_NE(page, nullptr);
-    }
-    void TearDown() override
-    {
-        if (plugin)
-            plugin->host.Dispatch(effEditClose);
-        plugin.reset();
-        if (!dpy)
-            return;
-        XDestroyWindow(dpy, parent);
-        XSync(dpy, 0);
-        XCloseDisplay(dpy);
-    }
-
-    void Idle(int ticks = 1)
-    {
-        for (int i = 0; i < ticks; ++i)
-            plugin->host.Dispatch(effEditIdle);
-    }
-    CVQ6Vst& Vst() { return plugin->Plugin(); }
     int Step(int type, int index) { return static_cast<int>(std::lround(Vst().GetParam(type, index, true))); }
     // The plugin's own rounding of a requested step.
     int Settled(int type, int index, int step)
@@ -130,64 +72,6 @@ protected:
             out.push_back(Step(kParamExtra, i));
         return out;
     }
-    CTgxControl* Control(int32_t kind, int32_t index) { return page->GetControl(kind, index); }
-    std::vector<uint32_t> Grab(::Window window, int w, int h)
-    {
-        XSync(dpy, 0);
-        std::vector<uint32_t> out;
-        XImage* image = XGetImage(dpy, window, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
-                                  ZPixmap);
-        if (!image)
-            return out;
-        out.resize(static_cast<size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                out[static_cast<size_t>(y) * w + x] = static_cast<uint32_t>(XGetPixel(image, x, y)) | 0xFF000000u;
-        XDestroyImage(image);
-        return out;
-    }
-    ::Window Child()
-    {
-        ::Window root = 0;
-        ::Window up = 0;
-        ::Window* children = nullptr;
-        unsigned int count = 0;
-        ::Window child = 0;
-        if (XQueryTree(dpy, parent, &root, &up, &children, &count) && count > 0)
-            child = children[0];
-        if (children)
-            XFree(children);
-        return child;
-    }
-    // The screen point of a logical point of the editor.
-    void ScreenPoint(int lx, int ly, int* sx, int* sy)
-    {
-        const float scale = editor->GetViewScale();
-        ::Window unused = 0;
-        XTranslateCoordinates(dpy, Child(), DefaultRootWindow(dpy), static_cast<int>(static_cast<float>(lx) * scale),
-                              static_cast<int>(static_cast<float>(ly) * scale), sx, sy, &unused);
-    }
-    // Runs the idle loop until pred holds (the X server and the editor's
-    // event handling may lag on a loaded machine).
-    template <class Pred>
-    bool IdleUntil(Pred pred)
-    {
-        for (int i = 0; i < 3000; ++i)
-        {
-            Idle();
-            if (pred())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return pred();
-    }
-
-    brevilon::test::TempHome home;
-    Display* dpy = nullptr;
-    ::Window parent = 0;
-    std::unique_ptr<PluginInHost> plugin;
-    CVQ6VstEditor* editor = nullptr;
-    CVQ6LayerEdit* page = nullptr;
 };
 
 // ---------------------------------------------------------------- the row loop
@@ -474,7 +358,7 @@ TEST_F(EditPage, AMouseDragAWheelNotchAndAClickEditThroughTheServer)
     Idle();
     int sx = 0;
     int sy = 0;
-    ScreenPoint(knob.x + 50, knob.y + 50, &sx, &sy);
+    ToScreenRaised(child, knob.x + 50, knob.y + 50, &sx, &sy);
     XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
     XTestFakeButtonEvent(dpy, 1, 1, 0);
     XSync(dpy, 0);
@@ -498,21 +382,14 @@ TEST_F(EditPage, AMouseDragAWheelNotchAndAClickEditThroughTheServer)
     EXPECT_TRUE(IdleUntil([&] { return Control(kCtlKnob, 19)->GetValue() == dragged; }));
 
     // A wheel notch down lowers it by the knob's wheel step.
-    XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
-    XTestFakeButtonEvent(dpy, 5, 1, 0);
-    XTestFakeButtonEvent(dpy, 5, 0, 0);
-    XSync(dpy, 0);
+    Click(child, knob.x + 50, knob.y + 50, 5);
     EXPECT_TRUE(IdleUntil([&] { return Step(kParamProgram, 25) == dragged - knob.step; }))
         << Step(kParamProgram, 25) << " after " << dragged;
 
     // A click on the VCO Modulation switch (switch 0, parameter 36) toggles it.
     const ControlRow& sw = EditSwitchRows()[0];
     const int was = Step(kParamProgram, 36);
-    ScreenPoint(sw.x + 28, sw.y + 45, &sx, &sy);
-    XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
-    XTestFakeButtonEvent(dpy, 1, 1, 0);
-    XTestFakeButtonEvent(dpy, 1, 0, 0);
-    XSync(dpy, 0);
+    Click(child, sw.x + 28, sw.y + 45);
     EXPECT_TRUE(IdleUntil([&] { return Step(kParamProgram, 36) == (was ^ 1); }));
     EXPECT_TRUE(IdleUntil([&] { return Control(kCtlSwitch, 0)->GetValue() == (was ^ 1); }));
 }
@@ -841,33 +718,26 @@ TEST_F(EditPage, EveryControlLiesInItsSectionAndNoTwoShownControlsOverlap)
 TEST_F(EditPage, ScreenshotsWithAFactoryProgram)
 {
     ASSERT_TRUE(Vst().LoadFactoryProgram(7));
-    mkdir(BREVILON_SCREENSHOT_DIR, 0755);
     for (int scaling : {2, 5})
     {
         editor->SetViewScalingIndex(scaling);
         Idle(3);
         int w = 0;
         int h = 0;
-        ERect* rect = nullptr;
-        plugin->host.Dispatch(effEditGetRect, 0, 0, &rect);
-        ASSERT_NE(rect, nullptr);
-        w = rect->right - rect->left;
-        h = rect->bottom - rect->top;
+        WindowSize(&w, &h);
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
         XWindowAttributes attributes{};
         ASSERT_TRUE(IdleUntil([&] {
-            XGetWindowAttributes(dpy, Child(), &attributes);
+            XGetWindowAttributes(dpy, child, &attributes);
             return attributes.width == w && attributes.height == h;
         }));
         editor->UpdateAllLayers(true);
         editor->RedrawAll(true);
-        const std::vector<uint32_t> pixels = Grab(Child(), w, h);
+        const std::vector<uint32_t> pixels = Grab(child, w, h);
         ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h);
         const int percent = static_cast<int>(CVQ6VstEditor::ViewScaleOf(scaling) * 100 + 0.5f);
-        const std::vector<uint8_t> png = brevilon::test::EncodeRgbaPng(w, h, pixels);
-        std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/edit_page_factory_program_scale_" +
-                          std::to_string(percent) + ".png",
-                      std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        WriteScreenshot("edit_page_factory_program_scale_" + std::to_string(percent) + ".png", w, h, pixels);
     }
 
     // The other face of the page at 0.8: tempo sync, the second bank of
@@ -876,13 +746,12 @@ TEST_F(EditPage, ScreenshotsWithAFactoryProgram)
     Idle(2);
     editor->UpdateAllLayers(true);
     editor->RedrawAll(true);
-    ERect* rect = nullptr;
-    plugin->host.Dispatch(effEditGetRect, 0, 0, &rect);
-    const int w = rect->right - rect->left;
-    const int h = rect->bottom - rect->top;
-    const std::vector<uint8_t> png = brevilon::test::EncodeRgbaPng(w, h, Grab(Child(), w, h));
-    std::ofstream(std::string(BREVILON_SCREENSHOT_DIR) + "/edit_page_sync_bank_b_arp_riff.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    int w = 0;
+    int h = 0;
+    WindowSize(&w, &h);
+    const std::vector<uint32_t> pixels = Grab(child, w, h);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h);
+    WriteScreenshot("edit_page_sync_bank_b_arp_riff.png", w, h, pixels);
 }
 
 }  // namespace

@@ -46,31 +46,9 @@ namespace {
 using brevilon::test::ScriptedMenuTracker;
 using brevilon::window::kMenuGrayed;
 
-class X11EditCommands : public EditorOnScreen<CVQ6VstEditor>
+class X11EditCommands : public OpenedEditorScreen
 {
 protected:
-    void SetUp() override
-    {
-        static const bool installed = [] {
-            InstallVQ6EditorParts();
-            return true;
-        }();
-        (void)installed;
-        EditorOnScreen::SetUp();
-        if (HasFatalFailure())
-            return;
-        child = OpenEditor();
-        ASSERT_FALSE(HasFailure());
-        Idle(2);
-        page = editor->GetEditPage();
-        ASSERT_NE(page, nullptr);
-    }
-    void TearDown() override
-    {
-        if (plugin)
-            plugin->host.Dispatch(effEditClose);
-        EditorOnScreen::TearDown();
-    }
     // A click of button 1 or 3 at a page point, with Ctrl held when asked.
     void Click(int lx, int ly, int button = 1, bool ctrl = false)
     {
@@ -88,15 +66,11 @@ protected:
             XTestFakeKeyEvent(dpy, control, 0, 0);
         XSync(dpy, 0);
     }
-    CVQ6Vst& Vst() { return plugin->Plugin(); }
     int Step(int type, int index) { return static_cast<int>(Vst().GetParam(type, index, true)); }
-    CTgxControl* Control(int kind, int row) { return page->GetControl(kind, row); }
     void Report(int kind, int row, int value) { page->OnValueChanged(Control(kind, row), value); }
 
     brevilon::test::ScriptedMessageBox boxes;
     ScriptedMenuTracker menus;
-    ::Window child = 0;
-    CVQ6LayerEdit* page = nullptr;
 };
 
 TEST_F(X11EditCommands, ThePageShowsTheCommandsMenus)
