@@ -35,7 +35,11 @@ void CVQ6Vst::ReloadSoundLibrary()
         return;
     const int32_t oldCount = numPrograms;
     trov::z7163::SoundItem current;
-    const bool hadCurrent = m_pSoundList->GetItem(curProgram, current);
+    bool hadCurrent = false;
+    {
+        InstanceLock lock(*this);
+        hadCurrent = m_pSoundList->GetItem(curProgram, current);
+    }
     m_pSoundList->Reload();
     {
         InstanceLock lock(*this);

@@ -462,7 +462,13 @@ public:
     // ---- sound library and audition
     trov::z7163::SoundDatasource* GetSoundList() override { return m_pSoundList; }
     trov::z7163::AuditionPlayer* GetAuditionPlayer() override { return m_pAuditionPlayer; }
-    int32_t GetCurrentSound() override { return curProgram; }
+    // Under the instance lock: a program change received as MIDI moves it on
+    // the audio thread.
+    int32_t GetCurrentSound() override
+    {
+        InstanceLock lock(*this);
+        return curProgram;
+    }
     // Takes over `player` (the old one is deleted); null keeps the old one.
     void SetAuditionPlayer(trov::z7163::AuditionPlayer* player);
     void SelectSound(int32_t index) override { setProgram(index); }

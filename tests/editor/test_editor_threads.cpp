@@ -5,6 +5,7 @@
 #include "tests/editor/editor_screen.h"
 
 #include <atomic>
+#include <filesystem>
 
 #include "effects/unit/fx_vst.h"
 #include "effects_editor/fx_vst_editor.h"
@@ -165,6 +166,65 @@ TEST_F(EditorWithEffectSlots, EffectSlotsAndTheBrowserBesideAudioAndAutomation)
             ASSERT_NE(fx, nullptr);
             EXPECT_TRUE(fx->IsAttached());
         }
+    }
+    plugin->host.Dispatch(effEditClose);
+}
+
+// Program changes received as MIDI move the current program on the audio
+// thread while the browser opens over it (it starts at the current program)
+// and the library is rescanned (it keeps the current program's place).
+class EditorOverTheFactoryLibrary : public EditorScreen
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(home.CommonData() / "Trov" / "Brevilon");
+        std::filesystem::create_directory_symlink(BREVILON_FACTORY_PRESETS_FOLDER,
+                                                  home.CommonData() / "Trov" / "Brevilon" / "Presets");
+        EditorScreen::SetUp();
+    }
+};
+
+TEST_F(EditorOverTheFactoryLibrary, BrowserAndRescanBesideProgramChangesFromMidi)
+{
+    trov::z7163::SoundDatasource* library = plugin->Plugin().GetSoundList();
+    ASSERT_NE(library, nullptr);
+    ASSERT_GE(library->GetSoundCount(), 3);
+    ASSERT_TRUE(library->SetProgramChangeSound(0, 1));
+    ASSERT_TRUE(library->SetProgramChangeSound(1, 2));
+    OpenEditor(true);
+    std::atomic<bool> stop{false};
+    std::thread audio([&] {
+        for (int i = 0; !stop.load(); ++i)
+        {
+            plugin->host.SendMidi({{0, 0xC0, static_cast<uint8_t>(i % 2), 0}});
+            plugin->Render(128);
+        }
+    });
+    int opened = 0;
+    for (int round = 0; round < 4; ++round)
+    {
+        plugin->Plugin().SetUiState(kUiBrowser, 0, true);
+        if (IdleUntil([&] {
+                CTgxUiLock guard;
+                return editor->GetBrowserPage() != nullptr;
+            }))
+            ++opened;
+        {
+            CTgxUiLock guard;
+            if (editor->GetBrowserPage())
+                editor->OnBrowserClose();
+        }
+        Idle();
+        plugin->Plugin().ReloadSoundLibrary();
+    }
+    stop.store(true);
+    audio.join();
+    EXPECT_EQ(opened, 4);
+    {
+        CVQ6Vst::InstanceLock lock(plugin->Plugin());
+        const int32_t current = plugin->Plugin().GetCurrentSound();
+        EXPECT_TRUE(current == 1 || current == 2) << current;
     }
     plugin->host.Dispatch(effEditClose);
 }

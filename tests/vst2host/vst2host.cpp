@@ -50,7 +50,10 @@ VstIntPtr Vst2Host::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
     HostCall call{opcode, index, value, opt, {}};
     if (opcode == audioMasterCanDo && ptr)
         call.text = static_cast<const char*>(ptr);
-    calls.push_back(call);
+    {
+        std::lock_guard<std::mutex> lock(callsMutex_);
+        calls.push_back(call);
+    }
     for (auto& [op, fn] : hooks_)
         if (op == opcode)
             fn(call);

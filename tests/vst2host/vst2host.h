@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ private:
                               float opt);
     VstIntPtr Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
 
+    // The plugin calls from the audio and the GUI threads at once.
+    std::mutex callsMutex_;
     void* library_ = nullptr;
     AEffect* effect_ = nullptr;
     std::string error_;
