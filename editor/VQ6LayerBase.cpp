@@ -669,7 +669,13 @@ void CVQ6LayerBase::PrepareAssignMenu(int32_t parameter)
     if (!m_pCCMenu || !m_pAssignMenu || !m_pPlugin)
         return;
     m_pCCMenu->CheckAllItems(false);
-    const int32_t controller = m_pPlugin->FindControllerForParam(parameter);
+    // The map is read under the plugin's lock (a chunk the host sets rewrites
+    // it), not held while the menu tracks.
+    int32_t controller = -1;
+    {
+        CVQ6Vst::InstanceLock lock(*m_pPlugin);
+        controller = m_pPlugin->FindControllerForParam(parameter);
+    }
     m_pCCMenu->CheckItem(controller >= 0 && controller < 96 ? controller + 1 : 0, true);
     const bool selected = m_pEditor && m_pEditor->GetCCMapSelection() == parameter;
     m_pAssignMenu->SetItemText(1, selected ? "Cancel Learn Controller" : "Learn");

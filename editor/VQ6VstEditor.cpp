@@ -224,9 +224,18 @@ bool CVQ6VstEditor::CreateRootLayer()
         return false;
     if (!CreateEditLayer() || !CreateToolTipLayer())
         return false;
-    if (m_pPlugin->IsControllerAssignMode())
+    // Read under the plugin's lock: a chunk the host sets meanwhile rewrites
+    // both; the pages are made without it.
+    bool assignMode = false;
+    bool keyFocus = false;
+    {
+        CVQ6Vst::InstanceLock lock(*m_pPlugin);
+        assignMode = m_pPlugin->IsControllerAssignMode();
+        keyFocus = m_pPlugin->GetGlobalParam(kParamOption, 0, true) != 0.0f;
+    }
+    if (assignMode)
         OpenControllerMap();
-    if (m_pPlugin->GetGlobalParam(kParamOption, 0, true) == 0.0f)
+    if (!keyFocus)
     {
         ForEachPage([](CVQ6LayerBase* page) { page->DisableKeyFocus(); });
         DisableEffectKeyFocus();
@@ -260,8 +269,8 @@ void CVQ6VstEditor::DestroyLayers()
         m_iElapsedMs = 0;
         m_iLastIdleTime = TgxGetTickCount();
         m_bToolTipVisible.store(false, std::memory_order_relaxed);
-        if (m_pPlugin->GetUiState(kUiAudition) != 0)
-            m_pPlugin->SetUiState(kUiAudition, 0, true);
+        // Under the plugin's lock, which a chunk the host sets holds too.
+        m_pPlugin->SetUiState(kUiAudition, 0, true);
     }
     CTgxVstEditor::DestroyLayers();
 }
@@ -424,7 +433,10 @@ bool CVQ6VstEditor::CreateToolTipLayer()
     }
     tip->Hide(false);
     AddLayer(tip, false);
-    tip->m_iFadeMode = static_cast<int32_t>(m_pPlugin->GetGlobalParam(kParamOption, 2, true));
+    {
+        CVQ6Vst::InstanceLock lock(*m_pPlugin);
+        tip->m_iFadeMode = static_cast<int32_t>(m_pPlugin->GetGlobalParam(kParamOption, 2, true));
+    }
     tip->m_bRefresh = 1;
     tip->m_bBusy = 0;
     m_pToolTip = tip;

@@ -343,9 +343,9 @@ void CVQ6Vst::OnParameterChanged(int32_t type, int32_t index, int32_t value)
         }
         else if (index == kOptionControllerAssign)
         {
-            if (value != 0 && !m_bCcAssignMode)
+            if (value != 0 && !IsControllerAssignMode())
                 SetControllerAssignMode(true);
-            else if (value == 0 && m_bCcAssignMode)
+            else if (value == 0 && IsControllerAssignMode())
                 SetControllerAssignMode(false);
         }
         return;
@@ -546,7 +546,7 @@ void CVQ6Vst::SetEditorPage(int32_t value)
 void CVQ6Vst::SetControllerAssignMode(bool on)
 {
     InstanceLock lock(*this);
-    m_bCcAssignMode = on;
+    m_bCcAssignMode.store(on, std::memory_order_relaxed);
     if (!editor)
         return;
     IVQ6EditorLink& link = EditorLink();

@@ -117,13 +117,17 @@ bool CreateDirectories(const std::string& path)
 
 // ---- kinds ---------------------------------------------------------------------
 
-int32_t CVQ6Vst::GetFileKind(const char* name) const
+int32_t CVQ6Vst::GetFileKind(const char* name)
 {
     if (!name)
         return -1;
     const char* dot = std::strrchr(name, '.');
     const char* extension = dot ? dot + 1 : name;
-    const bool browserOpen = m_data.interfaceState[kUiBrowser] != -1;
+    bool browserOpen = false;
+    {
+        InstanceLock lock(*this);
+        browserOpen = m_data.interfaceState[kUiBrowser] != -1;
+    }
     for (const FileKindRow& row : kFileKinds)
     {
         if (browserOpen && row.kind != kFileKindFxb && row.kind != kFileKindAllData)

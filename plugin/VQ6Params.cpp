@@ -250,7 +250,14 @@ void CVQ6Vst::FormatVirtualPatchSource(int32_t type, int32_t index, int32_t step
     const char* phrase = nullptr;
     if (type == kParamExtra && index == kExtraAuditionRiff && m_pAuditionPlayer)
         phrase = m_pAuditionPlayer->GetPhraseShortName(step);
-    FormatShortValueText(type, index, step, GetVirtualPatchControllers(), phrase, text, size);
+    // The editor formats on its own threads; a chunk the host sets rewrites
+    // the controllers.
+    VirtualPatchControllers midi;
+    {
+        InstanceLock lock(*this);
+        midi = GetVirtualPatchControllers();
+    }
+    FormatShortValueText(type, index, step, midi, phrase, text, size);
 }
 
 // ---- the host's view -----------------------------------------------------

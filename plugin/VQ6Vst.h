@@ -232,7 +232,7 @@ public:
     void SetEditorPage(int32_t value);
     int32_t GetEditorPage() const { return m_iEditorPage; }
     void SetControllerAssignMode(bool on);
-    bool IsControllerAssignMode() const { return m_bCcAssignMode; }
+    bool IsControllerAssignMode() const { return m_bCcAssignMode.load(std::memory_order_relaxed); }
     // The compare buffer was dropped for an edit made while comparing.
     bool IsComparePending() const { return m_bComparePending; }
 
@@ -399,8 +399,9 @@ public:
     static constexpr int32_t kNumFactoryPrograms = 20;
     static constexpr std::size_t kFxpImageSize = 60 + sizeof(ProgramRecord);
     // The kind of a file by its extension (case ignored), or -1; while the
-    // browser is open only fxb and all-data files are recognised.
-    int32_t GetFileKind(const char* name) const;
+    // browser is open only fxb and all-data files are recognised. Reads the
+    // browser row under the instance lock: a chunk the host sets rewrites it.
+    int32_t GetFileKind(const char* name);
     // A record of kind 0-4 (the whole file) checked and, unless verifyOnly, applied.
     bool LoadDataRecord(int32_t kind, const void* data, std::size_t size, bool verifyOnly);
     bool ReadDataFile(int32_t kind, const char* path, bool verifyOnly);
@@ -570,7 +571,8 @@ private:
     OwnAutomationFlag m_bOwnAutomation;
     bool m_bComparePending = false;
     bool m_bSwitchingCompare = false;  // the compare buffers are being exchanged
-    bool m_bCcAssignMode = false;
+    // Written under the instance lock; the editor reads it on its threads.
+    std::atomic<bool> m_bCcAssignMode{false};
     int32_t m_iEditorPage = 0;
     std::atomic<bool> m_bNoFxToolTip{false};
 

@@ -229,4 +229,41 @@ TEST_F(EditorOverTheFactoryLibrary, BrowserAndRescanBesideProgramChangesFromMidi
     plugin->host.Dispatch(effEditClose);
 }
 
+// The host sets a bank chunk on its own thread while its GUI thread opens and
+// closes the editor: what opening, closing and a knob's assign menu read of
+// the plugin (options, the assign mode, the audition row, the controller map)
+// is read under the plugin's lock.
+TEST_F(EditorScreen, OpenAndCloseWhileTheHostSetsChunks)
+{
+    void* data = nullptr;
+    const VstIntPtr size = plugin->host.Dispatch(effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 0);
+    const std::vector<char> chunk(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        std::vector<char> copy = chunk;
+        while (!stop.load())
+        {
+            plugin->host.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data());
+            std::this_thread::yield();
+        }
+    });
+    int opened = 0;
+    for (int round = 0; round < 3; ++round)
+    {
+        opened += OpenEditor(true) != 0 ? 1 : 0;
+        Idle(2);
+        {
+            // A knob's assign menu checks the parameter's controller.
+            CTgxUiLock guard;
+            if (SpyEditPage* spy = editor->Spy())
+                spy->PrepareAssignMenu(20);
+        }
+        plugin->host.Dispatch(effEditClose);
+    }
+    stop.store(true);
+    host.join();
+    EXPECT_EQ(opened, 3);
+}
+
 }  // namespace

@@ -111,5 +111,47 @@ TEST(PluginEditThreads, HostEditorAndAudioAtOnce)
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
 
+// What the editor reads of the plugin outside its idle tick (a dropped
+// file's kind by the browser row, a virtual patch source's text, the assign
+// mode) while the host sets a bank chunk on its own thread, which rewrites
+// the data image.
+TEST(PluginEditThreads, EditorReadsWhileTheHostSetsAChunk)
+{
+    TempHome home;
+    home.InstallTemplateProgram();
+    AEffect* effect = PluginEntry(&CountingHost);
+    ASSERT_NE(effect, nullptr);
+    auto* plugin = static_cast<CVQ6Vst*>(AudioEffect::fromAEffect(effect));
+    effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    effect->dispatcher(effect, effSetBlockSize, 0, 256, nullptr, 0.0f);
+    void* data = nullptr;
+    const auto size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
+    ASSERT_GT(size, 0);
+    const std::vector<char> chunk(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+
+    std::atomic<bool> stop{false};
+    std::thread host([&] {
+        std::vector<char> copy = chunk;
+        for (int i = 0; i < 40; ++i)
+            effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data(), 0.0f);
+        stop.store(true);
+    });
+    // Banks are taken whether the browser is open or not; the editor's
+    // small displays format a virtual patch source meanwhile.
+    int misses = 0;
+    char text[kParamTextSize] = {};
+    while (!stop.load())
+    {
+        misses += plugin->GetFileKind("Sound.fxb") < 0 ? 1 : 0;
+        plugin->FormatVirtualPatchSource(kParamProgram, 64, 5, text, sizeof text);
+        misses += plugin->IsControllerAssignMode() ? 1 : 0;
+    }
+    host.join();
+    EXPECT_EQ(misses, 0);
+
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
+
 }  // namespace
 }  // namespace VQ6::test
