@@ -913,7 +913,13 @@ void CVQ6LayerEdit::ShowToolTipFor(CTgxControl* control, int32_t type, int32_t i
 {
     if (!control || !m_pPlugin || !m_pEditor || !ShowsToolTip(control))
         return;
-    if (m_pPlugin->GetGlobalParam(kParamOption, 1, true) == 0.0f)
+    bool toolTips = false;
+    {
+        // A chunk the host sets rewrites the options.
+        CVQ6Vst::InstanceLock lock(*m_pPlugin);
+        toolTips = m_pPlugin->GetGlobalParam(kParamOption, 1, true) != 0.0f;
+    }
+    if (!toolTips)
         return;
     int32_t x = 0;
     int32_t y = 0;

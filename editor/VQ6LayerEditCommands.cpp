@@ -550,7 +550,7 @@ void CVQ6EditCommands::ShowToolTipFor(CTgxControl* control, int32_t type, int32_
     CVQ6Vst* plugin = Plugin();
     if (!plugin || !control || !m_pPage->ShowsToolTip(control))
         return;
-    if (plugin->GetGlobalParam(kParamOption, kOptionToolTip, false) == 0.0f)
+    if (Locked(*plugin, [&] { return plugin->GetGlobalParam(kParamOption, kOptionToolTip, false); }) == 0.0f)
         return;
     int32_t x = 0;
     int32_t y = 0;
@@ -1034,8 +1034,9 @@ void CVQ6EditCommands::SetMidiSourceTexts()
     CVQ6Vst* plugin = Plugin();
     for (int32_t k = 0; k < 4; ++k)
     {
-        const int32_t controller =
-            static_cast<int32_t>(plugin->GetGlobalParam(kParamGlobal, kGlobalVpMidiFirst + k, true));
+        const int32_t controller = Locked(*plugin, [&] {
+            return static_cast<int32_t>(plugin->GetGlobalParam(kParamGlobal, kGlobalVpMidiFirst + k, true));
+        });
         const std::string name = MenuText(ControllerNameOf(controller));
         m_pMenus[kMenuVpSource].SetItemText(kVpMidiItem + k, name.c_str());
         for (int32_t s = 0; s < 9; ++s)

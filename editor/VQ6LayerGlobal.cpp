@@ -420,7 +420,12 @@ bool CVQ6LayerGlobal::CreateControls()
     if (!CreateMenus(m_pMenus, menus, kNumMenus))
         return false;
     // A page made while the editor's key focus is off starts without it.
-    if (m_pPlugin->GetGlobalParam(kParamOption, kOptionKeyFocus, true) == 0.0f)
+    bool keyFocus = false;
+    {
+        CVQ6Vst::InstanceLock lock(*m_pPlugin);
+        keyFocus = m_pPlugin->GetGlobalParam(kParamOption, kOptionKeyFocus, true) != 0.0f;
+    }
+    if (!keyFocus)
         DisableKeyFocus();
     return true;
 }
@@ -731,7 +736,11 @@ void CVQ6LayerGlobal::DisableKeyFocus()
 
 bool CVQ6LayerGlobal::IsToolTipOptionOn() const
 {
-    return m_pPlugin && m_pPlugin->GetGlobalParam(kParamOption, kOptionToolTip, true) != 0.0f;
+    if (!m_pPlugin)
+        return false;
+    // A chunk the host sets rewrites the options.
+    CVQ6Vst::InstanceLock lock(*m_pPlugin);
+    return m_pPlugin->GetGlobalParam(kParamOption, kOptionToolTip, true) != 0.0f;
 }
 
 void CVQ6LayerGlobal::ShowToolTipFor(CTgxControl* control, int32_t type, int32_t index)
@@ -826,7 +835,12 @@ void CVQ6LayerGlobal::PopupMenuFor(int32_t row)
     int32_t checked = -1;
     const int32_t type = TextRows()[static_cast<size_t>(row)].type;
     const int32_t index = TextRows()[static_cast<size_t>(row)].index;
-    const int32_t current = static_cast<int32_t>(m_pPlugin->GetGlobalParam(type, index, true));
+    int32_t current = 0;
+    {
+        // Read before the menu tracks, not held while it is open.
+        CVQ6Vst::InstanceLock lock(*m_pPlugin);
+        current = static_cast<int32_t>(m_pPlugin->GetGlobalParam(type, index, true));
+    }
     if (IsMidiCcRow(row))
     {
         menu = GetCCMenu();

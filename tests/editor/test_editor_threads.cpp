@@ -230,9 +230,9 @@ TEST_F(EditorOverTheFactoryLibrary, BrowserAndRescanBesideProgramChangesFromMidi
 }
 
 // The host sets a bank chunk on its own thread while its GUI thread opens and
-// closes the editor: what opening, closing and a knob's assign menu read of
-// the plugin (options, the assign mode, the audition row, the controller map)
-// is read under the plugin's lock.
+// closes the editor: what opening, closing and a knob's assign menu and tool
+// tip read of the plugin (options, the assign mode, the audition row, the
+// controller map) is read under the plugin's lock.
 TEST_F(EditorScreen, OpenAndCloseWhileTheHostSetsChunks)
 {
     void* data = nullptr;
@@ -254,10 +254,21 @@ TEST_F(EditorScreen, OpenAndCloseWhileTheHostSetsChunks)
         opened += OpenEditor(true) != 0 ? 1 : 0;
         Idle(2);
         {
-            // A knob's assign menu checks the parameter's controller.
+            // A knob's assign menu checks the parameter's controller; its
+            // tool tip asks whether tool tips are on.
             CTgxUiLock guard;
             if (SpyEditPage* spy = editor->Spy())
                 spy->PrepareAssignMenu(20);
+        }
+        for (int i = 0; i < 20; ++i)
+        {
+            {
+                CTgxUiLock guard;
+                if (SpyEditPage* spy = editor->Spy())
+                    for (int32_t row = 0; row < 8; ++row)
+                        spy->ShowToolTipFor(spy->GetControl(kCtlKnob, row), kParamProgram, 18);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         plugin->host.Dispatch(effEditClose);
     }
