@@ -47,14 +47,14 @@ void Header(ControlRow& row, const PanelPlace& place, int32_t type, int32_t inde
 
 // ---------------------------------------------------------------- knobs
 
-struct KnobSpec
+struct KnobEntry
 {
     int16_t index;
     int16_t tipX, tipY;
     int16_t max;
     int16_t keyStep, fineStep;
 };
-constexpr KnobSpec kKnobSpecs[kEditKnobCount] = {
+constexpr KnobEntry kKnobEntries[kEditKnobCount] = {
     {0, 896, 50, 2000, 10, 1},     {2, 1154, 46, 1200, 25, 25},  {3, 1270, 44, 1000, 10, 1},
     {4, 896, 216, 2000, 10, 1},    {6, 1154, 212, 1200, 25, 25}, {7, 1270, 210, 1000, 10, 1},
     {8, 896, 382, 2000, 10, 1},    {10, 1154, 378, 1200, 25, 25}, {11, 1270, 376, 1000, 10, 1},
@@ -77,7 +77,7 @@ std::array<KnobRow, kEditKnobCount> BuildKnobs()
     std::array<KnobRow, kEditKnobCount> rows{};
     for (int32_t i = 0; i < kEditKnobCount; ++i)
     {
-        const KnobSpec& s = kKnobSpecs[i];
+        const KnobEntry& s = kKnobEntries[i];
         KnobRow& row = rows[i];
         Header(row, kEditKnobPlaces[i], kParamProgram, s.index, s.tipX, s.tipY, A | E | T | K, 0, kKnobFocus);
         row.count = 99;
@@ -95,27 +95,27 @@ std::array<KnobRow, kEditKnobCount> BuildKnobs()
 
 std::array<ControlRow, kEditSelectKnobCount> BuildSelectKnobs()
 {
-    constexpr int16_t kSpec[kEditSelectKnobCount][4] = {
+    constexpr int16_t kEntries[kEditSelectKnobCount][4] = {
         {1, 1048, 52, 4}, {5, 1048, 218, 4}, {9, 1048, 370, 4}, {13, 1048, 546, 4}, {43, 158, 368, 5}, {49, 282, 368, 5},
     };
     std::array<ControlRow, kEditSelectKnobCount> rows{};
     for (int32_t i = 0; i < kEditSelectKnobCount; ++i)
     {
-        Header(rows[i], kEditSelectKnobPlaces[i], kParamProgram, kSpec[i][0], kSpec[i][1], kSpec[i][2],
+        Header(rows[i], kEditSelectKnobPlaces[i], kParamProgram, kEntries[i][0], kEntries[i][1], kEntries[i][2],
                A | E | T | K, 0, kKnobFocus);
-        rows[i].count = kSpec[i][3];
+        rows[i].count = kEntries[i][3];
     }
     return rows;
 }
 
 std::array<ControlRow, kEditSwitchCount> BuildSwitches()
 {
-    struct Spec
+    struct Entry
     {
         int16_t index, tipX, tipY;
         uint32_t flags;
     };
-    constexpr Spec kSpec[kEditSwitchCount] = {
+    constexpr Entry kEntries[kEditSwitchCount] = {
         {36, 400, 382, A | E | T | K},     {62, 132, 546, A | E | T | S | K}, {63, 200, 546, A | E | T | K},
         {58, 1054, 900, A | E | T | S},    {58, 1124, 900, A | E | T | S},    {58, 1192, 900, A | E | T | S},
         {58, 1258, 900, A | E | T | S},    {59, 992, 900, A | E | T | K},
@@ -123,8 +123,8 @@ std::array<ControlRow, kEditSwitchCount> BuildSwitches()
     std::array<ControlRow, kEditSwitchCount> rows{};
     for (int32_t i = 0; i < kEditSwitchCount; ++i)
     {
-        Header(rows[i], kEditSwitchPlaces[i], kParamProgram, kSpec[i].index, kSpec[i].tipX, kSpec[i].tipY,
-               kSpec[i].flags, 0, kSwitchFocus);
+        Header(rows[i], kEditSwitchPlaces[i], kParamProgram, kEntries[i].index, kEntries[i].tipX, kEntries[i].tipY,
+               kEntries[i].flags, 0, kSwitchFocus);
         rows[i].count = 2;
     }
     return rows;
@@ -132,15 +132,15 @@ std::array<ControlRow, kEditSwitchCount> BuildSwitches()
 
 std::array<ControlRow, kEditSlideSwitchCount> BuildSlideSwitches()
 {
-    constexpr int16_t kSpec[kEditSlideSwitchCount][4] = {
+    constexpr int16_t kEntries[kEditSlideSwitchCount][4] = {
         {37, 534, 382, 3}, {38, 662, 380, 2}, {41, 658, 210, 2}, {20, 418, 72, 3}, {56, 1370, 900, 2},
     };
     std::array<ControlRow, kEditSlideSwitchCount> rows{};
     for (int32_t i = 0; i < kEditSlideSwitchCount; ++i)
     {
-        Header(rows[i], kEditSlideSwitchPlaces[i], kParamProgram, kSpec[i][0], kSpec[i][1], kSpec[i][2],
+        Header(rows[i], kEditSlideSwitchPlaces[i], kParamProgram, kEntries[i][0], kEntries[i][1], kEntries[i][2],
                A | E | T | K, 0, kSwitchFocus);
-        rows[i].count = kSpec[i][3];
+        rows[i].count = kEntries[i][3];
     }
     return rows;
 }
@@ -159,13 +159,13 @@ std::array<TextSwitchRow, kEditTextSwitchCount> BuildTextSwitches()
 
 std::array<SizedRow, kEditLedCount> BuildLeds()
 {
-    struct Spec
+    struct Entry
     {
         int16_t type, index, tipX, tipY;
         uint32_t flags;
         int16_t frames;
     };
-    constexpr Spec kSpec[kEditLedCount] = {
+    constexpr Entry kEntries[kEditLedCount] = {
         {kParamNone, -1, 0, 0, S, 4},           {kParamNone, -1, 0, 0, S, 4},
         {kParamNone, -1, 0, 0, S, 4},           {kParamNone, -1, 0, 0, S, 4},
         {kParamProgram, 46, 0, 0, S, 16},       {kParamProgram, 52, 0, 0, S, 16},
@@ -177,10 +177,10 @@ std::array<SizedRow, kEditLedCount> BuildLeds()
     std::array<SizedRow, kEditLedCount> rows{};
     for (int32_t i = 0; i < kEditLedCount; ++i)
     {
-        const bool toggle = (kSpec[i].flags & E) != 0;
-        Header(rows[i], kEditLedPlaces[i], kSpec[i].type, kSpec[i].index, kSpec[i].tipX, kSpec[i].tipY,
-               kSpec[i].flags, toggle ? 0 : -1, kSwitchFocus);
-        rows[i].count = kSpec[i].frames;
+        const bool toggle = (kEntries[i].flags & E) != 0;
+        Header(rows[i], kEditLedPlaces[i], kEntries[i].type, kEntries[i].index, kEntries[i].tipX, kEntries[i].tipY,
+               kEntries[i].flags, toggle ? 0 : -1, kSwitchFocus);
+        rows[i].count = kEntries[i].frames;
         rows[i].w = kEditLedPlaces[i].width;
         rows[i].h = 0;
     }
@@ -189,12 +189,12 @@ std::array<SizedRow, kEditLedCount> BuildLeds()
 
 std::array<ControlRow, kEditButtonCount> BuildButtons()
 {
-    struct Spec
+    struct Entry
     {
         int16_t index;  // UI row, -1 none
         int16_t menu, menuX, menuY;
     };
-    constexpr Spec kSpec[kEditButtonCount] = {
+    constexpr Entry kEntries[kEditButtonCount] = {
         {kUiMode, -1, 0, 0},      {kUiMode, -1, 0, 0},      {kUiBrowser, -1, 0, 0},
         {kUiCompare, -1, 0, 0},   {kUiAudition, -1, 0, 0},  {kUiFileMode, -1, 0, 0},
         {kUiBrowser, -1, 0, 0},   {-1, 33, 546, 812},       {kUiFileMode, 0, 230, 910},
@@ -207,12 +207,12 @@ std::array<ControlRow, kEditButtonCount> BuildButtons()
     std::array<ControlRow, kEditButtonCount> rows{};
     for (int32_t i = 0; i < kEditButtonCount; ++i)
     {
-        const bool bound = kSpec[i].index >= 0 || i == kButtonProgramInfo || i == kButtonCategoryFilter;
-        Header(rows[i], kEditButtonPlaces[i], bound ? kParamUiState : kParamNone, kSpec[i].index, 0, 0, E | S | K, -1,
+        const bool bound = kEntries[i].index >= 0 || i == kButtonProgramInfo || i == kButtonCategoryFilter;
+        Header(rows[i], kEditButtonPlaces[i], bound ? kParamUiState : kParamNone, kEntries[i].index, 0, 0, E | S | K, -1,
                kSwitchFocus);
-        rows[i].menuIndex = kSpec[i].menu;
-        rows[i].menuX = kSpec[i].menuX;
-        rows[i].menuY = kSpec[i].menuY;
+        rows[i].menuIndex = kEntries[i].menu;
+        rows[i].menuX = kEntries[i].menuX;
+        rows[i].menuY = kEntries[i].menuY;
         rows[i].count = 2;
     }
     return rows;

@@ -10,17 +10,17 @@
 
 namespace trov::z7163 {
 
-extern const FxPanelSpec kFx044PanelSpec;
-extern const FxPanelSpec kFx049PanelSpec;
-extern const FxTempoSpec kFx044TempoSpec;
-extern const FxTempoSpec kFx049TempoSpec;
+extern const FxPanelTable kFx044PanelTable;
+extern const FxPanelTable kFx049PanelTable;
+extern const FxTempoTable kFx044TempoTable;
+extern const FxTempoTable kFx049TempoTable;
 
 // "Stereo/Cross Delay".
 class CFx044ControlLayer : public CZ7163FxTempoPanel
 {
 public:
     CFx044ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTempoPanel(unit, typeCode, images, kFx044PanelSpec, kFx044TempoSpec)
+        : CZ7163FxTempoPanel(unit, typeCode, images, kFx044PanelTable, kFx044TempoTable)
     {
     }
 };
@@ -30,7 +30,7 @@ class CFx049ControlLayer : public CZ7163FxTempoPanel
 {
 public:
     CFx049ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTempoPanel(unit, typeCode, images, kFx049PanelSpec, kFx049TempoSpec)
+        : CZ7163FxTempoPanel(unit, typeCode, images, kFx049PanelTable, kFx049TempoTable)
     {
     }
 };

@@ -49,11 +49,11 @@ constexpr FxHintOffset kFx998Hints[] = {{32, -4, 0}, {33, -4, 0}, {34, -4, 0}, {
 
 }  // namespace
 
-const FxPanelSpec kFx011PanelSpec = {"CFx011ControlLayer", 8, kFx011Rows, FxCount(kFx011Rows),
+const FxPanelTable kFx011PanelTable = {"CFx011ControlLayer", 8, kFx011Rows, FxCount(kFx011Rows),
                                      {kFx011Hints, kFx011Hints}, {FxCount(kFx011Hints), FxCount(kFx011Hints)}};
-const FxPanelSpec kFx014PanelSpec = {"CFx014ControlLayer", 12, kFx014Rows, FxCount(kFx014Rows),
+const FxPanelTable kFx014PanelTable = {"CFx014ControlLayer", 12, kFx014Rows, FxCount(kFx014Rows),
                                      {kFx014Hints, kFx014Hints}, {FxCount(kFx014Hints), FxCount(kFx014Hints)}};
-const FxPanelSpec kFx998PanelSpec = {"CFx998ControlLayer", 60, kFx998Rows, FxCount(kFx998Rows),
+const FxPanelTable kFx998PanelTable = {"CFx998ControlLayer", 60, kFx998Rows, FxCount(kFx998Rows),
                                      {kFx998Hints, kFx998Hints}, {FxCount(kFx998Hints), FxCount(kFx998Hints)}};
 
 // ---------------------------------------------------------------- decimator

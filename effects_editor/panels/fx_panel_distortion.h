@@ -8,16 +8,16 @@
 
 namespace trov::z7163 {
 
-extern const FxPanelSpec kFx011PanelSpec;
-extern const FxPanelSpec kFx014PanelSpec;
-extern const FxPanelSpec kFx998PanelSpec;
+extern const FxPanelTable kFx011PanelTable;
+extern const FxPanelTable kFx014PanelTable;
+extern const FxPanelTable kFx998PanelTable;
 
 // "Exciter/Enhancer".
 class CFx011ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx011ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx011PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx011PanelTable)
     {
     }
 };
@@ -27,7 +27,7 @@ class CFx014ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx014ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx014PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx014PanelTable)
     {
     }
     // What the sample-rate knob writes for a position: its log scale, and
@@ -43,7 +43,7 @@ class CFx998ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx998ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx998PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx998PanelTable)
     {
     }
     void OnParameterChanged(int32_t index, float value, bool redraw) override;

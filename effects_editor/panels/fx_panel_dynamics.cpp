@@ -71,13 +71,13 @@ constexpr FxHintOffset kFx201Hints1[] = {{32, -4, 0}, {33, 0, -4}, {34, 0, -4}};
 
 }  // namespace
 
-const FxPanelSpec kFx002PanelSpec = {"CFx002ControlLayer", 2, kFx002Rows, FxCount(kFx002Rows),
+const FxPanelTable kFx002PanelTable = {"CFx002ControlLayer", 2, kFx002Rows, FxCount(kFx002Rows),
                                      {kFx002Hints, kFx002Hints}, {FxCount(kFx002Hints), FxCount(kFx002Hints)}};
-const FxPanelSpec kFx200PanelSpec = {"CFx200ControlLayer", 30, kFx200Rows, FxCount(kFx200Rows),
+const FxPanelTable kFx200PanelTable = {"CFx200ControlLayer", 30, kFx200Rows, FxCount(kFx200Rows),
                                      {kFx200Hints0, kFx200Hints1}, {FxCount(kFx200Hints0), FxCount(kFx200Hints1)}};
-const FxPanelSpec kFx091PanelSpec = {"CFx091ControlLayer", 26, kFx091Rows, FxCount(kFx091Rows),
+const FxPanelTable kFx091PanelTable = {"CFx091ControlLayer", 26, kFx091Rows, FxCount(kFx091Rows),
                                      {kFx091Hints0, kFx091Hints1}, {FxCount(kFx091Hints0), FxCount(kFx091Hints1)}};
-const FxPanelSpec kFx201PanelSpec = {"CFx201ControlLayer", 38, kFx201Rows, FxCount(kFx201Rows),
+const FxPanelTable kFx201PanelTable = {"CFx201ControlLayer", 38, kFx201Rows, FxCount(kFx201Rows),
                                      {kFx201Hints0, kFx201Hints1}, {FxCount(kFx201Hints0), FxCount(kFx201Hints1)}};
 
 // The host hears of the edit from the press on, whatever the control does

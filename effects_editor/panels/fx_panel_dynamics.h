@@ -8,17 +8,17 @@
 
 namespace trov::z7163 {
 
-extern const FxPanelSpec kFx002PanelSpec;
-extern const FxPanelSpec kFx200PanelSpec;
-extern const FxPanelSpec kFx091PanelSpec;
-extern const FxPanelSpec kFx201PanelSpec;
+extern const FxPanelTable kFx002PanelTable;
+extern const FxPanelTable kFx200PanelTable;
+extern const FxPanelTable kFx091PanelTable;
+extern const FxPanelTable kFx201PanelTable;
 
 // "Dynamic Compressor".
 class CFx002ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx002ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx002PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx002PanelTable)
     {
     }
 };
@@ -28,7 +28,7 @@ class CFx200ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx200ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx200PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx200PanelTable)
     {
     }
 };
@@ -38,7 +38,7 @@ class CFx091ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx091ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx091PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx091PanelTable)
     {
     }
 };
@@ -48,7 +48,7 @@ class CFx201ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx201ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx201PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx201PanelTable)
     {
     }
     bool OnMouseDownHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;

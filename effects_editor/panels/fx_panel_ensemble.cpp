@@ -15,7 +15,7 @@ constexpr FxHintOffset kRightHints[] = {{32, -4, 0}, {33, -4, 0}, {34, 0, -4}};
 
 }  // namespace
 
-const FxPanelSpec kFx999PanelSpec = {"CFx999ControlLayer", 28, kRows, FxCount(kRows),
+const FxPanelTable kFx999PanelTable = {"CFx999ControlLayer", 28, kRows, FxCount(kRows),
                                      {kLeftHints, kRightHints}, {FxCount(kLeftHints), FxCount(kRightHints)}};
 
 }  // namespace trov::z7163

@@ -64,7 +64,7 @@ constexpr FxHintOffset kFx006Hints[] = {
     {32, 0, -9}, {33, 0, -4}, {34, 0, -4}, {35, 0, -9}, {36, 0, -4}, {37, 0, -4}, {38, 0, -4}, {39, 0, -4},
     {40, 0, -4}, {41, 0, -4}, {42, 0, -4}, {43, 0, -4}, {44, 0, -4}, {45, 0, -4}, {46, 0, -4}, {47, 0, -4},
     {48, 0, -9}};
-const FxEqGraphSpec kFx006Graph = {
+const FxEqGraphTable kFx006Graph = {
     GraphBlock(614, 28, 168, 106, 3, 0xFF000000u, 0xFFC82C1Fu, 0xFF486ABEu, 0xFFC82C1Fu),
     {39, 41, 44, -1},
     {40, 43, 46, -1},
@@ -87,7 +87,7 @@ constexpr FxRow kFx007Rows[] = {
 constexpr FxHintOffset kFx007Hints[] = {
     {32, 0, -4}, {33, 0, -9}, {34, 0, -9}, {35, 0, -4}, {36, 0, -4}, {37, 0, -4}, {38, 0, -4}, {39, 0, -4},
     {40, 0, -4}, {41, 0, -4}, {42, 0, -4}, {43, 0, -4}, {44, 0, -4}, {45, 0, -4}, {46, 0, -4}};
-const FxEqGraphSpec kFx007Graph = {
+const FxEqGraphTable kFx007Graph = {
     GraphBlock(332, 28, 246, 108, 4, 0xFFC82C1Fu, 0xFFC82C1Fu, 0xFFD6EBFFu, 0xFFD6EBFFu),
     {35, 38, 41, 44},
     {37, 40, 43, 46},
@@ -96,16 +96,16 @@ const FxEqGraphSpec kFx007Graph = {
 
 }  // namespace
 
-const FxPanelSpec kFx006PanelSpec = {"CFx006ControlLayer", 4, kFx006Rows, FxCount(kFx006Rows),
+const FxPanelTable kFx006PanelTable = {"CFx006ControlLayer", 4, kFx006Rows, FxCount(kFx006Rows),
                                      {kFx006Hints, kFx006Hints}, {FxCount(kFx006Hints), FxCount(kFx006Hints)}};
-const FxPanelSpec kFx007PanelSpec = {"CFx007ControlLayer", 6, kFx007Rows, FxCount(kFx007Rows),
+const FxPanelTable kFx007PanelTable = {"CFx007ControlLayer", 6, kFx007Rows, FxCount(kFx007Rows),
                                      {kFx007Hints, kFx007Hints}, {FxCount(kFx007Hints), FxCount(kFx007Hints)}};
 
 // ---------------------------------------------------------------- the graph panels
 
 CZ7163FxEqGraphPanel::CZ7163FxEqGraphPanel(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images,
-                                           const FxPanelSpec& spec, const FxEqGraphSpec& graph)
-    : CZ7163FxTypePanel(unit, typeCode, images, spec), m_graph(graph)
+                                           const FxPanelTable& table, const FxEqGraphTable& graph)
+    : CZ7163FxTypePanel(unit, typeCode, images, table), m_graph(graph)
 {
 }
 
@@ -309,7 +309,7 @@ void CZ7163FxEqGraphPanel::ShowParameterTexts(int32_t p)
 // ---------------------------------------------------------------- overdrive
 
 CFx006ControlLayer::CFx006ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-    : CZ7163FxEqGraphPanel(unit, typeCode, images, kFx006PanelSpec, kFx006Graph)
+    : CZ7163FxEqGraphPanel(unit, typeCode, images, kFx006PanelTable, kFx006Graph)
 {
 }
 
@@ -468,7 +468,7 @@ void CFx006ControlLayer::ShowBandHint(int32_t band, bool alt)
 // ---------------------------------------------------------------- four-band EQ
 
 CFx007ControlLayer::CFx007ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-    : CZ7163FxEqGraphPanel(unit, typeCode, images, kFx007PanelSpec, kFx007Graph)
+    : CZ7163FxEqGraphPanel(unit, typeCode, images, kFx007PanelTable, kFx007Graph)
 {
 }
 
@@ -533,7 +533,7 @@ void CFx007ControlLayer::UpdateTypeSwitch()
         if (!sw->IsEnabled())
             sw->Enable(false);
         if (m_pUnit)
-            sw->SetValue(ValueToPosition(m_spec.rows[kEqSwitchRow], m_pUnit->getParameter(RowParameter(kEqSwitchRow))),
+            sw->SetValue(ValueToPosition(m_table.rows[kEqSwitchRow], m_pUnit->getParameter(RowParameter(kEqSwitchRow))),
                          false);
     }
     else

@@ -17,13 +17,13 @@
 
 namespace trov::z7163 {
 
-extern const FxPanelSpec kFx006PanelSpec;
-extern const FxPanelSpec kFx007PanelSpec;
+extern const FxPanelTable kFx006PanelTable;
+extern const FxPanelTable kFx007PanelTable;
 
 inline constexpr int32_t kFxKindEqGraph = static_cast<int32_t>(fxlayout::kEqGraph);
 
 // What the graph of a panel edits.
-struct FxEqGraphSpec
+struct FxEqGraphTable
 {
     TgxEqGraphParam block;  // position, size, ranges, colours
     int32_t freq[4];        // frequency parameter of each band
@@ -34,8 +34,8 @@ struct FxEqGraphSpec
 class CZ7163FxEqGraphPanel : public CZ7163FxTypePanel
 {
 public:
-    CZ7163FxEqGraphPanel(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images, const FxPanelSpec& spec,
-                         const FxEqGraphSpec& graph);
+    CZ7163FxEqGraphPanel(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images, const FxPanelTable& table,
+                         const FxEqGraphTable& graph);
 
     void RedrawAll() override;
     void SetSampleRate(float rate) override;
@@ -56,7 +56,7 @@ public:
     virtual void ShowBandHint(int32_t band, bool alt) = 0;
 
     CTgxCtrlEqGraph* GetGraph() const { return m_pGraph; }
-    const FxEqGraphSpec& GetGraphSpec() const { return m_graph; }
+    const FxEqGraphTable& GetGraphTable() const { return m_graph; }
     int32_t GetExtraControlCount() const override { return 1; }
     CTgxControl* GetExtraControl(int32_t) const override;
 
@@ -76,7 +76,7 @@ protected:
     // Display text and unit of p, joined.
     void ValueText(int32_t p, char* text, size_t size);
 
-    const FxEqGraphSpec& m_graph;
+    const FxEqGraphTable& m_graph;
     CTgxCtrlEqGraph* m_pGraph = nullptr;
 };
 

@@ -21,7 +21,7 @@ constexpr FxHintOffset kHints[] = {{32, -4, 0}, {33, -4, 0}, {34, -4, 0}, {35, -
 
 }  // namespace
 
-const FxPanelSpec kFx997PanelSpec = {"CFx997ControlLayer", 62, kRows, FxCount(kRows),
+const FxPanelTable kFx997PanelTable = {"CFx997ControlLayer", 62, kRows, FxCount(kRows),
                                      {kHints, kHints}, {FxCount(kHints), FxCount(kHints)}};
 
 void CFx997ControlLayer::OnParameterChanged(int32_t index, float value, bool redraw)

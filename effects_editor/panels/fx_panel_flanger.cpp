@@ -25,8 +25,8 @@ constexpr FxTempoLcdRow kLcds[] = {{0, 39, 500, 42, 60, 16, false}};
 
 }  // namespace
 
-const FxPanelSpec kFx020PanelSpec = {"CFx020ControlLayer", 16, kRows, FxCount(kRows),
+const FxPanelTable kFx020PanelTable = {"CFx020ControlLayer", 16, kRows, FxCount(kRows),
                                      {kHints, kHints}, {FxCount(kHints), FxCount(kHints)}};
-const FxTempoSpec kFx020TempoSpec = {kSync, 1, &kSlide, kLcds, 1};
+const FxTempoTable kFx020TempoTable = {kSync, 1, &kSlide, kLcds, 1};
 
 }  // namespace trov::z7163

@@ -27,8 +27,8 @@ constexpr FxTempoLcdRow kLcds[] = {
 
 }  // namespace
 
-const FxPanelSpec kFx049PanelSpec = {"CFx049ControlLayer", 22, kRows, FxCount(kRows),
+const FxPanelTable kFx049PanelTable = {"CFx049ControlLayer", 22, kRows, FxCount(kRows),
                                      {kHints, kHints}, {FxCount(kHints), FxCount(kHints)}};
-const FxTempoSpec kFx049TempoSpec = {nullptr, 0, nullptr, kLcds, 6};
+const FxTempoTable kFx049TempoTable = {nullptr, 0, nullptr, kLcds, 6};
 
 }  // namespace trov::z7163

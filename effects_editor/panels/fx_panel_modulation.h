@@ -8,13 +8,13 @@
 
 namespace trov::z7163 {
 
-extern const FxPanelSpec kFx013PanelSpec;
-extern const FxPanelSpec kFx020PanelSpec;
-extern const FxPanelSpec kFx023PanelSpec;
-extern const FxPanelSpec kFx999PanelSpec;
-extern const FxTempoSpec kFx013TempoSpec;
-extern const FxTempoSpec kFx020TempoSpec;
-extern const FxTempoSpec kFx023TempoSpec;
+extern const FxPanelTable kFx013PanelTable;
+extern const FxPanelTable kFx020PanelTable;
+extern const FxPanelTable kFx023PanelTable;
+extern const FxPanelTable kFx999PanelTable;
+extern const FxTempoTable kFx013TempoTable;
+extern const FxTempoTable kFx020TempoTable;
+extern const FxTempoTable kFx023TempoTable;
 
 // "Talking Modulator". Its manual voice control shows a modulation slot
 // without an amount: a set source spans the whole range at its value.
@@ -22,7 +22,7 @@ class CFx013ControlLayer : public CZ7163FxTempoPanel
 {
 public:
     CFx013ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTempoPanel(unit, typeCode, images, kFx013PanelSpec, kFx013TempoSpec)
+        : CZ7163FxTempoPanel(unit, typeCode, images, kFx013PanelTable, kFx013TempoTable)
     {
     }
     bool OnDoubleClickHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
@@ -36,7 +36,7 @@ class CFx020ControlLayer : public CZ7163FxTempoPanel
 {
 public:
     CFx020ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTempoPanel(unit, typeCode, images, kFx020PanelSpec, kFx020TempoSpec)
+        : CZ7163FxTempoPanel(unit, typeCode, images, kFx020PanelTable, kFx020TempoTable)
     {
     }
 };
@@ -46,7 +46,7 @@ class CFx023ControlLayer : public CZ7163FxTempoPanel
 {
 public:
     CFx023ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTempoPanel(unit, typeCode, images, kFx023PanelSpec, kFx023TempoSpec)
+        : CZ7163FxTempoPanel(unit, typeCode, images, kFx023PanelTable, kFx023TempoTable)
     {
     }
 };
@@ -56,7 +56,7 @@ class CFx999ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx999ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx999PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx999PanelTable)
     {
     }
 };

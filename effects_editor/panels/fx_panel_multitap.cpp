@@ -37,11 +37,11 @@ bool IsTapLed(const CTgxControl* c)
 
 }  // namespace
 
-const FxPanelSpec kFx018PanelSpec = {"CFx018ControlLayer", 14, kFx018Rows, FxCount(kFx018Rows),
+const FxPanelTable kFx018PanelTable = {"CFx018ControlLayer", 14, kFx018Rows, FxCount(kFx018Rows),
                                      {kFx018Hints, kFx018Hints}, {FxCount(kFx018Hints), FxCount(kFx018Hints)}};
 
 CFx018ControlLayer::CFx018ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-    : CZ7163FxTypePanel(unit, typeCode, images, kFx018PanelSpec)
+    : CZ7163FxTypePanel(unit, typeCode, images, kFx018PanelTable)
 {
 }
 

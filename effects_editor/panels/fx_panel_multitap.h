@@ -10,7 +10,7 @@
 
 namespace trov::z7163 {
 
-extern const FxPanelSpec kFx018PanelSpec;
+extern const FxPanelTable kFx018PanelTable;
 
 inline constexpr int32_t kFxKindMultiTap = static_cast<int32_t>(fxlayout::kMultiTap);
 

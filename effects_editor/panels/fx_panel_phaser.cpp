@@ -25,8 +25,8 @@ constexpr FxTempoLcdRow kLcds[] = {{0, 38, 500, 42, 60, 16, false}};
 
 }  // namespace
 
-const FxPanelSpec kFx023PanelSpec = {"CFx023ControlLayer", 18, kRows, FxCount(kRows),
+const FxPanelTable kFx023PanelTable = {"CFx023ControlLayer", 18, kRows, FxCount(kRows),
                                      {kHints, kHints}, {FxCount(kHints), FxCount(kHints)}};
-const FxTempoSpec kFx023TempoSpec = {kSync, 1, &kSlide, kLcds, 1};
+const FxTempoTable kFx023TempoTable = {kSync, 1, &kSlide, kLcds, 1};
 
 }  // namespace trov::z7163

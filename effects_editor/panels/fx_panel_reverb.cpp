@@ -24,13 +24,13 @@ constexpr FxHintOffset kMixed[] = {{32, 0, -4}, {33, 0, -4}, {34, -4, 0}, {35, -
 
 }  // namespace
 
-const FxPanelSpec kFx052PanelSpec = {"CFx052ControlLayer", 24, kRows, FxCount(kRows),
+const FxPanelTable kFx052PanelTable = {"CFx052ControlLayer", 24, kRows, FxCount(kRows),
                                      {kAbove, kAbove}, {FxCount(kAbove), FxCount(kAbove)}};
-const FxPanelSpec kFx053PanelSpec = {"CFx053ControlLayer", 24, kRows, FxCount(kRows),
+const FxPanelTable kFx053PanelTable = {"CFx053ControlLayer", 24, kRows, FxCount(kRows),
                                      {kLeft, kMixed}, {FxCount(kLeft), FxCount(kMixed)}};
-const FxPanelSpec kFx054PanelSpec = {"CFx054ControlLayer", 24, kRows, FxCount(kRows),
+const FxPanelTable kFx054PanelTable = {"CFx054ControlLayer", 24, kRows, FxCount(kRows),
                                      {kLeft, kMixed}, {FxCount(kLeft), FxCount(kMixed)}};
-const FxPanelSpec kFx055PanelSpec = {"CFx055ControlLayer", 24, kRows, FxCount(kRows),
+const FxPanelTable kFx055PanelTable = {"CFx055ControlLayer", 24, kRows, FxCount(kRows),
                                      {kLeft, kMixed}, {FxCount(kLeft), FxCount(kMixed)}};
 
 }  // namespace trov::z7163

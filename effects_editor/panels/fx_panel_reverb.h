@@ -8,18 +8,18 @@
 
 namespace trov::z7163 {
 
-extern const FxPanelSpec kFx052PanelSpec;
-extern const FxPanelSpec kFx053PanelSpec;
-extern const FxPanelSpec kFx054PanelSpec;
-extern const FxPanelSpec kFx055PanelSpec;
-extern const FxPanelSpec kFx997PanelSpec;
+extern const FxPanelTable kFx052PanelTable;
+extern const FxPanelTable kFx053PanelTable;
+extern const FxPanelTable kFx054PanelTable;
+extern const FxPanelTable kFx055PanelTable;
+extern const FxPanelTable kFx997PanelTable;
 
 // "Reverb-Hall".
 class CFx052ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx052ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx052PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx052PanelTable)
     {
     }
 };
@@ -29,7 +29,7 @@ class CFx053ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx053ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx053PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx053PanelTable)
     {
     }
 };
@@ -39,7 +39,7 @@ class CFx054ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx054ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx054PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx054PanelTable)
     {
     }
 };
@@ -49,7 +49,7 @@ class CFx055ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx055ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx055PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx055PanelTable)
     {
     }
 };
@@ -60,7 +60,7 @@ class CFx997ControlLayer : public CZ7163FxTypePanel
 {
 public:
     CFx997ControlLayer(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images)
-        : CZ7163FxTypePanel(unit, typeCode, images, kFx997PanelSpec)
+        : CZ7163FxTypePanel(unit, typeCode, images, kFx997PanelTable)
     {
     }
     void OnParameterChanged(int32_t index, float value, bool redraw) override;

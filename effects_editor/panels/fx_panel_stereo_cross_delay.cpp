@@ -32,8 +32,8 @@ constexpr FxTempoLcdRow kLcds[] = {{0, 43, 344, 126, 60, 16, false}};
 
 }  // namespace
 
-const FxPanelSpec kFx044PanelSpec = {"CFx044ControlLayer", 20, kRows, FxCount(kRows),
+const FxPanelTable kFx044PanelTable = {"CFx044ControlLayer", 20, kRows, FxCount(kRows),
                                      {kHints, kHints}, {FxCount(kHints), FxCount(kHints)}};
-const FxTempoSpec kFx044TempoSpec = {kSync, 2, &kSlide, kLcds, 1};
+const FxTempoTable kFx044TempoTable = {kSync, 2, &kSlide, kLcds, 1};
 
 }  // namespace trov::z7163

@@ -30,9 +30,9 @@ constexpr FxTempoLcdRow kLcds[] = {{0, 37, 344, 126, 60, 16, false}};
 
 }  // namespace
 
-const FxPanelSpec kFx013PanelSpec = {"CFx013ControlLayer", 10, kRows, FxCount(kRows),
+const FxPanelTable kFx013PanelTable = {"CFx013ControlLayer", 10, kRows, FxCount(kRows),
                                      {kHints, kHints}, {FxCount(kHints), FxCount(kHints)}};
-const FxTempoSpec kFx013TempoSpec = {kSync, 1, &kSlide, kLcds, 1};
+const FxTempoTable kFx013TempoTable = {kSync, 1, &kSlide, kLcds, 1};
 
 void CFx013ControlLayer::UpdateAmountRing(int32_t row, bool redraw)
 {

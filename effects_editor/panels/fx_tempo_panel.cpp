@@ -128,8 +128,8 @@ private:
 }  // namespace
 
 CZ7163FxTempoPanel::CZ7163FxTempoPanel(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images,
-                                       const FxPanelSpec& spec, const FxTempoSpec& tempo)
-    : CZ7163FxTypePanel(unit, typeCode, images, spec), m_tempo(tempo), m_lcds(size_t(tempo.lcdCount), nullptr)
+                                       const FxPanelTable& table, const FxTempoTable& tempo)
+    : CZ7163FxTypePanel(unit, typeCode, images, table), m_tempo(tempo), m_lcds(size_t(tempo.lcdCount), nullptr)
 {
 }
 
@@ -142,9 +142,9 @@ float CZ7163FxTempoPanel::Param(int32_t index) const
 
 const FxSyncRow* CZ7163FxTempoPanel::SyncOf(int32_t row) const
 {
-    if (row < 0 || row >= m_spec.rowCount)
+    if (row < 0 || row >= m_table.rowCount)
         return nullptr;
-    const FxRow& r = m_spec.rows[row];
+    const FxRow& r = m_table.rows[row];
     for (int32_t i = 0; i < m_tempo.syncCount; ++i)
         if (m_tempo.sync[i].kind == r.kind && m_tempo.sync[i].index == r.index)
             return &m_tempo.sync[i];
@@ -368,8 +368,8 @@ void CZ7163FxTempoPanel::SendRing(int32_t row, int32_t b, int32_t source, bool r
 void CZ7163FxTempoPanel::UpdateAmountRing(int32_t row, bool redraw)
 {
     // A synced knob's ring stays centred on the parameter it edits unsynced.
-    if (SyncOf(row) && m_spec.rows[row].slot >= 0)
-        SendRing(row, m_spec.rows[row].parameter, m_spec.rows[row].slot, redraw);
+    if (SyncOf(row) && m_table.rows[row].slot >= 0)
+        SendRing(row, m_table.rows[row].parameter, m_table.rows[row].slot, redraw);
     else
         CZ7163FxTypePanel::UpdateAmountRing(row, redraw);
 }
@@ -394,7 +394,7 @@ void CZ7163FxTempoPanel::OnParameterChanged(int32_t index, float x, bool redraw)
         }
         else
         {
-            c->SetValue(ValueToPosition(m_spec.rows[row], Param(m_spec.rows[row].parameter)), true);
+            c->SetValue(ValueToPosition(m_table.rows[row], Param(m_table.rows[row].parameter)), true);
         }
     }
     if (m_pSlide && m_tempo.slide && index == m_tempo.slide->parameter)

@@ -59,7 +59,7 @@ struct FxTempoLcdRow
     bool times;  // a times count, else a base note
 };
 
-struct FxTempoSpec
+struct FxTempoTable
 {
     const FxSyncRow* sync;
     int32_t syncCount;
@@ -71,8 +71,8 @@ struct FxTempoSpec
 class CZ7163FxTempoPanel : public CZ7163FxTypePanel
 {
 public:
-    CZ7163FxTempoPanel(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images, const FxPanelSpec& spec,
-                       const FxTempoSpec& tempo);
+    CZ7163FxTempoPanel(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images, const FxPanelTable& table,
+                       const FxTempoTable& tempo);
     ~CZ7163FxTempoPanel() override;
 
     int32_t ParameterOfControl(int32_t kind, int32_t index) override;
@@ -109,7 +109,7 @@ protected:
     void OpenTempoMenu(int32_t lcd);
     float Param(int32_t index) const;
 
-    const FxTempoSpec& m_tempo;
+    const FxTempoTable& m_tempo;
     CTgxControl* m_pSlide = nullptr;
     std::vector<CTgxCtrlCharLcd*> m_lcds;
     CTgxPopupMenu* m_pBaseNoteMenu = nullptr;

@@ -62,18 +62,18 @@ bool MakeRowControl(Param& p, const FxRow& r, CTgxBmp* strip, CTgxBmp* backgroun
 }  // namespace
 
 CZ7163FxTypePanel::CZ7163FxTypePanel(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images,
-                                     const FxPanelSpec& spec)
-    : CZ7163FxControlLayer(unit, typeCode, images), m_spec(spec), m_controls(size_t(spec.rowCount), nullptr)
+                                     const FxPanelTable& table)
+    : CZ7163FxControlLayer(unit, typeCode, images), m_table(table), m_controls(size_t(table.rowCount), nullptr)
 {
     const int32_t variant = GetLayoutVariant() & 1;
-    AddHintRows(spec.hints[variant], spec.hintCounts[variant]);
-    m_logLo.resize(size_t(spec.rowCount), 0.0f);
-    m_logHi.resize(size_t(spec.rowCount), 0.0f);
-    for (int32_t i = 0; i < spec.rowCount; ++i)
-        if (spec.rows[i].map == FxMap::Log)
+    AddHintRows(table.hints[variant], table.hintCounts[variant]);
+    m_logLo.resize(size_t(table.rowCount), 0.0f);
+    m_logHi.resize(size_t(table.rowCount), 0.0f);
+    for (int32_t i = 0; i < table.rowCount; ++i)
+        if (table.rows[i].map == FxMap::Log)
         {
-            m_logLo[size_t(i)] = float(SafeLog10(spec.rows[i].lo));
-            m_logHi[size_t(i)] = float(SafeLog10(spec.rows[i].hi));
+            m_logLo[size_t(i)] = float(SafeLog10(table.rows[i].lo));
+            m_logHi[size_t(i)] = float(SafeLog10(table.rows[i].hi));
         }
 }
 
@@ -139,12 +139,12 @@ int32_t CZ7163FxTypePanel::ValueToPosition(const FxRow& row, float x)
 
 void CZ7163FxTypePanel::TraceCreate(const char* text)
 {
-    TgxTrace("%s::OnCreate() - %s", m_spec.className, text);
+    TgxTrace("%s::OnCreate() - %s", m_table.className, text);
 }
 
 void CZ7163FxTypePanel::ApplyFocusRow(int32_t row, CTgxControl* c)
 {
-    const FxRow& r = m_spec.rows[row];
+    const FxRow& r = m_table.rows[row];
     c->m_bKeyFocusOnClick = r.focusable && !IsRavelcoreHost();
     c->SetMargin(r.margin);
     c->m_focusFrameColour = kFocusColour;
@@ -174,9 +174,9 @@ bool CZ7163FxTypePanel::OnCreate()
         return false;
     }
     CTgxBmp* background = GetBackground(GetLayoutVariant());
-    for (int32_t i = 0; i < m_spec.rowCount; ++i)
+    for (int32_t i = 0; i < m_table.rowCount; ++i)
     {
-        const FxRow& r = m_spec.rows[i];
+        const FxRow& r = m_table.rows[i];
         CTgxBmp* strip = GetImage(r.strip >= 0 ? r.strip : DefaultStrip(r.kind));
         CTgxControl* made = nullptr;
         bool ok = false;
@@ -250,8 +250,8 @@ bool CZ7163FxTypePanel::OnDestroy()
 
 int32_t CZ7163FxTypePanel::RowOf(uint32_t kind, int32_t index) const
 {
-    for (int32_t i = 0; i < m_spec.rowCount; ++i)
-        if (m_spec.rows[i].kind == kind && m_spec.rows[i].index == index)
+    for (int32_t i = 0; i < m_table.rowCount; ++i)
+        if (m_table.rows[i].kind == kind && m_table.rows[i].index == index)
             return i;
     return -1;
 }
@@ -268,7 +268,7 @@ CTgxControl* CZ7163FxTypePanel::GetRowControl(int32_t row) const
 
 int32_t CZ7163FxTypePanel::RowParameter(int32_t row) const
 {
-    return m_spec.rows[row].parameter;
+    return m_table.rows[row].parameter;
 }
 
 int32_t CZ7163FxTypePanel::ParameterOfControl(int32_t kind, int32_t index)
@@ -284,7 +284,7 @@ void CZ7163FxTypePanel::GetControlPosition(int32_t kind, int32_t index, TgxPoint
     const int32_t row = RowOf(uint32_t(kind), index);
     if (row >= 0 && point)
     {
-        *point = TgxPoint{m_spec.rows[row].x, m_spec.rows[row].y};
+        *point = TgxPoint{m_table.rows[row].x, m_table.rows[row].y};
         return;
     }
     CZ7163FxControlLayer::GetControlPosition(kind, index, point);
@@ -292,12 +292,12 @@ void CZ7163FxTypePanel::GetControlPosition(int32_t kind, int32_t index, TgxPoint
 
 CTgxBmp* CZ7163FxTypePanel::GetBackground(int32_t variant)
 {
-    return GetImage(m_spec.backgroundSlot + (variant & 1));
+    return GetImage(m_table.backgroundSlot + (variant & 1));
 }
 
 CTgxBmp* CZ7163FxTypePanel::GetDefaultBackground()
 {
-    return GetImage(m_spec.backgroundSlot);
+    return GetImage(m_table.backgroundSlot);
 }
 
 // ---------------------------------------------------------------- showing values
@@ -307,14 +307,14 @@ void CZ7163FxTypePanel::ShowRowValue(int32_t row, float x, bool redraw)
     CTgxControl* c = GetRowControl(row);
     if (!c)
         return;
-    const FxRow& r = m_spec.rows[row];
+    const FxRow& r = m_table.rows[row];
     const bool knob = r.kind == fxlayout::kKnob || r.kind == fxlayout::kAmountKnob;
     c->SetValue(ValueToPosition(r, x), knob ? true : redraw);
 }
 
 void CZ7163FxTypePanel::UpdateAmountRing(int32_t row, bool redraw)
 {
-    const FxRow& r = m_spec.rows[row];
+    const FxRow& r = m_table.rows[row];
     auto* knob = dynamic_cast<CZ7163FxCtrlAmtKnob*>(GetRowControl(row));
     if (!knob || !m_pUnit || r.slot < 0)
         return;
@@ -343,9 +343,9 @@ void CZ7163FxTypePanel::OnParameterChanged(int32_t index, float value, bool redr
 {
     if (index < 32)
         CZ7163FxControlLayer::OnParameterChanged(index, value, redraw);
-    for (int32_t row = 0; row < m_spec.rowCount; ++row)
+    for (int32_t row = 0; row < m_table.rowCount; ++row)
     {
-        const FxRow& r = m_spec.rows[row];
+        const FxRow& r = m_table.rows[row];
         if (index >= 32 && RowParameter(row) == index && r.map != FxMap::Own)
         {
             ShowRowValue(row, value, redraw);
@@ -373,8 +373,8 @@ void CZ7163FxTypePanel::Tick(int32_t elapsedMs)
 
 void CZ7163FxTypePanel::SetRowsKeyFocusOnClick(uint8_t on)
 {
-    for (int32_t i = 0; i < m_spec.rowCount; ++i)
-        if (CTgxControl* c = m_controls[size_t(i)]; c && m_spec.rows[i].focusable)
+    for (int32_t i = 0; i < m_table.rowCount; ++i)
+        if (CTgxControl* c = m_controls[size_t(i)]; c && m_table.rows[i].focusable)
             c->m_bKeyFocusOnClick = on;
 }
 
@@ -394,7 +394,7 @@ void CZ7163FxTypePanel::HideKeyFocus()
 
 bool CZ7163FxTypePanel::WriteRow(int32_t row, int32_t value)
 {
-    const FxRow& r = m_spec.rows[row];
+    const FxRow& r = m_table.rows[row];
     const int32_t p = RowParameter(row);
     if (p < 0 || !m_pUnit)
         return false;
@@ -480,7 +480,7 @@ void CZ7163FxTypePanel::OnDataChanged(CTgxControl* control, const void* data)
         return;
     }
     // A switch stepped by a key reports its new state.
-    const FxRow& r = m_spec.rows[row];
+    const FxRow& r = m_table.rows[row];
     const int32_t p = RowParameter(row);
     if (r.kind == fxlayout::kSwitch && p >= 0 && m_pUnit)
     {
@@ -582,9 +582,9 @@ bool CZ7163FxTypePanel::OnDoubleClickHook(CTgxControl* control, int32_t x, int32
     if (control)
     {
         const int32_t row = RowOf(uint32_t(control->m_iKind), control->m_iIndex);
-        if (row >= 0 && m_spec.rows[row].kind == fxlayout::kAmountKnob && m_spec.rows[row].popupX >= 0)
+        if (row >= 0 && m_table.rows[row].kind == fxlayout::kAmountKnob && m_table.rows[row].popupX >= 0)
         {
-            const FxRow& r = m_spec.rows[row];
+            const FxRow& r = m_table.rows[row];
             if (m_pEditor)
             {
                 m_pEditor->SetupKinetra(r.slot, r.slot + 1, r.slot + 2);

@@ -182,7 +182,7 @@ constexpr FxRow FxSlideRow(int32_t index, int32_t parameter, int16_t x, int16_t 
 }
 
 // What a type's panel is made of.
-struct FxPanelSpec
+struct FxPanelTable
 {
     const char* className;  // for the debug trace
     int32_t backgroundSlot;  // the first of the two shared background images
@@ -206,7 +206,7 @@ constexpr int32_t FxCount(const FxHintOffset (&)[N])
 class CZ7163FxTypePanel : public CZ7163FxControlLayer
 {
 public:
-    CZ7163FxTypePanel(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images, const FxPanelSpec& spec);
+    CZ7163FxTypePanel(CZ7163FxVst* unit, int32_t typeCode, CTgxBmp** images, const FxPanelTable& table);
     ~CZ7163FxTypePanel() override;
 
     bool OnCreate() override;
@@ -235,7 +235,7 @@ public:
     static int32_t ValueToPosition(const FxRow& row, float value);
 
     // ---- inspection
-    const FxPanelSpec& GetSpec() const { return m_spec; }
+    const FxPanelTable& GetTable() const { return m_table; }
     // The control of a row (null before OnCreate and after OnDestroy).
     CTgxControl* GetControl(uint32_t kind, int32_t index) const;
     CTgxControl* GetRowControl(int32_t row) const;
@@ -280,7 +280,7 @@ protected:
     bool IsMenuTracked() const;
     void TraceCreate(const char* text);
 
-    const FxPanelSpec& m_spec;
+    const FxPanelTable& m_table;
     std::vector<CTgxControl*> m_controls;  // one per row
     std::vector<float> m_logLo, m_logHi;   // log10 of the rows' pairs
 

@@ -143,10 +143,10 @@ protected:
 // The other process's side; skipped unless this test started it.
 TEST_F(ClipboardBetweenProcesses, ChildPastesWhatItIsAsked)
 {
-    const char* spec = std::getenv(kChildVariable);
-    if (!spec)
+    const char* request = std::getenv(kChildVariable);
+    if (!request)
         GTEST_SKIP() << "run by the other tests of this program";
-    const std::string text = spec;
+    const std::string text = request;
     const int section = std::atoi(text.substr(0, text.find(':')).c_str());
     const std::string out = text.substr(text.find(':') + 1);
 

@@ -274,7 +274,7 @@ TEST_F(FxPanelFixture, FourBandEqSelectsBandsAndSendsNoEdits)
 
     // No control of this panel, the common ones included, begins or ends an edit.
     unit->host.calls.clear();
-    for (int32_t row = 0; row < panel->GetSpec().rowCount; ++row)
+    for (int32_t row = 0; row < panel->GetTable().rowCount; ++row)
         Gesture(panel->GetRowControl(row), 0);
     Gesture(panel->GetDryWetKnob(), 0);
     Gesture(panel->GetDryWetKnob(), kTgxModCtrl);
@@ -411,7 +411,7 @@ TEST_F(FxPanelFixture, GraphAndTapPanelsRevertAndPairEditsOnEveryControl)
         const bool edits = std::string(type) != "eq1 ";
         const std::string pair = edits ? "B E" : "";
         auto panel = OpenPanel(type);
-        for (int32_t row = 0; row < panel->GetSpec().rowCount; ++row)
+        for (int32_t row = 0; row < panel->GetTable().rowCount; ++row)
         {
             CTgxControl* c = panel->GetRowControl(row);
             ASSERT_NE(c, nullptr);

@@ -260,8 +260,8 @@ TEST_F(FxPanelFixture, CtrlRevertAndBalancedEditsOnEveryControl)
     for (const char* type : {"dc1 ", "cp1 ", "mlt1", "ml1 ", "ex1 ", "dm1 ", "wzds"})
     {
         auto panel = OpenPanel(type);
-        const FxPanelSpec& spec = panel->GetSpec();
-        for (int32_t row = 0; row < spec.rowCount; ++row)
+        const FxPanelTable& table = panel->GetTable();
+        for (int32_t row = 0; row < table.rowCount; ++row)
         {
             CTgxControl* c = panel->GetRowControl(row);
             ASSERT_NE(c, nullptr) << type << " row " << row;
@@ -439,25 +439,25 @@ TEST_F(FxPanelFixture, KeyFocusAndKeySteps)
         unit->host.calls.clear();
         knob->OnKeyDown(kTgxKeyRight, 0, 0);
         EXPECT_EQ(EditLog(p), "B E") << "a key step is an edit of its own";
-        const FxRow& row = panel->GetSpec().rows[panel->RowOf(kKnob, i)];
+        const FxRow& row = panel->GetTable().rows[panel->RowOf(kKnob, i)];
         EXPECT_NEAR(Unit().getParameter(p), CZ7163FxTypePanel::PositionToValue(row, i < 3 ? 105 : 110), 1e-6f);
         knob->OnKeyDown(kTgxKeyRight, 0, kTgxModShift);
         EXPECT_NEAR(Unit().getParameter(p), CZ7163FxTypePanel::PositionToValue(row, 101), 1e-6f);
     }
-    for (int32_t row = 0; row < panel->GetSpec().rowCount; ++row)
+    for (int32_t row = 0; row < panel->GetTable().rowCount; ++row)
         EXPECT_TRUE(panel->GetRowControl(row)->m_bKeyFocusOnClick);
     panel->HideKeyFocus();
-    for (int32_t row = 0; row < panel->GetSpec().rowCount; ++row)
+    for (int32_t row = 0; row < panel->GetTable().rowCount; ++row)
         EXPECT_FALSE(panel->GetRowControl(row)->m_bKeyFocusOnClick);
     panel->Destroy();
     // Under that one host nothing is key-focusable at first; showing the
     // key focus makes them so all the same.
     Unit().SetRavelcoreHost(true);
     panel = OpenPanel("mlt1");
-    for (int32_t row = 0; row < panel->GetSpec().rowCount; ++row)
+    for (int32_t row = 0; row < panel->GetTable().rowCount; ++row)
         EXPECT_FALSE(panel->GetRowControl(row)->m_bKeyFocusOnClick);
     panel->ShowKeyFocus();
-    for (int32_t row = 0; row < panel->GetSpec().rowCount; ++row)
+    for (int32_t row = 0; row < panel->GetTable().rowCount; ++row)
         EXPECT_TRUE(panel->GetRowControl(row)->m_bKeyFocusOnClick);
     panel->Destroy();
     Unit().SetRavelcoreHost(false);
@@ -481,7 +481,7 @@ TEST_F(FxPanelFixture, EveryTypeBuildsItsPanelWithControlsInside)
                 << "type " << type << " control " << i;
         }
         if (auto* typed = dynamic_cast<CZ7163FxTypePanel*>(panel.get()))
-            for (int32_t row = 0; row < typed->GetSpec().rowCount; ++row)
+            for (int32_t row = 0; row < typed->GetTable().rowCount; ++row)
                 EXPECT_NE(typed->GetRowControl(row), nullptr) << "type " << type << " row " << row;
         panel->Destroy();
     }
