@@ -297,6 +297,23 @@ bool CVQ6VstEditor::AddPage(CVQ6LayerBase* page, bool toTop)
     return true;
 }
 
+bool CVQ6VstEditor::AddOrDropPage(CVQ6LayerBase* page, bool toTop, bool markBusy)
+{
+    if (!page)
+        return false;
+    if (AddPage(page, toTop))
+        return true;
+    CTgxWindowLayer* layer = page;
+    RemovePage(layer, markBusy);
+    return false;
+}
+
+void CVQ6VstEditor::KeepToolTipOnTop()
+{
+    if (m_pToolTip)
+        ReorderLayer(m_pToolTip, 0, false);
+}
+
 void CVQ6VstEditor::RemovePage(CTgxWindowLayer*& page, bool markBusy)
 {
     if (!page)
@@ -318,21 +335,15 @@ bool CVQ6VstEditor::CreateEditLayer()
     const char* failure = nullptr;
     if (!page)
         failure = "Out of memory.";
-    else if (!AddPage(page, false))
+    else if (!AddOrDropPage(page, false, true))
         failure = "Failed to create layer.";
     if (failure)
     {
         TgxTrace("CVQ6VstEditor::CreateEditLayer() - %s", failure);
-        if (page)
-        {
-            CTgxWindowLayer* layer = page;
-            RemovePage(layer, true);
-        }
         return false;
     }
     m_pEditPage = page;
-    if (m_pToolTip)
-        ReorderLayer(m_pToolTip, 0, false);
+    KeepToolTipOnTop();
     return true;
 }
 
@@ -341,17 +352,10 @@ bool CVQ6VstEditor::CreateGlobalLayer()
     if (m_pGlobalPage)
         return false;
     auto* page = new (std::nothrow) CVQ6LayerGlobal;
-    if (!page)
+    if (!AddOrDropPage(page, true, true))
         return false;
-    if (!AddPage(page, true))
-    {
-        CTgxWindowLayer* layer = page;
-        RemovePage(layer, true);
-        return false;
-    }
     m_pGlobalPage = page;
-    if (m_pToolTip)
-        ReorderLayer(m_pToolTip, 0, false);
+    KeepToolTipOnTop();
     return true;
 }
 
@@ -360,14 +364,8 @@ bool CVQ6VstEditor::CreateAboutLayer()
     if (m_pAboutPage)
         return false;
     auto* page = new (std::nothrow) CVQ6LayerAbout;
-    if (!page)
+    if (!AddOrDropPage(page, true, false))
         return false;
-    if (!AddPage(page, true))
-    {
-        CTgxWindowLayer* layer = page;
-        RemovePage(layer, false);
-        return false;
-    }
     m_pAboutPage = page;
     return true;
 }
@@ -400,14 +398,8 @@ bool CVQ6VstEditor::CreateCCMapLayer(int32_t mode)
     if (m_pCCMapPage)
         return false;
     CVQ6LayerBase* page = NewCCMapPage(mode);
-    if (!page)
+    if (!AddOrDropPage(page, true, true))
         return false;
-    if (!AddPage(page, true))
-    {
-        CTgxWindowLayer* layer = page;
-        RemovePage(layer, true);
-        return false;
-    }
     m_pCCMapPage = page;
     m_iCCMapMode = mode;
     const int32_t pending = m_iPendingCCMapParam.load(std::memory_order_relaxed);
@@ -463,8 +455,7 @@ void CVQ6VstEditor::UpdateBrowserLayer()
                 ReorderLayer(page, 0, false);
                 page->Show(false);
                 page->Update(false);
-                if (m_pToolTip)
-                    ReorderLayer(m_pToolTip, 0, false);
+                KeepToolTipOnTop();
                 ReorderLayer(page, 0, false);
             }
         }

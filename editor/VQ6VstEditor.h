@@ -203,6 +203,11 @@ private:
     void UpdateBrowserLayer();
     bool AddPage(CVQ6LayerBase* page, bool toTop);
     void RemovePage(CTgxWindowLayer*& page, bool markBusy);
+    // Adds a new page (null when it could not be made); one that cannot be
+    // added is taken down again and false returned.
+    bool AddOrDropPage(CVQ6LayerBase* page, bool toTop, bool markBusy);
+    // The tool tip stays above a page that joins the stack.
+    void KeepToolTipOnTop();
     void RemoveEditLayer();
     void RemoveGlobalLayer();
     void RemoveAboutLayer();
