@@ -145,31 +145,24 @@ CTgxBmp* CZ7163LayerBrowser::ListFont() const
 
 bool CZ7163LayerBrowser::CreateControls()
 {
-    if (!CreateEditTexts())
+    // In this order; the first that fails ends the page's making.
+    static constexpr struct
     {
-        TgxTrace("%s", "Failed to create edit texts.");
-        return false;
-    }
-    if (!CreateButtons())
-    {
-        TgxTrace("%s", "Failed to create buttons.");
-        return false;
-    }
-    if (!CreateLists())
-    {
-        TgxTrace("%s", "Failed to create list.");
-        return false;
-    }
-    if (!CreateScrollBars())
-    {
-        TgxTrace("%s", "Failed to create scroll bar.");
-        return false;
-    }
-    if (!CreateMenus())
-    {
-        TgxTrace("%s", "Failed to create menus.");
-        return false;
-    }
+        bool (CZ7163LayerBrowser::*create)();
+        const char* failure;
+    } kSteps[] = {
+        {&CZ7163LayerBrowser::CreateEditTexts, "Failed to create edit texts."},
+        {&CZ7163LayerBrowser::CreateButtons, "Failed to create buttons."},
+        {&CZ7163LayerBrowser::CreateLists, "Failed to create list."},
+        {&CZ7163LayerBrowser::CreateScrollBars, "Failed to create scroll bar."},
+        {&CZ7163LayerBrowser::CreateMenus, "Failed to create menus."},
+    };
+    for (const auto& step : kSteps)
+        if (!(this->*step.create)())
+        {
+            TgxTrace("%s", step.failure);
+            return false;
+        }
     return true;
 }
 
