@@ -605,7 +605,7 @@ void CVQ6EditCommands::ProgramField(CTgxControl*, int32_t index, int32_t value)
         plugin->SetEditorPage(0);
     const int32_t count = plugin->GetSoundList() ? plugin->GetSoundList()->GetSoundCount() : 0;
     const int32_t last = std::clamp(count - 1, 0, 127);
-    const int32_t current = Locked(*plugin, [&] { return plugin->GetCurrentSound(); });
+    const int32_t current = plugin->GetCurrentSound();
     const int32_t sound = WrapProgramField(value, current, last);
     SelectSoundLocked(sound);
     plugin->FlushDisplayUpdate();
@@ -906,7 +906,7 @@ void CVQ6EditCommands::ShowProgramMenu(CTgxControl* field)
     // One submenu per tag with that tag's sounds; made for this one use.
     const std::vector<trov::z7163::SoundTag> tags = list->tags;
     std::vector<std::unique_ptr<CTgxPopupMenu>> submenus;
-    const int32_t current = Locked(*plugin, [&] { return plugin->GetCurrentSound(); });
+    const int32_t current = plugin->GetCurrentSound();
     CTgxPopupMenu menu;
     if (!menu.Create())
         return;
