@@ -905,18 +905,7 @@ TEST_F(EditCommands, CommandsBesideProgramChangesOnTheAudioThread)
         float* outs[2] = {l.data(), r.data()};
         for (int b = 0; !stop.load() || b < 20; ++b)
         {
-            VstMidiEvent change{};
-            change.type = kVstMidiType;
-            change.byteSize = sizeof change;
-            change.midiData[0] = static_cast<char>(0xC0);
-            change.midiData[1] = static_cast<char>(b % 5);
-            struct
-            {
-                VstInt32 numEvents;
-                VstIntPtr reserved;
-                VstEvent* events[1];
-            } list{1, 0, {reinterpret_cast<VstEvent*>(&change)}};
-            effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
+            test::SendMidiMessage(effect, 0xC0, b % 5);
             effect->processReplacing(effect, nullptr, outs, 256);
             if (!test::AllFinite(l) || !test::AllFinite(r))
                 finite = false;

@@ -125,4 +125,21 @@ std::vector<double> LevelAndBrightness(const std::vector<float>& left, const std
     return f;
 }
 
+void SendMidiMessage(AEffect* effect, int status, int data1, int data2)
+{
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof event;
+    event.midiData[0] = static_cast<char>(status);
+    event.midiData[1] = static_cast<char>(data1);
+    event.midiData[2] = static_cast<char>(data2);
+    struct
+    {
+        VstInt32 numEvents;
+        VstIntPtr reserved;
+        VstEvent* events[1];
+    } list{1, 0, {reinterpret_cast<VstEvent*>(&event)}};
+    effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f);
+}
+
 }  // namespace VQ6::test

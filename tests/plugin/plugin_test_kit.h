@@ -40,6 +40,10 @@ private:
     CVQ6Vst* plugin_ = nullptr;
 };
 
+// For tests that drive a plugin from threads of their own, without the test
+// host: one MIDI message delivered through effProcessEvents.
+void SendMidiMessage(AEffect* effect, int status, int data1, int data2 = 0);
+
 // Measurements.
 double Rms(const std::vector<float>& x, std::size_t from = 0, std::size_t to = SIZE_MAX);
 bool AllFinite(const std::vector<float>& x);

@@ -60,22 +60,10 @@ TEST(PluginChunkThreads, ChunksWhileAudioRenders)
     std::thread audio([&] {
         std::vector<float> l(256), r(256);
         float* outs[2] = {l.data(), r.data()};
-        VstMidiEvent note{};
-        note.type = kVstMidiType;
-        note.byteSize = sizeof note;
-        note.midiData[0] = static_cast<char>(0x90);
-        note.midiData[1] = 57;
-        note.midiData[2] = 100;
-        struct
-        {
-            VstInt32 numEvents;
-            VstIntPtr reserved;
-            VstEvent* events[1];
-        } events{1, 0, {reinterpret_cast<VstEvent*>(&note)}};
         while (!stop.load())
         {
             if (blocks.load() % 16 == 0)
-                effect->dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
+                SendMidiMessage(effect, 0x90, 57, 100);
             effect->processReplacing(effect, nullptr, outs, 256);
             for (int i = 0; i < 256; ++i)
                 if (!std::isfinite(l[i]) || !std::isfinite(r[i]))

@@ -47,19 +47,7 @@ TEST(PluginEditThreads, HostEditorAndAudioAtOnce)
     std::thread audio([&] {
         std::vector<float> l(256), r(256);
         float* outs[2] = {l.data(), r.data()};
-        VstMidiEvent note{};
-        note.type = kVstMidiType;
-        note.byteSize = sizeof note;
-        note.midiData[0] = static_cast<char>(0x90);
-        note.midiData[1] = 60;
-        note.midiData[2] = 100;
-        struct
-        {
-            VstInt32 numEvents;
-            VstIntPtr reserved;
-            VstEvent* events[1];
-        } events{1, 0, {reinterpret_cast<VstEvent*>(&note)}};
-        effect->dispatcher(effect, effProcessEvents, 0, 0, &events, 0.0f);
+        SendMidiMessage(effect, 0x90, 60, 100);
         while (!stop.load())
             effect->processReplacing(effect, nullptr, outs, 256);
     });
