@@ -1,6 +1,8 @@
 // The bounded reader of a host's state stream.
 #include "VST3Wrapper/BridgeStateReader.h"
 
+#include <algorithm>
+
 namespace trov::vst3wrapper {
 
 using namespace Steinberg;
@@ -14,25 +16,47 @@ StateReadResult ReadWholeState(IBStream* stream, std::vector<uint8_t>& bytes, si
     if (stream->seek(0, IBStream::kIBSeekSet, &position) != kResultOk)
         return StateReadResult::NotSeekable;
 
-    std::vector<uint8_t> piece(static_cast<size_t>(kStateReadPiece));
+    // A stream that tells its length is read into a buffer of that length
+    // (no piece is held twice); the rest, or more than it told, is read on
+    // piece by piece.
+    size_t told = 0;
+    int64 end = 0;
+    if (stream->seek(0, IBStream::kIBSeekEnd, &end) == kResultOk && end > 0 && static_cast<uint64_t>(end) <= limit)
+        told = static_cast<size_t>(end);
+    if (stream->seek(0, IBStream::kIBSeekSet, &position) != kResultOk)
+        return StateReadResult::NotSeekable;
+
+    size_t held = 0;
     for (;;)
     {
+        uint8_t probe = 0;
+        const bool atTold = told > 0 && held == told;
+        const size_t want = atTold ? 1 : (held < told ? std::min<size_t>(kStateReadPiece, told - held) : kStateReadPiece);
+        if (!atTold)
+            bytes.resize(held + want);
         int32 got = 0;
-        if (stream->read(piece.data(), kStateReadPiece, &got) != kResultOk || got == 0)
+        if (stream->read(atTold ? &probe : bytes.data() + held, static_cast<int32>(want), &got) != kResultOk ||
+            got == 0)
             break;
-        if (got < 0 || got > kStateReadPiece)
+        if (got < 0 || static_cast<size_t>(got) > want)
         {
             bytes.clear();
             return StateReadResult::BadStream;
         }
-        if (static_cast<size_t>(got) > limit - bytes.size())
+        if (static_cast<size_t>(got) > limit - held)
         {
             bytes.clear();
             bytes.shrink_to_fit();
             return StateReadResult::TooLarge;
         }
-        bytes.insert(bytes.end(), piece.begin(), piece.begin() + got);
+        if (atTold)
+        {
+            bytes.push_back(probe);  // longer than it told
+            told = 0;
+        }
+        held += static_cast<size_t>(got);
     }
+    bytes.resize(held);
     return StateReadResult::Read;
 }
 

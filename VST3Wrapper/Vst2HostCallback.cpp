@@ -48,14 +48,17 @@ VstIntPtr Answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr val
     switch (opcode)
     {
     case audioMasterAutomate:
+        context->noteChange();
         if (context->owner)
             context->owner->automateFromPlugin(index, opt);
         return 0;
     case audioMasterBeginEdit:
+        context->noteChange();
         if (context->owner)
             context->owner->beginEditFromPlugin(index);
         return 0;
     case audioMasterEndEdit:
+        context->noteChange();
         if (context->owner)
             context->owner->endEditFromPlugin(index);
         return 0;
@@ -89,6 +92,11 @@ VstIntPtr Answer(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr val
         return resizeHostWindow(*context, index, static_cast<Steinberg::int32>(value)) ? 1 : 0;
     case audioMasterCanDo:
         return ptr && std::strcmp(static_cast<const char*>(ptr), "sizeWindow") == 0 ? 1 : 0;
+    case audioMasterUpdateDisplay:
+    case audioMasterIOChanged:
+        // The plugin says something of it changed.
+        context->noteChange();
+        return 0;
     default: return 0;
     }
 }

@@ -40,6 +40,12 @@ struct Vst2HostContext
     uintptr_t editorParent = 0;    // the window the plugin's editor lives in
     Vst3Editor* editorView = nullptr;  // the view holding the editor (not owned)
     bool inEditorIdle = false;     // an idle call to the plugin's editor is under way
+    // Counts what may have changed the plugin's state since it was opened:
+    // MIDI and parameter changes it was sent, its editor being opened, its
+    // own edits and reports. A state the host hands over again is taken as
+    // already held only while this has not moved.
+    std::atomic<uint64_t> changeCount{0};
+    void noteChange() { changeCount.fetch_add(1, std::memory_order_relaxed); }
 };
 
 // Marks the calling thread as the one processing `context` for the scope

@@ -238,11 +238,26 @@ tresult PLUGIN_API Vst2To3BridgePlugin::setState(IBStream* state)
         return kResultOk;  // nothing to restore; the plugin is left as it is
     if (!vst2Effect())
         return kResultFalse;  // read and dropped: there is no plugin to take it
-    // The plugin checks the chunk and keeps its state when it refuses it; its
-    // answer carries no meaning, as in VST 2.4 hosts generally.
-    dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
+    if (!holdsAppliedState(bytes))
+    {
+        // Counted before the plugin takes it: whatever happens meanwhile
+        // (a program change on the processing thread) makes it new again.
+        const uint64_t changeCount = context_->changeCount.load(std::memory_order_relaxed);
+        // The plugin checks the chunk and keeps its state when it refuses it;
+        // its answer carries no meaning, as in VST 2.4 hosts generally.
+        dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
+        appliedState_ = std::move(bytes);
+        appliedChangeCount_ = changeCount;
+    }
     syncParametersFromPlugin();
     return kResultOk;
+}
+
+bool Vst2To3BridgePlugin::holdsAppliedState(const std::vector<uint8_t>& bytes) const
+{
+    // (A refused state is refused again; not giving it twice changes nothing.)
+    return !appliedState_.empty() && !context_->editorOpen &&
+           context_->changeCount.load(std::memory_order_relaxed) == appliedChangeCount_ && bytes == appliedState_;
 }
 
 void Vst2To3BridgePlugin::syncParametersFromPlugin()

@@ -76,7 +76,10 @@ public:
     // IComponent
     Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) SMTG_OVERRIDE;
 
-    // IComponent / IEditController state: the plugin's bank chunk.
+    // IComponent / IEditController state: the plugin's bank chunk. Hosts
+    // hand the one object its state as component and as edit controller;
+    // the same bytes again, with nothing changed in the plugin since it took
+    // them, are not applied a second time.
     Steinberg::tresult PLUGIN_API setState(Steinberg::IBStream* state) SMTG_OVERRIDE;
     Steinberg::tresult PLUGIN_API getState(Steinberg::IBStream* state) SMTG_OVERRIDE;
 
@@ -156,6 +159,12 @@ protected:
     std::array<MidiSource, kMidiParamCount> midiSources_{};
 
 private:
+    // The last state the plugin was given and the context's change count
+    // just before (see setState).
+    std::vector<uint8_t> appliedState_;
+    uint64_t appliedChangeCount_ = 0;
+    bool holdsAppliedState(const std::vector<uint8_t>& bytes) const;
+
     // The VST3 parameter of a VST 2.4 index that exists, or null.
     Steinberg::Vst::Parameter* automatableParameter(VstInt32 index);
     void growScratch(size_t samplesPerChannel);

@@ -101,6 +101,9 @@ tresult PLUGIN_API Vst2To3BridgePlugin::process(ProcessData& data)
         context_->sharedTempo.store(data.processContext->tempo, std::memory_order_relaxed);
     }
     // 2. and 3. Parameter changes and events.
+    if (context_ && ((data.inputParameterChanges && data.inputParameterChanges->getParameterCount() > 0) ||
+                     (data.inputEvents && data.inputEvents->getEventCount() > 0)))
+        context_->noteChange();
     if (data.inputParameterChanges)
         processParameterChanges(data.inputParameterChanges, numSamples);
     if (data.inputEvents)

@@ -41,6 +41,8 @@ bool openVst2Editor(Vst2HostContext& context, uintptr_t parent)
     if (!EditorRect(effect) || context.editorParent != 0)
         return false;
     context.editorParent = parent;
+    // What the user does in the editor is not always reported to the host.
+    context.noteChange();
 
     EditorRect(effect);
     const VstIntPtr opened = Dispatch(effect, effEditOpen, 0, 0, reinterpret_cast<void*>(parent));

@@ -13,8 +13,9 @@
 //
 // Threads. Hosts call these on their own thread while audio runs. The image
 // is copied (getChunk) or replaced (setChunk) under the instance lock; the
-// deflate and inflate work outside it, in the process-wide compression
-// buffer under the chunk lock. No operation holds both locks.
+// deflate and inflate work outside it: the deflate in the process-wide
+// compression buffer under the chunk lock, the inflate straight into the
+// image the call made. No operation holds both locks.
 #include <zlib.h>
 
 #include <cstring>
@@ -225,18 +226,26 @@ int32_t CVQ6Vst::SetChunkData(const void* data, VstInt32 size, bool isPreset, bo
         // exactly one image, with nothing after the stream.
         if (size <= static_cast<VstInt32>(kHeaderSize) || header.size != size - 8)
             return 0;
-        ChunkLock lock;
-        if (!lock.Locked())
-            return 0;
-        uint8_t* buffer = GetChunkBuffer();
+        // Inflated straight into the new image, which is this call's own:
+        // no shared buffer, no lock and no second copy of the body. One
+        // byte of room beyond the body tells a longer stream from an exact
+        // one.
+        uint8_t spare = 0;
         z_stream stream{};
         if (inflateInit(&stream) != Z_OK)
             return 0;
         stream.next_in = const_cast<Bytef*>(bytes + kHeaderSize);
         stream.avail_in = static_cast<uInt>(size - static_cast<VstInt32>(kHeaderSize));
-        stream.next_out = buffer;
-        stream.avail_out = static_cast<uInt>(kChunkBufferSize);
-        const int result = inflate(&stream, Z_FINISH);
+        stream.next_out = Bytes(*image) + kHeaderSize;
+        stream.avail_out = static_cast<uInt>(kBodySize);
+        int result = inflate(&stream, Z_FINISH);
+        if (result == Z_BUF_ERROR && stream.avail_out == 0)
+        {
+            // The body is full; the stream must end here.
+            stream.next_out = &spare;
+            stream.avail_out = 1;
+            result = inflate(&stream, Z_FINISH);
+        }
         const bool whole = result == Z_STREAM_END && stream.total_out == kBodySize && stream.avail_in == 0;
         inflateEnd(&stream);
         if (!whole)
@@ -244,7 +253,6 @@ int32_t CVQ6Vst::SetChunkData(const void* data, VstInt32 size, bool isPreset, bo
         header.flags &= ~kHeaderFlagDeflated;
         header.size = static_cast<int32_t>(kBodySize + kHeaderSize - 8);
         image->header = header;
-        std::memcpy(Bytes(*image) + kHeaderSize, buffer, kBodySize);
     }
     else
     {

@@ -1,6 +1,8 @@
 // Headers, checks and defaults of the synthesizer's records.
 #include "plugin/VQ6Records.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -284,20 +286,23 @@ bool Terminated(const char* field, std::size_t size)
     return std::memchr(field, 0, size) != nullptr;
 }
 
+// Every value is looked at, with no way out early, so that the compiler
+// checks many at once: a bank's thousand programs are checked on every
+// restore.
 template <std::size_t N>
 bool AllFinite(const float (&values)[N])
 {
+    uint32_t notFinite = 0;
     for (const float v : values)
-        if (!std::isfinite(v))
-            return false;
-    return true;
+        notFinite |= static_cast<uint32_t>((std::bit_cast<uint32_t>(v) & 0x7F800000u) == 0x7F800000u);
+    return notFinite == 0;
 }
 
 template <std::size_t N>
 void ClampUnit(float (&values)[N])
 {
     for (float& v : values)
-        v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+        v = std::min(std::max(v, 0.0f), 1.0f);
 }
 
 template <typename T>

@@ -10,7 +10,18 @@
 // match. Counters: direct_rt and bridge_rt, the fraction of real time one
 // core needs for each; overhead_pct, what the bridge adds in percent of the
 // direct instance.
+//
+// BM_StateRestore: restoring a whole bank, the plugin's own chunk of an
+// image whose 1024 programs hold distinct values, on the instrument
+// directly (effSetChunk, as a VST 2.4 host restores it) and through the
+// bridge as JUCE's VST3 hosting restores it (IComponent::setState,
+// IEditController::setComponentState and IEditController::setState on the
+// one object, each from a stream of the same bytes). Two such banks take
+// turns, so that every restore hands over a state the plugin does not hold.
+// Timed in thread CPU time, the two ways in turn. Counters: vst2_ms and
+// vst3_ms per restore, ratio (goal: at most 1.2), chunk_kb.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <dlfcn.h>
 #include <time.h>
@@ -27,7 +38,9 @@
 #include "bench/common/bench_home.h"
 #include "bench/common/thread_time.h"
 #include "VST3Wrapper/Vst2To3BridgePlugin.h"
+#include "plugin/VQ6Records.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
+#include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/hosting/hostclasses.h"
 
 namespace {
@@ -311,5 +324,143 @@ void BM_BridgeOverhead(benchmark::State& state)
     direct->dispatcher(direct, effClose, 0, 0, nullptr, 0.0f);
 }
 BENCHMARK(BM_BridgeOverhead)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond);
+
+AEffect* OpenDirect(void** library)
+{
+    *library = dlopen(BREVILON_PLUGIN_FOLDER "/Brevilon.so", RTLD_NOW | RTLD_LOCAL);
+    auto entry = *library ? reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(*library, "VSTPluginMain"))
+                          : nullptr;
+    AEffect* effect = entry ? entry(&DirectHost) : nullptr;
+    if (effect)
+        effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
+    return effect;
+}
+
+std::vector<uint8_t> BankChunk(AEffect* effect)
+{
+    void* data = nullptr;
+    const VstIntPtr size = effect->dispatcher(effect, effGetChunk, 0, 0, &data, 0.0f);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return size > 0 && bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+}
+
+// The plugin's own bank chunk after its 1024 programs were given distinct
+// values drawn from `seed`: the chunk is inflated, filled, deflated, set and
+// read back, so that the bytes are what the plugin writes.
+std::vector<uint8_t> FilledBank(AEffect* effect, uint32_t seed)
+{
+    using VQ6::AllDataRecord;
+    const std::vector<uint8_t> chunk = BankChunk(effect);
+    constexpr size_t kHeader = sizeof(VQ6::DataFileHeader);
+    auto image = std::make_unique<AllDataRecord>();
+    uLongf length = sizeof(AllDataRecord) - kHeader;
+    if (chunk.size() <= kHeader ||
+        uncompress(reinterpret_cast<Bytef*>(image.get()) + kHeader, &length, chunk.data() + kHeader,
+                   static_cast<uLong>(chunk.size() - kHeader)) != Z_OK ||
+        length != sizeof(AllDataRecord) - kHeader)
+        return {};
+    for (VQ6::BankRecord& bank : image->banks)
+        for (VQ6::ProgramRecord& program : bank.programs)
+            for (float& value : program.params)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                value = static_cast<float>(seed >> 8) / 16777216.0f;
+            }
+    std::vector<uint8_t> filled(kHeader + compressBound(length));
+    uLongf packed = static_cast<uLongf>(filled.size() - kHeader);
+    if (compress(filled.data() + kHeader, &packed, reinterpret_cast<const Bytef*>(image.get()) + kHeader, length) !=
+        Z_OK)
+        return {};
+    filled.resize(kHeader + packed);
+    std::memcpy(filled.data(), chunk.data(), kHeader);
+    const int32_t sizeField = static_cast<int32_t>(filled.size() - 8);
+    std::memcpy(filled.data() + 4, &sizeField, sizeof sizeField);
+    effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(filled.size()), filled.data(), 0.0f);
+    return BankChunk(effect);
+}
+
+// What JUCE's VST3 hosting does with a saved state: the component's stream
+// to IComponent::setState, then to IEditController::setComponentState, and
+// the edit controller's stream (the same bytes, as the one object saved
+// both) to IEditController::setState.
+void RestoreAsJuce(Vst2To3BridgePlugin* bridge, const std::vector<uint8_t>& bytes)
+{
+    auto* component = static_cast<IComponent*>(bridge);
+    auto* controller = static_cast<IEditController*>(bridge);
+    MemoryStream componentStream(const_cast<uint8_t*>(bytes.data()), static_cast<TSize>(bytes.size()));
+    component->setState(&componentStream);
+    int64 position = 0;
+    componentStream.seek(0, IBStream::kIBSeekSet, &position);
+    controller->setComponentState(&componentStream);
+    MemoryStream controllerStream(const_cast<uint8_t*>(bytes.data()), static_cast<TSize>(bytes.size()));
+    controller->setState(&controllerStream);
+}
+
+void BM_StateRestore(benchmark::State& state)
+{
+    brevilon::bench::UseBenchHome("vst3-state");
+    setenv("BREVILON_PLUGIN_DIR", BREVILON_PLUGIN_FOLDER, 1);
+    void* library = nullptr;
+    AEffect* direct = OpenDirect(&library);
+    if (!direct)
+    {
+        state.SkipWithError("no plugin library");
+        return;
+    }
+    const std::vector<uint8_t> banks[2] = {FilledBank(direct, 12345), FilledBank(direct, 54321)};
+    auto* bridge =
+        static_cast<Vst2To3BridgePlugin*>(static_cast<IAudioProcessor*>(Vst2To3BridgePlugin::createInstance(nullptr)));
+    static HostApplication host;
+    bridge->initialize(&host);
+    AEffect* bridged = bridge->vst2Effect();
+    if (banks[0].empty() || banks[1].empty() || banks[0] == banks[1] || !bridged)
+    {
+        state.SkipWithError("no filled banks");
+        return;
+    }
+
+    double vst2Seconds = 0.0, vst3Seconds = 0.0;
+    size_t turn = 0;
+    for (auto _ : state)
+    {
+        const std::vector<uint8_t>& bank = banks[turn % 2];
+        const bool directFirst = turn % 4 < 2;
+        ++turn;
+        auto vst2 = [&] {
+            const double t0 = brevilon::bench::ThreadCpuSeconds();
+            direct->dispatcher(direct, effSetChunk, 0, static_cast<VstIntPtr>(bank.size()),
+                               const_cast<uint8_t*>(bank.data()), 0.0f);
+            vst2Seconds += brevilon::bench::ThreadCpuSeconds() - t0;
+        };
+        auto vst3 = [&] {
+            const double t0 = brevilon::bench::ThreadCpuSeconds();
+            RestoreAsJuce(bridge, bank);
+            vst3Seconds += brevilon::bench::ThreadCpuSeconds() - t0;
+        };
+        if (directFirst)
+        {
+            vst2();
+            vst3();
+        }
+        else
+        {
+            vst3();
+            vst2();
+        }
+    }
+    const double it = static_cast<double>(state.iterations());
+    state.counters["vst2_ms"] = 1000.0 * vst2Seconds / it;
+    state.counters["vst3_ms"] = 1000.0 * vst3Seconds / it;
+    state.counters["ratio"] = vst2Seconds > 0.0 ? vst3Seconds / vst2Seconds : 0.0;
+    state.counters["chunk_kb"] = static_cast<double>(banks[0].size()) / 1024.0;
+    // Both ended on the same bank and hold it the same.
+    if (BankChunk(direct) != BankChunk(bridged))
+        state.SkipWithError("the two instances hold different states");
+
+    bridge->terminate();
+    bridge->release();
+    direct->dispatcher(direct, effClose, 0, 0, nullptr, 0.0f);
+}
+BENCHMARK(BM_StateRestore)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
