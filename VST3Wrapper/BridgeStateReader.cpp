@@ -16,9 +16,9 @@ StateReadResult ReadWholeState(IBStream* stream, std::vector<uint8_t>& bytes, si
     if (stream->seek(0, IBStream::kIBSeekSet, &position) != kResultOk)
         return StateReadResult::NotSeekable;
 
-    // A stream that tells its length is read into a buffer of that length
-    // (no piece is held twice); the rest, or more than it told, is read on
-    // piece by piece.
+    // A stream that tells its length is read straight into a buffer of that
+    // length, in pieces of at most a megabyte; one that does not, or that
+    // holds more than it told, is read on a megabyte at a time.
     size_t told = 0;
     int64 end = 0;
     if (stream->seek(0, IBStream::kIBSeekEnd, &end) == kResultOk && end > 0 && static_cast<uint64_t>(end) <= limit)
