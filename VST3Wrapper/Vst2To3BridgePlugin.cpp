@@ -73,6 +73,23 @@ Vst2To3BridgePlugin::Vst2To3BridgePlugin()
     context_->owner = this;
     loadVst2Module(&context_->moduleHolder);
     bindVst2Entry(*context_);
+    // The plugin has just opened with its initialised program: its values
+    // now are what a host's reset to default gives back.
+    if (AEffect* effect = vst2Effect())
+        for (int32 i = 0; i < std::max(effect->numParams, 0); ++i)
+            startValues_.push_back(effect->getParameter(effect, i));
+    // The plugin has seen no controller yet: each counts as at rest.
+    for (int32 j = 0; j < kMidiParamCount; ++j)
+    {
+        const int32 controller = j % kMidiControllers;
+        midiKnown_[static_cast<size_t>(j)].data =
+            NormalizedToStep(MidiControllerRestValue(controller), controller == kPitchBend ? 16384 : 128);
+    }
+}
+
+ParamValue Vst2To3BridgePlugin::MidiControllerRestValue(int32 controller)
+{
+    return controller == kPitchBend ? 0.5 : 0.0;
 }
 
 Vst2To3BridgePlugin::~Vst2To3BridgePlugin()
@@ -158,16 +175,22 @@ void Vst2To3BridgePlugin::setupParameters()
             continue;  // its id stays free
         automatableIndices_.push_back(i);
         CopyUtf8ToString128(name, title);
-        parameters.addParameter(
-            new Parameter(title, vst2ParamId(i), nullptr, 0.0, 0, ParameterInfo::kCanAutomate, kRootUnitId));
+        const float start = static_cast<size_t>(i) < startValues_.size() ? startValues_[static_cast<size_t>(i)] : 0.0f;
+        const ParamValue defaultValue = start >= 0.0f && start <= 1.0f ? start : 0.0;  // NaN too
+        parameters.addParameter(new Parameter(title, vst2ParamId(i), nullptr, defaultValue, 0,
+                                              ParameterInfo::kCanAutomate, kRootUnitId));
     }
     // The host reads the plugin's present values from the start.
     syncParametersFromPlugin();
 
+    // The root unit holds every parameter but the program change, which is
+    // in the unit of the program list.
     programListIds_ = {kProgramListId};
     String128 unitName;
+    CopyUtf8ToString128("Root", unitName);
+    addUnit(new Unit(unitName, kRootUnitId, kNoParentUnitId));
     CopyUtf8ToString128("PC", unitName);
-    addUnit(new Unit(unitName, kProgramUnitId, kNoParentUnitId, kProgramListId));
+    addUnit(new Unit(unitName, kProgramUnitId, kRootUnitId, kProgramListId));
     parameters.addParameter(new ProgramChangeParameter(kProgramListId, kProgramUnitId));
 
     for (int32 channel = 1; channel <= kMidiChannels; ++channel)
@@ -179,9 +202,12 @@ void Vst2To3BridgePlugin::setupParameters()
             midiSources_[static_cast<size_t>(id - midiParamBase_)] = {channel - 1, k};
             const std::string text = "Ch" + std::to_string(channel) + " " + ControllerName(k);
             CopyUtf8ToString128(text, title);
-            const bool bend = k == kPitchBend;
-            parameters.addParameter(new Parameter(title, static_cast<ParamID>(id), nullptr, bend ? 0.5 : 0.0,
-                                                  bend ? 16383 : 127, ParameterInfo::kCanAutomate, kRootUnitId));
+            // Hidden and not automatable: a keyboard's controllers, which
+            // hosts map through IMidiMapping, are no settings to automate
+            // or to save with a session.
+            parameters.addParameter(new Parameter(title, static_cast<ParamID>(id), nullptr,
+                                                  MidiControllerRestValue(k), k == kPitchBend ? 16383 : 127,
+                                                  ParameterInfo::kIsHidden, kRootUnitId));
         }
     }
 }
@@ -231,6 +257,9 @@ tresult PLUGIN_API Vst2To3BridgePlugin::setState(IBStream* state)
 {
     if (!state)
         return kResultFalse;
+    // The controller values a host queues around a restore are no news to
+    // the plugin (see processParameterChanges).
+    restoreCount_.fetch_add(1, std::memory_order_acq_rel);
     std::vector<uint8_t> bytes;
     if (ReadWholeState(state, bytes) != StateReadResult::Read)
         return kResultFalse;
@@ -313,7 +342,7 @@ tresult PLUGIN_API Vst2To3BridgePlugin::getProgramListInfo(int32 listIndex, Prog
     if (listIndex < 0 || listIndex >= getProgramListCount())
         return kResultFalse;
     info.id = programListIds_[static_cast<size_t>(listIndex)];
-    info.name[0] = 0;
+    CopyUtf8ToString128(kProgramListName, info.name);
     info.programCount = kProgramCount;
     return kResultOk;
 }

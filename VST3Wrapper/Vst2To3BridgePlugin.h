@@ -2,11 +2,20 @@
 // single-component effect that drives one VST 2.4 instance of the plugin
 // library as its host. Its buses and parameters come from that instance:
 // VST 2.4 parameter i is VST3 parameter i + 1 when the plugin lets it be
-// automated; beside them there is a program-change parameter (4000, unit 1
-// "PC" with one list of 128 programs) and one parameter per MIDI controller,
-// channel aftertouch and pitch bend of each of the 16 channels (5000 to
-// 7079), mapped to MIDI through IMidiMapping. The component state is the
-// plugin's bank chunk, byte for byte.
+// automated, with the value it has as the plugin starts (its initialised
+// program) as default; beside them there is a program-change parameter
+// (4000, in unit 1 "PC" under the root unit 0, with the program list
+// "Programs" of 128 programs) and one parameter per MIDI controller, channel
+// aftertouch and pitch bend of each of the 16 channels (5000 to 7079),
+// mapped to MIDI through IMidiMapping. The component state is the plugin's
+// bank chunk, byte for byte.
+//
+// The MIDI-controller parameters stand for the controllers of a keyboard,
+// not for settings of the sound: they are hidden and not automatable, so
+// hosts neither list them as their own nor save them, and a value queued for
+// one becomes MIDI only when it is news to the plugin (see
+// processParameterChanges). Values a host restores, in any order around the
+// state, therefore never move the sound the state holds.
 //
 // Without the plugin library the object still exists: no audio buses and no
 // plugin parameters, but the event bus, the unit, the program-change and
@@ -14,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 #include "VST3Wrapper/Vst2HostContext.h"
@@ -35,6 +45,7 @@ public:
     static constexpr Steinberg::int32 kParamIdOffset = 1;
     static constexpr Steinberg::Vst::ParamID kProgramListId = 4000;
     static constexpr Steinberg::Vst::UnitID kProgramUnitId = 1;
+    static constexpr const char* kProgramListName = "Programs";
     static constexpr Steinberg::int32 kProgramCount = 128;
     static constexpr Steinberg::int32 kMidiParamBase = 5000;
     static constexpr Steinberg::int32 kMidiChannels = 16;
@@ -107,6 +118,10 @@ public:
     Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) SMTG_OVERRIDE;
     REFCOUNT_METHODS(SingleComponentEffect)
 
+    // The value a MIDI-controller parameter stands for at rest: pitch bend
+    // centred, every other controller at 0.
+    static Steinberg::Vst::ParamValue MidiControllerRestValue(Steinberg::int32 controller);
+
     // For the processing side and tests.
     Vst2HostContext* hostContext() const { return context_; }
     AEffect* vst2Effect() const { return context_ ? context_->effect : nullptr; }
@@ -157,6 +172,22 @@ protected:
     Steinberg::int32 midiParamBase_ = kMidiParamBase;
     std::array<std::array<Steinberg::Vst::ParamID, kMidiControllers>, kMidiChannels> midiAssignments_{};
     std::array<MidiSource, kMidiParamCount> midiSources_{};
+    // VST 2.4 parameter values as the plugin opened: the defaults the host sees.
+    std::vector<float> startValues_;
+
+    // What the bridge last knows of each MIDI-controller parameter: the
+    // data value (7 bits, 14 for pitch bend) it last passed on, and the
+    // restore after which it did. Only the processing thread reads or writes
+    // them.
+    struct MidiControllerKnown
+    {
+        Steinberg::int32 data = 0;
+        Steinberg::uint32 sentAfterRestore = 0;
+    };
+    std::array<MidiControllerKnown, kMidiParamCount> midiKnown_{};
+    // Counts the states the host restored; starts at 1 so that a new
+    // instance counts as restored.
+    std::atomic<Steinberg::uint32> restoreCount_{1};
 
 private:
     // The last state the plugin was given and the context's change count

@@ -155,27 +155,40 @@ void Vst2To3BridgePlugin::processParameterChanges(IParameterChanges* changes, in
             const MidiSource& source = midiSources_[static_cast<size_t>(midiIndex)];
             if (source.channel < 0 || source.controller < 0)
                 continue;
+            // A value becomes MIDI when it is news to the plugin: it differs
+            // from the last one the bridge knows for the controller, or the
+            // controller has already moved since the last restore (so a
+            // button that sends one value again and again still reaches the
+            // plugin). What a host queues back around a state it restores,
+            // or for a new instance, is the controller at rest or where it
+            // was, and sending it would undo what the state holds (CC 7 at 0
+            // silences the sound).
+            const int32 data = NormalizedToStep(v, source.controller == kPitchBend ? 16384 : 128);
+            MidiControllerKnown& known = midiKnown_[static_cast<size_t>(midiIndex)];
+            const uint32 restores = restoreCount_.load(std::memory_order_acquire);
+            if (known.sentAfterRestore != restores && known.data == data)
+                continue;
+            known = {data, restores};
             const auto channel = static_cast<uint8>(source.channel & 0x0F);
             uint8 message[3] = {};
             uint32 length = 3;
             if (source.controller == kAfterTouch)
             {
                 message[0] = static_cast<uint8>(0xD0 | channel);
-                message[1] = static_cast<uint8>(NormalizedToStep(v, 128));
+                message[1] = static_cast<uint8>(data);
                 length = 2;
             }
             else if (source.controller == kPitchBend)
             {
-                const int32 bend = NormalizedToStep(v, 16384);
                 message[0] = static_cast<uint8>(0xE0 | channel);
-                message[1] = static_cast<uint8>(bend & 0x7F);
-                message[2] = static_cast<uint8>((bend >> 7) & 0x7F);
+                message[1] = static_cast<uint8>(data & 0x7F);
+                message[2] = static_cast<uint8>((data >> 7) & 0x7F);
             }
             else
             {
                 message[0] = static_cast<uint8>(0xB0 | channel);
                 message[1] = static_cast<uint8>(source.controller & 0x7F);
-                message[2] = static_cast<uint8>(NormalizedToStep(v, 128));
+                message[2] = static_cast<uint8>(data);
             }
             sendMidiToVst2(message, length, offset);
             continue;

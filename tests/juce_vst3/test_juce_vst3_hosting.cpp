@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -186,12 +187,55 @@ TEST_F(JuceVst3Hosting, ParametersFollowAutomationAndTheInstrumentsControllerMap
 
     // Controller 74 (which the host maps to the bridge's controller
     // parameter) drives the cutoff through the instrument's default
-    // controller map.
-    juce::MidiBuffer midi;
-    midi.addEvent(juce::MidiMessage::controllerEvent(1, 74, 0), 0);
-    plugin->processBlock(buffer, midi);
+    // controller map. (A new instance takes a controller at rest, 0, as no
+    // news, so the knob turns up first.)
+    juce::MidiBuffer up, down;
+    up.addEvent(juce::MidiMessage::controllerEvent(1, 74, 64), 0);
+    plugin->processBlock(buffer, up);
+    const juce::String half = cutoff->getCurrentValueAsText();
+    EXPECT_NE(half, automated);
+    down.addEvent(juce::MidiMessage::controllerEvent(1, 74, 0), 0);
+    plugin->processBlock(buffer, down);
     EXPECT_EQ(cutoff->getCurrentValueAsText(), "0.00");
     EXPECT_NE(automated, "0.00");
+    plugin->releaseResources();
+}
+
+// The defaults JUCE reads from the bridge are the initialised program's
+// values, so its reset of every parameter gives that sound back.
+TEST_F(JuceVst3Hosting, ResettingEveryParameterGivesTheInitialisedProgram)
+{
+    home_.InstallTemplateProgram();
+    std::unique_ptr<juce::AudioPluginInstance> plugin = Make();
+    ASSERT_NE(plugin, nullptr);
+    plugin->prepareToPlay(48000.0, 256);
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer none;
+    plugin->processBlock(buffer, none);
+    std::vector<juce::AudioProcessorParameter*> automatable;
+    std::vector<juce::String> initial;
+    for (auto* p : plugin->getParameters())
+        if (p->isAutomatable() && p->getName(100) != "ProgramChange")
+        {
+            automatable.push_back(p);
+            initial.push_back(p->getCurrentValueAsText());
+        }
+    ASSERT_GT(automatable.size(), 100u);
+
+    for (auto* p : automatable)
+        p->setValueNotifyingHost(p->getDefaultValue() < 0.5f ? 0.9f : 0.1f);
+    plugin->processBlock(buffer, none);
+    int moved = 0;
+    for (size_t i = 0; i < automatable.size(); ++i)
+        moved += automatable[i]->getCurrentValueAsText() != initial[i];
+    EXPECT_GT(moved, 100);
+
+    for (auto* p : automatable)
+        p->setValueNotifyingHost(p->getDefaultValue());
+    for (int b = 0; b < 8; ++b)
+        plugin->processBlock(buffer, none);
+    for (size_t i = 0; i < automatable.size(); ++i)
+        EXPECT_EQ(automatable[i]->getCurrentValueAsText(), initial[i]) << automatable[i]->getName(100);
     plugin->releaseResources();
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -346,7 +347,7 @@ TEST(BridgeWithoutPlugin, KeepsTheEventBusUnitAndMidiParameters)
 
         EXPECT_EQ(bridge->vst2ParameterCount(), 0);
         EXPECT_EQ(bridge->getParameterCount(), 1 + 2080);
-        EXPECT_EQ(bridge->getUnitCount(), 1);
+        EXPECT_EQ(bridge->getUnitCount(), 2);
         EXPECT_EQ(bridge->getProgramListCount(), 1);
         EXPECT_EQ(bridge.ValueText(1, 0.5, kResultFalse), "");
         EXPECT_EQ(bridge.ValueText(4000, 0.0), "Program 001");
@@ -451,7 +452,9 @@ TEST_F(BridgeTest, PluginParametersKeepTheirIdsWithGapsForFixedOnes)
         EXPECT_EQ(Utf16ToUtf8(list[i].shortTitle), "");
         EXPECT_EQ(Utf16ToUtf8(list[i].units), "");
         EXPECT_EQ(list[i].stepCount, 0);
-        EXPECT_EQ(list[i].defaultNormalizedValue, 0.0);
+        // The default is the value the plugin opened with (the probe starts
+        // parameter i at i / 10).
+        EXPECT_EQ(list[i].defaultNormalizedValue, double(static_cast<float>(plugin[i].first - 1) / 10.0f));
         EXPECT_EQ(list[i].unitId, kRootUnitId);
         EXPECT_EQ(list[i].flags, ParameterInfo::kCanAutomate);
     }
@@ -493,29 +496,110 @@ TEST_F(BridgeTest, PluginParametersKeepTheirIdsWithGapsForFixedOnes)
         EXPECT_EQ(Utf16ToUtf8(info.title), m.title);
         EXPECT_EQ(info.stepCount, m.steps) << m.title;
         EXPECT_EQ(info.defaultNormalizedValue, m.defaultValue) << m.title;
-        EXPECT_EQ(info.flags, ParameterInfo::kCanAutomate);
+        EXPECT_EQ(info.flags, ParameterInfo::kIsHidden) << "neither automatable nor shown";
         EXPECT_EQ(info.unitId, kRootUnitId);
         const auto& source = bridge->midiSource(static_cast<int32>(m.id - 5000));
         EXPECT_EQ(source.channel * 130 + source.controller, static_cast<int32>(m.id - 5000));
     }
 }
 
-TEST_F(BridgeTest, ProgramListOfOneUnit)
+// What a host's check of units and program lists asks: exactly one root
+// unit (id 0, no parent), every other unit under a unit that exists, every
+// parameter in a unit that exists, and every program list named, with as
+// many named programs as it says. Failures are listed, empty when none.
+std::vector<std::string> UnitStructureFaults(Vst2To3BridgePlugin& plugin)
+{
+    std::vector<std::string> faults;
+    std::vector<UnitInfo> units(static_cast<size_t>(std::max(plugin.getUnitCount(), 0)));
+    std::set<UnitID> ids;
+    int roots = 0;
+    for (size_t u = 0; u < units.size(); ++u)
+    {
+        if (plugin.getUnitInfo(static_cast<int32>(u), units[u]) != kResultTrue)
+            faults.push_back("unit " + std::to_string(u) + " gives no information");
+        if (!ids.insert(units[u].id).second)
+            faults.push_back("unit id " + std::to_string(units[u].id) + " twice");
+        if (units[u].parentUnitId == kNoParentUnitId)
+        {
+            ++roots;
+            if (units[u].id != kRootUnitId)
+                faults.push_back("unit " + std::to_string(units[u].id) + " has no parent but is not the root");
+        }
+        if (Utf16ToUtf8(units[u].name).empty())
+            faults.push_back("unit " + std::to_string(units[u].id) + " has no name");
+    }
+    if (roots != 1)
+        faults.push_back(std::to_string(roots) + " root units");
+    for (const UnitInfo& unit : units)
+        if (unit.parentUnitId != kNoParentUnitId && !ids.count(unit.parentUnitId))
+            faults.push_back("unit " + std::to_string(unit.id) + " hangs under a missing unit");
+
+    std::set<ProgramListID> lists;
+    for (int32 l = 0; l < plugin.getProgramListCount(); ++l)
+    {
+        ProgramListInfo list{};
+        if (plugin.getProgramListInfo(l, list) != kResultOk)
+        {
+            faults.push_back("program list " + std::to_string(l) + " gives no information");
+            continue;
+        }
+        lists.insert(list.id);
+        if (Utf16ToUtf8(list.name).empty())
+            faults.push_back("program list " + std::to_string(list.id) + " has no name");
+        for (int32 p = 0; p < list.programCount; ++p)
+        {
+            String128 name = {};
+            if (plugin.getProgramName(list.id, p, name) != kResultOk || Utf16ToUtf8(name).empty())
+                faults.push_back("program " + std::to_string(p) + " of list " + std::to_string(list.id) +
+                                 " has no name");
+        }
+    }
+    for (const UnitInfo& unit : units)
+        if (unit.programListId != kNoProgramListId && !lists.count(unit.programListId))
+            faults.push_back("unit " + std::to_string(unit.id) + " names a missing program list");
+
+    for (int32 i = 0; i < plugin.getParameterCount(); ++i)
+    {
+        ParameterInfo info{};
+        plugin.getParameterInfo(i, info);
+        if (!ids.count(info.unitId))
+            faults.push_back("parameter " + std::to_string(info.id) + " is in a missing unit");
+        if ((info.flags & ParameterInfo::kIsProgramChange) != 0)
+        {
+            const auto unit = std::find_if(units.begin(), units.end(), [&](const UnitInfo& u) {
+                return u.id == info.unitId;
+            });
+            if (unit == units.end() || unit->programListId == kNoProgramListId)
+                faults.push_back("program change " + std::to_string(info.id) + " is in a unit without programs");
+        }
+    }
+    return faults;
+}
+
+TEST_F(BridgeTest, UnitsAndProgramListPassTheHostsChecks)
 {
     Bridge bridge;
-    ASSERT_EQ(bridge->getUnitCount(), 1);
-    UnitInfo unit;
-    ASSERT_EQ(bridge->getUnitInfo(0, unit), kResultTrue);
-    EXPECT_EQ(unit.id, 1);
-    EXPECT_EQ(unit.parentUnitId, kNoParentUnitId);
-    EXPECT_EQ(Utf16ToUtf8(unit.name), "PC");
-    EXPECT_EQ(unit.programListId, 4000);
+    EXPECT_EQ(UnitStructureFaults(*bridge.get()), std::vector<std::string>{});
+
+    // The root holds every parameter but the program change, which is in
+    // the unit "PC" of the one program list.
+    ASSERT_EQ(bridge->getUnitCount(), 2);
+    UnitInfo root, pc;
+    ASSERT_EQ(bridge->getUnitInfo(0, root), kResultTrue);
+    ASSERT_EQ(bridge->getUnitInfo(1, pc), kResultTrue);
+    EXPECT_EQ(root.id, kRootUnitId);
+    EXPECT_EQ(root.parentUnitId, kNoParentUnitId);
+    EXPECT_EQ(root.programListId, kNoProgramListId);
+    EXPECT_EQ(pc.id, 1);
+    EXPECT_EQ(pc.parentUnitId, kRootUnitId);
+    EXPECT_EQ(Utf16ToUtf8(pc.name), "PC");
+    EXPECT_EQ(pc.programListId, 4000);
 
     ASSERT_EQ(bridge->getProgramListCount(), 1);
     ProgramListInfo list;
     ASSERT_EQ(bridge->getProgramListInfo(0, list), kResultOk);
     EXPECT_EQ(list.id, 4000);
-    EXPECT_EQ(Utf16ToUtf8(list.name), "");
+    EXPECT_EQ(Utf16ToUtf8(list.name), "Programs");
     EXPECT_EQ(list.programCount, 128);
     EXPECT_EQ(bridge->getProgramListInfo(1, list), kResultFalse);
     EXPECT_EQ(bridge->getProgramListInfo(-1, list), kResultFalse);
@@ -529,6 +613,25 @@ TEST_F(BridgeTest, ProgramListOfOneUnit)
     }
     EXPECT_EQ(bridge->getProgramName(4001, 0, name), kResultFalse);
     EXPECT_EQ(bridge->getProgramName(kNoProgramListId, 0, name), kResultFalse);
+
+    // The checks themselves catch what a host refuses.
+    struct Broken : Vst2To3BridgePlugin
+    {
+        void AddUnit(UnitID id, UnitID parent)
+        {
+            String128 text = {};
+            addUnit(new Unit(text, id, parent));
+        }
+    };
+    ScopedEnv none("BREVILON_PLUGIN_DIR", (home_.Root() / "nothing-here").string());
+    IPtr<Broken> broken(new Broken, false);
+    ASSERT_EQ(broken->initialize(HostApplicationContext()), kResultOk);
+    broken->AddUnit(7, kNoParentUnitId);
+    broken->AddUnit(8, 99);
+    EXPECT_EQ(UnitStructureFaults(*broken.get()),
+              (std::vector<std::string>{"unit 7 has no parent but is not the root", "unit 7 has no name",
+                                        "unit 8 has no name", "2 root units", "unit 8 hangs under a missing unit"}));
+    broken->terminate();
 }
 
 TEST_F(BridgeTest, MidiControllersMapToTheirParameters)
@@ -619,7 +722,7 @@ TEST_F(BridgeTest, ASecondInitializeAfterTerminateBuildsTheSameTables)
     ASSERT_EQ(bridge->terminate(), kResultOk);
     ASSERT_EQ(bridge->initialize(HostApplicationContext()), kResultOk);
     EXPECT_EQ(bridge->getParameterCount(), parameters);
-    EXPECT_EQ(bridge->getUnitCount(), 1);
+    EXPECT_EQ(bridge->getUnitCount(), 2);
     EXPECT_EQ(bridge->getBusCount(kAudio, kOutput), 1);
     EXPECT_EQ(bridge->getBusCount(kEvent, kInput), 1);
 }

@@ -23,6 +23,7 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using brevilon::test::Bridge;
+using brevilon::test::CountingStream;
 using brevilon::test::EventList;
 using brevilon::test::ParamChanges;
 using brevilon::test::ProbeLibrary;
@@ -162,9 +163,9 @@ TEST_F(BridgeProcessing, ParameterQueuesBecomeParameterSetsOrMidiAtTheLastPoint)
         {"past the plugin's parameters", 9, {{0, 0.5}}, -1, 0, {}, 0},
         {"controller 0 of channel 1 at 1.0", 5000, {{0, 0.2}, {5, 1.0}}, -1, 0, {0xB0, 0x00, 0x7F}, 5},
         {"volume at 0.5", 5007, {{17, 0.5}}, -1, 0, {0xB0, 0x07, 0x40}, 17},
-        {"channel 16 controller 7", 5000 + 15 * 130 + 7, {{0, 0.0}}, -1, 0, {0xBF, 0x07, 0x00}, 0},
-        {"controller below 0", 5001, {{0, -0.5}}, -1, 0, {0xB0, 0x01, 0x00}, 0},
-        {"controller not a number", 5001, {{0, nan}}, -1, 0, {0xB0, 0x01, 0x00}, 0},
+        {"channel 16 controller 7", 5000 + 15 * 130 + 7, {{0, 1.0}}, -1, 0, {0xBF, 0x07, 0x7F}, 0},
+        {"controller below 0", 5000, {{0, -0.5}}, -1, 0, {0xB0, 0x00, 0x00}, 0},
+        {"controller not a number", 5000, {{0, nan}}, -1, 0, {0xB0, 0x00, 0x00}, 0},
         {"aftertouch", 5128, {{2, 1.0}}, -1, 0, {0xD0, 0x7F, 0x00}, 2},
         {"pitch bend top", 5129, {{0, 1.0}}, -1, 0, {0xE0, 0x7F, 0x7F}, 0},
         {"pitch bend centre", 5129, {{0, 0.5}}, -1, 0, {0xE0, 0x00, 0x40}, 0},
@@ -222,6 +223,57 @@ TEST_F(BridgeProcessing, ParameterQueuesBecomeParameterSetsOrMidiAtTheLastPoint)
     const std::vector<ProbeSet> sets = probe.Sets();
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].index, 1);
+}
+
+// A host that saved every parameter queues the controllers back around the
+// state it restores; those values must not undo the state (CC 7 at 0 would
+// silence the sound), while a keyboard's controllers keep reaching the plugin.
+TEST_F(BridgeProcessing, ControllerValuesBecomeMidiOnlyWhenTheyAreNewsToThePlugin)
+{
+    Bridge bridge;
+    ProcessSetup setup = MakeSetup();
+    ASSERT_EQ(bridge->setupProcessing(setup), kResultOk);
+    ProbeLibrary probe;
+    const std::string state = bridge.State();
+
+    struct Step
+    {
+        const char* what;
+        bool restore;  // setState first
+        std::vector<std::pair<ParamID, ParamValue>> queued;
+        std::vector<std::vector<uint8_t>> midi;
+    };
+    const Step steps[] = {
+        {"a new instance: controllers at rest", false, {{5007, 0.0}, {5128, 0.0}, {5129, 0.5}, {7079, 0.5}}, {}},
+        {"a controller that moves", false, {{5007, 0.5}, {5129, 1.0}}, {{0xB0, 7, 64}, {0xE0, 0x7F, 0x7F}}},
+        {"and sends the same value again", false, {{5007, 0.5}}, {{0xB0, 7, 64}}},
+        {"a restore: where the controllers were", true, {{5007, 0.5}, {5129, 1.0}, {5000, 0.0}}, {}},
+        {"again after it", false, {{5007, 0.5}}, {}},
+        {"a move after the restore", false, {{5007, 0.0}}, {{0xB0, 7, 0}}},
+        {"the same value again", false, {{5007, 0.0}}, {{0xB0, 7, 0}}},
+        {"a value that is the same MIDI value", true, {{5129, 0.99995}}, {}},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        if (step.restore)
+        {
+            CountingStream in(state);
+            ASSERT_EQ(bridge->setState(&in), kResultOk);
+        }
+        // The host's own setParamNormalized never becomes MIDI.
+        for (auto [id, v] : step.queued)
+            bridge->setParamNormalized(id, v);
+        Block block;
+        for (auto [id, v] : step.queued)
+            block.changes.Add(id, {{0, v}});
+        probe.ClearLog();
+        ASSERT_EQ(bridge->process(block.data), kResultOk);
+        std::vector<std::vector<uint8_t>> sent;
+        for (const ProbeMidi& m : probe.Midi())
+            sent.push_back(std::vector<uint8_t>(m.bytes, m.bytes + 3));
+        EXPECT_EQ(sent, step.midi);
+    }
 }
 
 TEST_F(BridgeProcessing, EventsBecomeMidiInOrderWithTheirOffsets)
