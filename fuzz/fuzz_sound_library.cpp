@@ -3,10 +3,12 @@
 // first byte picks the file the rest of the input becomes (0: a program file
 // in a user bank, 1: the favourites, 2: the program-change map); the library
 // is then scanned as the plugin scans it. Whatever the file holds, every
-// list names only sounds that exist, every cached record is a valid program
-// record, and the settings the library saves read back to the same lists.
+// list names only sounds that exist, every cached record is one the plugin
+// would load (each text zero from its terminator to its field's end, values
+// in range), and the settings the library saves read back to the same lists.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +39,16 @@ void WriteProgram(const std::string& bank, const char* name)
     VQ6::SetRecordText(record.name, sizeof record.name, sizeof record.name - 1, name);
     WriteFile(VQ6::JoinPath(VQ6::JoinPath(VQ6::GetUserPresetsFolder(), bank), std::string(name) + ".vq6prog"),
               &record, sizeof record);
+}
+
+// A text field that ends inside itself and is zero after its end.
+bool Padded(const char* field, size_t size)
+{
+    const size_t length = strnlen(field, size);
+    for (size_t i = length; i < size; ++i)
+        if (field[i] != 0)
+            return false;
+    return length < size;
 }
 
 std::vector<std::vector<int32_t>> ListsOf(VQ6::CVQ6BrowserDatasource& library)
@@ -70,8 +82,15 @@ void CheckLibrary(VQ6::CVQ6BrowserDatasource& library)
     for (int32_t i = 0; i < sounds; ++i)
     {
         VQ6::ProgramRecord record;
-        if (library.GetProgramRecord(i, record))
-            FUZZ_CHECK(record.name[sizeof record.name - 1] == 0, "a cached record's name is not terminated");
+        if (!library.GetProgramRecord(i, record))
+            continue;
+        FUZZ_CHECK(Padded(record.name, sizeof record.name), "a cached record's name is not terminated");
+        FUZZ_CHECK(Padded(record.info1, sizeof record.info1) && Padded(record.info2, sizeof record.info2) &&
+                       Padded(record.fx[0].name, sizeof record.fx[0].name) &&
+                       Padded(record.fx[1].name, sizeof record.fx[1].name),
+                   "a cached record's text is not terminated");
+        for (const float v : record.params)
+            FUZZ_CHECK(v >= 0.0f && v <= 1.0f, "a cached record's value is out of range");
     }
 }
 

@@ -137,8 +137,11 @@ int32_t CheckedTag(int32_t tag)
     return IsProgramTagId(tag) ? tag : kNoProgramTag;
 }
 
-// What a program file gives its sound: tag and info texts, and the record.
-// False when the file holds no record (its length is not a record's).
+// What a program file gives its sound: tag and info texts, and the record
+// as the plugin would load it (texts terminated and padded, values in range).
+// False when the file holds no record: its length is not a record's, or its
+// record is one the plugin refuses (a text without its terminator, a value
+// that is no number).
 bool ReadProgramFile(const std::string& path, bool acceptVstProgram, int32_t& tag, std::string& info1,
                      std::string& info2, ProgramRecord& record)
 {
@@ -153,6 +156,9 @@ bool ReadProgramFile(const std::string& path, bool acceptVstProgram, int32_t& ta
     else
         return false;
     std::memcpy(&record, buffer + offset, sizeof record);
+    if (!IsProgramRecordSound(record))
+        return false;
+    ClampProgramRecord(record);
     tag = CheckedTag(record.tag);
     info1 = FieldText(record.info1, sizeof record.info1);
     info2 = FieldText(record.info2, sizeof record.info2);

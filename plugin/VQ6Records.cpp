@@ -286,6 +286,19 @@ bool Terminated(const char* field, std::size_t size)
     return std::memchr(field, 0, size) != nullptr;
 }
 
+// A text field as the records keep it: zeros from its first zero to its end,
+// so that its last byte is a terminator whatever reads it. A field without
+// one (only a record that was not checked) keeps its first size - 1 bytes.
+void PadText(char* field, std::size_t size)
+{
+    if (size == 0)
+        return;
+    auto* end = static_cast<char*>(std::memchr(field, 0, size));
+    if (!end)
+        end = field + size - 1;
+    std::memset(end, 0, static_cast<std::size_t>(field + size - end));
+}
+
 // Every value is looked at, with no way out early, so that the compiler
 // checks many at once: a bank's thousand programs are checked on every
 // restore.
@@ -349,9 +362,15 @@ bool IsGlobalRecordSound(const GlobalRecord& record)
 
 void ClampProgramRecord(ProgramRecord& record)
 {
+    PadText(record.name, sizeof record.name);
+    PadText(record.info1, sizeof record.info1);
+    PadText(record.info2, sizeof record.info2);
     ClampUnit(record.params);
     for (FxProgram& fx : record.fx)
+    {
+        PadText(fx.name, sizeof fx.name);
         ClampUnit(fx.params);
+    }
     for (int32_t i = 0; i < kNumExtraValues; ++i)
         record.extra[i] = ClampToRow(kParamExtra, i, record.extra[i]);
     for (uint8_t& velocity : record.chord)
@@ -360,6 +379,10 @@ void ClampProgramRecord(ProgramRecord& record)
 
 void ClampGlobalRecord(GlobalRecord& record)
 {
+    for (char* text : record.categoryNames)
+        PadText(text, kCategoryNameSize);
+    for (char* text : record.unusedTexts)
+        PadText(text, sizeof record.unusedTexts[0]);
     ClampUnit(record.params);
     for (auto& scale : record.microTune)
         for (int8_t& cents : scale)

@@ -298,9 +298,10 @@ void InitAllDataRecord(AllDataRecord& record);
 // number. A record that fails is refused whole.
 bool IsProgramRecordSound(const ProgramRecord& record);
 bool IsGlobalRecordSound(const GlobalRecord& record);
-// Brings a sound record's values into their ranges: normalised values to
-// 0..1, extra values, micro tunes, switches and options within their rows,
-// controller-map entries naming no program parameter to none.
+// Brings a sound record's values into their ranges: every text field zero
+// from its terminator to its end, normalised values to 0..1, extra values,
+// micro tunes, switches and options within their rows, controller-map
+// entries naming no program parameter to none.
 void ClampProgramRecord(ProgramRecord& record);
 void ClampGlobalRecord(GlobalRecord& record);
 // The checks of a whole image from outside: every program, the global data

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -216,6 +217,125 @@ TEST_F(Files, BadProgramFilesAreRefusedAndChangeNothing)
     ASSERT_TRUE(target.Plugin().LoadProgramFile((Dir() / "wide.vq6prog").c_str(), false));
     EXPECT_EQ(target.Plugin().Data().edit.params[24], 1.0f);
     EXPECT_EQ(target.Plugin().Data().edit.params[3], 0.0f);
+}
+
+// Texts from outside, through every reader of a program: one that fills
+// its field without a terminator is refused whole; one terminated early
+// with bytes left behind it is taken with those bytes cleared, so that the
+// field's last byte is a terminator whatever reads it later.
+TEST_F(Files, EveryReaderRefusesAFullTextAndClearsWhatFollowsATerminator)
+{
+    PluginInHost source;
+    ProgramRecord leftovers;
+    source.Plugin().GetProgramFileImage(leftovers);
+    std::memset(leftovers.name, 0, sizeof leftovers.name);
+    std::memcpy(leftovers.name, "Seed Two", 8);
+    leftovers.name[sizeof leftovers.name - 1] = 0x7F;
+    std::memset(leftovers.info1, 0, sizeof leftovers.info1);
+    leftovers.info1[40] = 'z';
+    leftovers.fx[0].name[sizeof leftovers.fx[0].name - 1] = 'q';
+    ProgramRecord full = leftovers;
+    std::memset(full.name, 'A', sizeof full.name);
+    ProgramRecord fullFx = leftovers;
+    std::memset(fullFx.fx[0].name, 'F', sizeof fullFx.fx[0].name);
+
+    using Load = std::function<bool(CVQ6Vst&, ProgramRecord)>;
+    auto image = [](CVQ6Vst& p, const ProgramRecord& r, int32_t kind) {
+        auto all = std::make_unique<AllDataRecord>(p.Data());
+        all->header = MakeHeader(kind, sizeof *all);
+        all->banks[0].programs[5] = r;
+        all->edit = r;
+        all->stored = r;
+        all->compare = r;
+        return all;
+    };
+    auto bank = [](const ProgramRecord& r) {
+        auto b = std::make_unique<BankRecord>();
+        std::memset(b.get(), 0, sizeof *b);
+        b->header = MakeHeader(kKindBank, sizeof *b);
+        for (ProgramRecord& p : b->programs)
+            p = r;
+        return b;
+    };
+    struct Reader
+    {
+        const char* what;
+        Load load;
+    };
+    const Reader readers[] = {
+        {"program file", [](CVQ6Vst& p, ProgramRecord r) {
+             r.header = MakeHeader(kKindProgram, sizeof r);
+             return p.LoadDataRecord(CVQ6Vst::kFileKindProgram, &r, sizeof r, false);
+         }},
+        {"program chunk", [](CVQ6Vst& p, ProgramRecord r) {
+             r.header = MakeHeader(kKindProgramChunk, sizeof r);
+             return p.SetChunkData(&r, sizeof r, true) == 1;
+         }},
+        {"pasted program", [](CVQ6Vst& p, ProgramRecord r) { return p.PasteProgram(&r, sizeof r, false); }},
+        {"pasted effect program", [](CVQ6Vst& p, ProgramRecord r) { return p.PasteEffectProgram(&r.fx[0], 0); }},
+        {"bank file", [&](CVQ6Vst& p, ProgramRecord r) {
+             const auto b = bank(r);
+             return p.LoadDataRecord(CVQ6Vst::kFileKindBank, b.get(), sizeof *b, false);
+         }},
+        {"pasted bank", [&](CVQ6Vst& p, ProgramRecord r) {
+             const auto b = bank(r);
+             return p.PasteBank(b.get(), sizeof *b);
+         }},
+        {"all-data file", [&](CVQ6Vst& p, ProgramRecord r) {
+             const auto all = image(p, r, kKindAllData);
+             return p.LoadDataRecord(CVQ6Vst::kFileKindAllData, all.get(), sizeof *all, false);
+         }},
+        {"bank chunk", [&](CVQ6Vst& p, ProgramRecord r) {
+             const auto all = image(p, r, kKindBankChunk);
+             return p.SetChunkData(all.get(), sizeof *all, false) == 1;
+         }},
+    };
+    auto cleared = [](const char* field, std::size_t size) {
+        const std::size_t length = strnlen(field, size);
+        return length < size && std::all_of(field + length, field + size, [](char c) { return c == 0; });
+    };
+    for (const Reader& reader : readers)
+    {
+        SCOPED_TRACE(reader.what);
+        PluginInHost fx;
+        CVQ6Vst& p = fx.Plugin();
+        const bool effectOnly = std::string(reader.what) == "pasted effect program";
+        for (const ProgramRecord* refused : {&full, &fullFx})
+        {
+            if (effectOnly && refused == &full)
+                continue;  // the program's own name does not travel with an effect program
+            auto before = std::make_unique<AllDataRecord>(p.Data());
+            EXPECT_FALSE(reader.load(p, *refused));
+            EXPECT_EQ(std::memcmp(before.get(), &p.Data(), sizeof *before), 0) << "a refused record changed the data";
+        }
+        ASSERT_TRUE(reader.load(p, leftovers));
+        const ProgramRecord& edit = p.Data().edit;
+        if (!effectOnly)
+        {
+            EXPECT_STREQ(edit.name, "Seed Two");
+            EXPECT_TRUE(cleared(edit.name, sizeof edit.name));
+            EXPECT_TRUE(cleared(edit.info1, sizeof edit.info1));
+        }
+        EXPECT_TRUE(cleared(edit.fx[0].name, sizeof edit.fx[0].name));
+        for (const BankRecord& b : p.Data().banks)
+            for (const ProgramRecord& program : b.programs)
+                ASSERT_TRUE(cleared(program.name, sizeof program.name) && cleared(program.info1, sizeof program.info1));
+    }
+
+    // The global data's category names, the same way.
+    PluginInHost fx;
+    CVQ6Vst& p = fx.Plugin();
+    GlobalRecord global = p.Data().global;
+    global.header = MakeHeader(kKindGlobal, sizeof global);
+    std::memset(global.categoryNames[2], 0, kCategoryNameSize);
+    std::memcpy(global.categoryNames[2], "Pads", 4);
+    global.categoryNames[2][kCategoryNameSize - 1] = 'x';
+    GlobalRecord fullCategory = global;
+    std::memset(fullCategory.categoryNames[3], 'C', kCategoryNameSize);
+    EXPECT_FALSE(p.LoadDataRecord(CVQ6Vst::kFileKindGlobal, &fullCategory, sizeof fullCategory, false));
+    ASSERT_TRUE(p.LoadDataRecord(CVQ6Vst::kFileKindGlobal, &global, sizeof global, false));
+    EXPECT_STREQ(p.Data().global.categoryNames[2], "Pads");
+    EXPECT_TRUE(cleared(p.Data().global.categoryNames[2], kCategoryNameSize));
 }
 
 // A failed write keeps the old file: the process may write no more than

@@ -6,11 +6,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,7 +155,8 @@ TEST(SoundLibraryScan, TagsAndInfoTextsComeFromTheRecord)
     WriteProgram(bank / "Tbig.vq6prog", MakeRecord(0x7FFFFFFF));
     std::vector<uint8_t> short1000(1000, 0x41);
     WriteBytes(bank / "Short.vq6prog", short1000.data(), short1000.size());
-    // Info texts with no terminator inside their field stay inside it.
+    // Info texts with no terminator inside their field: a record the plugin
+    // refuses gives its sound nothing.
     ProgramRecord open = MakeRecord(3);
     std::memset(open.info1, 'x', sizeof open.info1);
     std::memset(open.info2, 'y', sizeof open.info2);
@@ -174,7 +177,7 @@ TEST(SoundLibraryScan, TagsAndInfoTextsComeFromTheRecord)
         {"T12", 12, "", "", true},
         {"Tbig", -1, "", "", true},
         {"Short", -1, "", "", false},
-        {"Unterminated", 3, nullptr, nullptr, true},
+        {"Unterminated", -1, "", "", false},
     };
     for (const Case& c : cases)
     {
@@ -182,16 +185,8 @@ TEST(SoundLibraryScan, TagsAndInfoTextsComeFromTheRecord)
         SoundItem item;
         ASSERT_TRUE(library.GetItem(IndexOf(library, c.name), item));
         EXPECT_EQ(item.tag, c.tag);
-        if (c.info1)
-        {
-            EXPECT_EQ(item.info1, c.info1);
-            EXPECT_EQ(item.info2, c.info2);
-        }
-        else
-        {
-            EXPECT_EQ(item.info1, std::string(64, 'x'));
-            EXPECT_EQ(item.info2, std::string(64, 'y'));
-        }
+        EXPECT_EQ(item.info1, c.info1);
+        EXPECT_EQ(item.info2, c.info2);
         ProgramRecord record;
         EXPECT_EQ(library.GetProgramRecord(item.index, record), c.hasRecord);
     }
@@ -329,6 +324,79 @@ TEST(SoundLibraryRecords, SelectionReadsTheRecordCachedAtScanTime)
     EXPECT_FALSE(library.GetProgramRecord(1, untouched));
     EXPECT_FALSE(library.GetProgramRecord(-1, untouched));
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&untouched)[100], 0x5A);
+}
+
+// Every text field of a record in the cache ends inside its field and is
+// zero after its terminator, whatever the file held; a record the plugin
+// would refuse is not cached at all.
+TEST(SoundLibraryRecords, CachedRecordsAreTheOnesThePluginLoads)
+{
+    TempHome home;
+    // What the fuzzer found: a name terminated early, with a byte left in
+    // the field's last place (its first byte picks the program file).
+    std::ifstream in(BREVILON_REGRESSION_DIR "/sound_library/unterminated-name", std::ios::binary);
+    const std::string found((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(found.size(), 1 + sizeof(ProgramRecord));
+    ProgramRecord leftovers = MakeRecord(2, "Author : a", "Type : b");
+    std::memset(leftovers.info1 + 12, 'x', 40);
+    leftovers.info1[sizeof leftovers.info1 - 1] = 'z';
+    leftovers.fx[1].name[sizeof leftovers.fx[1].name - 1] = 'q';
+    leftovers.params[24] = 3.0f;
+    ProgramRecord fullName = MakeRecord(2);
+    std::memset(fullName.name, 'n', sizeof fullName.name);
+    ProgramRecord fullFxName = MakeRecord(2);
+    std::memset(fullFxName.fx[0].name, 'f', sizeof fullFxName.fx[0].name);
+    ProgramRecord notANumber = MakeRecord(2);
+    notANumber.params[3] = std::numeric_limits<float>::infinity();
+
+    const fs::path bank = UserRoot() / "Texts";
+    WriteBytes(bank / "Found.vq6prog", found.data() + 1, found.size() - 1);
+    WriteProgram(bank / "Leftovers.vq6prog", leftovers);
+    WriteProgram(bank / "FullName.vq6prog", fullName);
+    WriteProgram(bank / "FullFxName.vq6prog", fullFxName);
+    WriteProgram(bank / "NotANumber.vq6prog", notANumber);
+    CVQ6BrowserDatasource library;
+    struct Case
+    {
+        const char* sound;
+        bool cached;
+        const char* name;
+        const char* info1;
+    } cases[] = {
+        {"Found", true, "Seed Two", nullptr},
+        {"Leftovers", true, nullptr, "Author : a"},
+        {"FullName", false, nullptr, nullptr},
+        {"FullFxName", false, nullptr, nullptr},
+        {"NotANumber", false, nullptr, nullptr},
+    };
+    auto padded = [](const char* field, std::size_t size) {
+        const std::size_t length = strnlen(field, size);
+        return length < size && std::all_of(field + length, field + size, [](char c) { return c == 0; });
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sound);
+        const int32_t index = IndexOf(library, c.sound);
+        ASSERT_GE(index, 0);
+        ProgramRecord record;
+        ASSERT_EQ(library.GetProgramRecord(index, record), c.cached);
+        if (!c.cached)
+            continue;
+        if (c.name)
+            EXPECT_STREQ(record.name, c.name);
+        if (c.info1)
+        {
+            EXPECT_STREQ(record.info1, c.info1);
+            EXPECT_EQ(library.sounds[static_cast<std::size_t>(index)].info1, c.info1);
+        }
+        EXPECT_TRUE(padded(record.name, sizeof record.name));
+        EXPECT_TRUE(padded(record.info1, sizeof record.info1));
+        EXPECT_TRUE(padded(record.info2, sizeof record.info2));
+        for (const auto& fx : record.fx)
+            EXPECT_TRUE(padded(fx.name, sizeof fx.name));
+        for (const float v : record.params)
+            EXPECT_TRUE(v >= 0.0f && v <= 1.0f);
+    }
 }
 
 TEST(SoundLibraryRecords, ReloadOneRefreshesTagTextsAndRecord)
