@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "effects/unit/fx_types.h"
 #include "effects/unit/fx_vst.h"
@@ -203,6 +204,7 @@ void CZ7163FxVstEditor::BuildMenus()
 void CZ7163FxVstEditor::DestroyMenus()
 {
     CancelPopupMenu();
+    ClearActivePopupMenu();
     for (CTgxPopupMenu** menu : {&m_pControllerMenu, &m_pSourceMenu, &m_pTypeMenu})
     {
         if (*menu)
@@ -281,6 +283,11 @@ void CZ7163FxVstEditor::Idle()
                 m_pSourceMenu->SetItemText(9 + i, name);
             }
     }
+    // The synthesizer's names for the controller items, after the unit's own.
+    for (int32_t slot = 0; slot < 4; ++slot)
+        if (m_pSourceMenu)
+            if (const char* name = m_pendingCcName[slot].exchange(nullptr, std::memory_order_acquire))
+                m_pSourceMenu->SetItemText(9 + slot, name);
     if (const int32_t led = m_iLedState.exchange(-1); led >= 0 && m_pPanel && m_pPanel->GetOnOffLed())
     {
         if (led)
@@ -426,8 +433,10 @@ void CZ7163FxVstEditor::OnMidiSettingChanged(int32_t, int32_t)
 
 void CZ7163FxVstEditor::SetSourceMenuCcName(int32_t slot, const char* name)
 {
-    if (m_pSourceMenu && slot >= 0 && slot < 4 && name)
-        m_pSourceMenu->SetItemText(9 + slot, name);
+    // A chunk loaded on a host thread names the slots while the GUI thread
+    // may be closing the editor and deleting its menus: the idle names them.
+    if (slot >= 0 && slot < 4 && name)
+        m_pendingCcName[slot].store(name, std::memory_order_release);
 }
 
 void CZ7163FxVstEditor::ShowKeyFocus()
@@ -458,8 +467,21 @@ void CZ7163FxVstEditor::SetOnOffLed(bool enabled)
 
 void CZ7163FxVstEditor::CancelPopupMenu()
 {
+    // Counted before the menu is taken: ClearActivePopupMenu then waits
+    // until the cancel is done with it.
+    m_iMenuCancels.fetch_add(1);
     if (CTgxPopupMenu* menu = m_pActiveMenu.exchange(nullptr))
         menu->Cancel();
+    m_iMenuCancels.fetch_sub(1);
+}
+
+void CZ7163FxVstEditor::ClearActivePopupMenu()
+{
+    m_pActiveMenu.store(nullptr);
+    // A cancel that took the menu before the store is one atomic store and
+    // a wake-up away from its end.
+    while (m_iMenuCancels.load() != 0)
+        std::this_thread::yield();
 }
 
 // ---------------------------------------------------------------- the panels' calls

@@ -9,12 +9,17 @@
 // the program menu, opens and closes the popup and carries changes made
 // elsewhere (automation, MIDI, programs) into the panel by polling.
 //
-// Threads. The unit calls the IFxUnitEditor operations from whatever thread
-// changes it, the audio thread included: each only stores a request in an
-// atomic (dirty flags, pending panel, redraw, tempo, popup close), and the
-// idle applies it. Idle, panel and popup work run on the synthesizer
-// editor's idle; mouse, keys and menus on the host's GUI thread; the
-// framework's UI lock serialises the two. The idle of all effect editors of
+// Threads. The unit and the synthesizer call the IFxUnitEditor operations
+// from whatever thread changes them, the audio thread and a host thread
+// loading a chunk included, at any moment of the editor's life, also while
+// the GUI thread detaches it: each only stores a request in an atomic (dirty
+// flags, pending panel, redraw, tempo, popup close, a source menu's name)
+// and never touches a layer or a menu; the idle applies it. The one call
+// that reaches a menu from there, cancelling the menu being tracked, is
+// counted, and a menu leaves the editor's hands only when no such call is
+// under way. Idle, panel and popup work run on the synthesizer editor's
+// idle; mouse, keys and menus on the host's GUI thread; the framework's UI
+// lock serialises the two. The idle of all effect editors of
 // the process is serialised by one shared semaphore, and skipped while the
 // unit is inside an audio block.
 //
@@ -90,6 +95,8 @@ public:
     void RequestRedraw(bool now) override;
     void MarkParameterChanged(int32_t index, float value) override;
     void OnMidiSettingChanged(int32_t index, int32_t value) override;
+    // `name` is a text that lives as long as the process (a table's entry):
+    // the menu takes it at the next idle.
     void SetSourceMenuCcName(int32_t slot, const char* name) override;
     void ShowKeyFocus() override;
     void HideKeyFocus();
@@ -111,7 +118,9 @@ public:
     void OpenKinetra(int32_t x, int32_t y, int32_t side);
     void CloseKinetra() { m_bPopupRequested.store(false, std::memory_order_relaxed); }
     void SetActivePopupMenu(CTgxPopupMenu* menu) { m_pActiveMenu.store(menu); }
-    void ClearActivePopupMenu() { m_pActiveMenu.store(nullptr); }
+    // The menu tracked is done with; returns once no cancel from another
+    // thread can still reach it, so that the caller may destroy it.
+    void ClearActivePopupMenu();
     // A menu of this editor is being tracked (hover hints wait meanwhile).
     bool IsMenuTracked() const { return m_pActiveMenu.load() != nullptr; }
     CTgxPopupMenu* GetSourceMenu() const { return m_pSourceMenu; }
@@ -176,6 +185,10 @@ private:
     std::atomic<int32_t> m_iPendingType{kFxNoType};
     std::atomic<int32_t> m_iPendingPanel{kFxNoType};
     std::atomic<CTgxPopupMenu*> m_pActiveMenu{nullptr};
+    // Cancels under way on other threads (see ClearActivePopupMenu).
+    std::atomic<int32_t> m_iMenuCancels{0};
+    // Names for the source menu's controller items 9-12, for the next idle.
+    std::atomic<const char*> m_pendingCcName[4] = {};
     std::atomic<uint8_t> m_dirty[64] = {};
     std::atomic<bool> m_bRedrawRequested{false};
     std::atomic<bool> m_bNameChanged{false};

@@ -170,6 +170,44 @@ TEST_F(EditorWithEffectSlots, EffectSlotsAndTheBrowserBesideAudioAndAutomation)
     plugin->host.Dispatch(effEditClose);
 }
 
+// A host restoring banks on its own thread while the user closes and opens
+// the editor again and again. A bank names the effect editors' controller
+// sources after its "Virtual Patch Src MIDI n CC" rows, and so does the
+// global page between the loads (the same path, many times over without the
+// inflating), while close takes the effect editors' menus down.
+TEST_F(EditorWithEffectSlots, BankLoadsWhileTheEditorClosesAndOpens)
+{
+    void* data = nullptr;
+    const VstIntPtr size = plugin->host.Dispatch(effGetChunk, 0, 0, &data);
+    ASSERT_GT(size, 0);
+    const std::vector<char> bank(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+    std::atomic<bool> stop{false};
+    std::atomic<int> loads{0};
+    std::thread host([&] {
+        std::vector<char> copy = bank;
+        for (int i = 0; !stop.load(); ++i)
+        {
+            plugin->host.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data());
+            loads.fetch_add(1);
+            for (int k = 0; k < 200 && !stop.load(); ++k)
+                plugin->Plugin().SetGlobalParamStep(kParamGlobal, 6 + k % 4, (i + k) % 96);
+        }
+    });
+    int opened = 0;
+    constexpr int kCycles = 30;
+    for (int cycle = 0; cycle < kCycles; ++cycle)
+    {
+        opened += OpenEditor(true) != 0 ? 1 : 0;
+        Idle(2);
+        plugin->host.Dispatch(effEditClose);
+    }
+    while (loads.load() < 2)
+        std::this_thread::yield();
+    stop.store(true);
+    host.join();
+    EXPECT_EQ(opened, kCycles);
+}
+
 // Program changes received as MIDI move the current program on the audio
 // thread while the browser opens over it (it starts at the current program)
 // and the library is rescanned (it keeps the current program's place).

@@ -85,14 +85,6 @@ TEST_F(FxEditorTables, MenusHoldTheTypesSourcesAndControllers)
         EXPECT_EQ(sources[size_t(i)].text, name);
         EXPECT_EQ(sources[size_t(i)].id, i + 1);
     }
-    // Controller slots 0-3 are items 9-12; other slots change nothing.
-    editor->SetSourceMenuCcName(0, "CC 7:Volume");
-    editor->SetSourceMenuCcName(4, "ignored");
-    editor->SetSourceMenuCcName(-1, "ignored");
-    EXPECT_EQ(sources[9].text, "CC 7:Volume");
-    for (int i = 0; i < 13; ++i)
-        EXPECT_NE(sources[size_t(i)].text, "ignored");
-
     const auto& controllers = editor->GetControllerMenu()->GetMenu()->items;
     ASSERT_EQ(controllers.size(), 97u);
     EXPECT_EQ(controllers[0].text, "None");
@@ -106,6 +98,24 @@ TEST_F(FxEditorTables, MenusHoldTheTypesSourcesAndControllers)
         EXPECT_EQ(item.id, cc + 2);
         EXPECT_EQ((item.flags & kMenuColumnBreak) != 0, cc == 32 || cc == 64) << "controller " << cc;
     }
+
+    // Controller slots 0-3 are items 9-12, named at the next idle of the
+    // attached editor (a bank a host loads on its thread names them while
+    // the GUI thread may be taking the menus down); other slots change
+    // nothing.
+    editor->SetSourceMenuCcName(0, "CC 7:Volume");
+    editor->SetSourceMenuCcName(4, "ignored");
+    editor->SetSourceMenuCcName(-1, "ignored");
+    EXPECT_NE(sources[9].text, "CC 7:Volume");
+    EventLog log;
+    ProbeWindow window{&log, "W"};
+    ASSERT_TRUE(window.CreateRootLayer());
+    editor->Attach(0, 0, nullptr, window.GetRootLayer(), &window);
+    editor->Idle();
+    EXPECT_EQ(sources[9].text, "CC 7:Volume");
+    for (int i = 0; i < 13; ++i)
+        EXPECT_NE(sources[size_t(i)].text, "ignored");
+    editor->Detach();
 }
 
 TEST_F(FxEditorTables, ProgramMenuHasSixCategoriesAndLeavesOutProgram127)
