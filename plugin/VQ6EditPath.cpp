@@ -530,9 +530,14 @@ void CVQ6Vst::SetUiState(int32_t row, int32_t value, bool onlyIfChanged)
     OnParameterChanged(kParamUiState, row, byte);
 }
 
-int32_t CVQ6Vst::GetUiState(int32_t row) const
+int32_t CVQ6Vst::GetUiState(int32_t row)
 {
-    return (row >= 0 && row < kNumInterfaceState) ? m_data.interfaceState[row] : 0;
+    if (row < 0 || row >= kNumInterfaceState)
+        return 0;
+    // The pages read it on the GUI and idle threads while a program or a
+    // chunk the host sets writes it.
+    InstanceLock lock(*this);
+    return m_data.interfaceState[row];
 }
 
 void CVQ6Vst::SetEditorPage(int32_t value)

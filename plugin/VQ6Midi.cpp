@@ -46,11 +46,15 @@ constexpr int32_t kGlobalAfterTouch = 5;
 class CVQ6Vst::OptionalInstanceLock
 {
 public:
-    OptionalInstanceLock(CVQ6Vst& plugin, bool lock) : m_plugin(plugin), m_bLocked(lock && plugin.m_instanceMutex.Lock()) {}
+    OptionalInstanceLock(CVQ6Vst& plugin, bool lock) : m_plugin(plugin), m_bLocked(lock)
+    {
+        if (lock)
+            plugin.LockInstance();
+    }
     ~OptionalInstanceLock()
     {
         if (m_bLocked)
-            m_plugin.m_instanceMutex.Unlock();
+            m_plugin.UnlockInstance();
     }
     OptionalInstanceLock(const OptionalInstanceLock&) = delete;
     OptionalInstanceLock& operator=(const OptionalInstanceLock&) = delete;

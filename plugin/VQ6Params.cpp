@@ -286,6 +286,9 @@ void CVQ6Vst::setParameter(VstInt32 flat, float value)
     m_bFromHost = false;
 }
 
+// The thread holding the lock (a host that reads a value back inside the
+// automation the plugin reports to it) reads the image itself; every other
+// thread reads what the last holder published.
 float CVQ6Vst::getParameter(VstInt32 flat)
 {
     int32_t type = kParamNone;
@@ -293,7 +296,9 @@ float CVQ6Vst::getParameter(VstInt32 flat)
     FlatToParam(flat, type, index);
     if (!IsParamVisible(type, index))
         return 0.0f;
-    return GetParam(type, index, false);
+    if (HoldsInstanceLock())
+        return GetParam(type, index, false);
+    return m_publishedParams[flat].load(std::memory_order_relaxed);
 }
 
 void CVQ6Vst::getParameterName(VstInt32 flat, char* text)
@@ -330,9 +335,65 @@ void CVQ6Vst::getParameterDisplay(VstInt32 flat, char* text)
     int32_t index = -1;
     FlatToParam(flat, type, index);
     if (!IsParamVisible(type, index))
+    {
         CopyParamText(text, kParamTextSize, "---");
+    }
+    else if ((type == kParamProgram || type == kParamExtra) && !HoldsInstanceLock())
+    {
+        VirtualPatchControllers midi;
+        for (int32_t n = 0; n < 4; ++n)
+            midi.controller[n] = m_publishedControllers[n].load(std::memory_order_relaxed);
+        FormatProgramValueText(type, index, m_publishedParams[flat].load(std::memory_order_relaxed), midi, text,
+                               kParamTextSize);
+    }
     else
+    {
+        // An effect parameter's text is its unit's, which reads its own values.
         FormatParamValue(type, index, text, kParamTextSize);
+    }
+}
+
+bool CVQ6Vst::LockInstance()
+{
+    const bool locked = m_instanceMutex.Lock();
+    if (m_iLockDepth++ == 0)
+        m_lockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    return locked;
+}
+
+void CVQ6Vst::UnlockInstance()
+{
+    if (--m_iLockDepth == 0)
+    {
+        PublishHostParams();
+        m_lockOwner.store(std::thread::id(), std::memory_order_relaxed);
+    }
+    m_instanceMutex.Unlock();
+}
+
+bool CVQ6Vst::HoldsInstanceLock() const
+{
+    return m_lockOwner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+void CVQ6Vst::PublishHostParams()
+{
+    for (int32_t flat = 0; flat < kNumPluginParams; ++flat)
+    {
+        int32_t type = kParamNone;
+        int32_t index = -1;
+        FlatToParam(flat, type, index);
+        m_publishedParams[flat].store(GetParam(type, index, false), std::memory_order_relaxed);
+    }
+    const VirtualPatchControllers midi = GetVirtualPatchControllers();
+    for (int32_t n = 0; n < 4; ++n)
+        m_publishedControllers[n].store(midi.controller[n], std::memory_order_relaxed);
+    m_publishedProgram.store(curProgram, std::memory_order_relaxed);
+}
+
+VstInt32 CVQ6Vst::getProgram()
+{
+    return HoldsInstanceLock() ? curProgram : m_publishedProgram.load(std::memory_order_relaxed);
 }
 
 void CVQ6Vst::StoreProgramParam(int32_t index, float value)

@@ -276,6 +276,7 @@ bool CVQ6Vst::Initialize()
 
     // 15.
     UpdateNumPrograms();
+    PublishHostParams();
     return true;
 }
 

@@ -34,6 +34,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/TgxLocks.h"
@@ -228,7 +229,8 @@ public:
     bool IsModified() const { return m_data.modified != 0; }
     // Interface state rows 0-31 (others are ignored and read as 0).
     void SetUiState(int32_t row, int32_t value, bool onlyIfChanged);
-    int32_t GetUiState(int32_t row) const;
+    // Under the instance lock.
+    int32_t GetUiState(int32_t row);
     void SetEditorPage(int32_t value);
     int32_t GetEditorPage() const { return m_iEditorPage; }
     void SetControllerAssignMode(bool on);
@@ -288,6 +290,9 @@ public:
     // within kSetChunkQuietMs of a setChunk (a host restoring a project
     // would otherwise overwrite the state with a stale program number).
     void setProgram(VstInt32 program) override;
+    // As published with the parameters (a program change received as MIDI
+    // moves it on the audio thread).
+    VstInt32 getProgram() override;
     void getProgramName(char* name) override;
     void setProgramName(char* name) override;
     bool copyProgram(VstInt32 destination) override;
@@ -505,12 +510,14 @@ public:
     CTgxMutex& InstanceMutex() { return m_instanceMutex; }
     AEffect* GetAEffect() { return &cEffect; }
 
-    // Holds the instance lock for a scope.
+    // Holds the instance lock for a scope. The outermost scope of a thread
+    // publishes the host parameters as it lets the lock go (see
+    // PublishHostParams).
     class InstanceLock
     {
     public:
-        explicit InstanceLock(CVQ6Vst& plugin) : m_plugin(plugin) { m_plugin.m_instanceMutex.Lock(); }
-        ~InstanceLock() { m_plugin.m_instanceMutex.Unlock(); }
+        explicit InstanceLock(CVQ6Vst& plugin) : m_plugin(plugin) { m_plugin.LockInstance(); }
+        ~InstanceLock() { m_plugin.UnlockInstance(); }
         InstanceLock(const InstanceLock&) = delete;
         InstanceLock& operator=(const InstanceLock&) = delete;
 
@@ -520,6 +527,18 @@ public:
 
 private:
     class OptionalInstanceLock;
+    // The instance lock taken and let go by the scopes above; false when the
+    // lock could not be had.
+    bool LockInstance();
+    void UnlockInstance();
+    // What getParameter and getParameterDisplay read on threads that do not
+    // hold the lock: the host parameters and the virtual-patch controllers
+    // as the last holder of the lock left them. A chunk or a program change
+    // rewrites the data image under the lock; a host reading meanwhile, on
+    // any thread, gets whole values of before or after, and never waits.
+    void PublishHostParams();
+    // This thread holds the instance lock through InstanceLock.
+    bool HoldsInstanceLock() const;
     bool CreateEffectUnits();
     void DeleteEffectUnits();
     void SendDefaultEffectPrograms();
@@ -558,6 +577,13 @@ private:
     std::atomic<bool> m_bEffectsReady{false};
 
     CTgxMutex m_instanceMutex;
+    // The scopes of InstanceLock held, and the thread holding them (written
+    // under the lock).
+    int32_t m_iLockDepth = 0;
+    std::atomic<std::thread::id> m_lockOwner{};
+    std::atomic<float> m_publishedParams[kNumPluginParams] = {};
+    std::atomic<int32_t> m_publishedControllers[4] = {-1, -1, -1, -1};
+    std::atomic<int32_t> m_publishedProgram{0};
     bool m_bCountedInstance = false;  // this instance holds a count of the process-wide objects
     bool m_bHoldsSkins = false;
     bool m_bHostAax = false;

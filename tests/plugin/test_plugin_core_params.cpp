@@ -461,29 +461,28 @@ TEST_F(PluginParams, VirtualPatchSourcesNameTheirController)
 {
     PluginInHost fx;
     CVQ6Vst& p = fx.Plugin();
-    AllDataRecord& data = p.Data();
     auto shortText = [&](int index, int step) {
         char t[kParamTextSize];
         p.FormatVirtualPatchSource(0, index, step, t);
         return std::string(t);
     };
     // Source 2's controller: CC 1.
-    data.global.params[7] = p.GetParamValueFromStep(4, 7, 1);
-    data.edit.params[64] = p.GetParamValueFromStep(0, 64, 11);  // "MIDI 2"
+    p.SetGlobalParamStep(4, 7, 1);
+    p.SetParamStep(0, 64, 11);  // "MIDI 2"
     EXPECT_EQ(Display(fx.host, 64), "CC 1:Modulation");
     EXPECT_EQ(shortText(64, 11), "Modulation");
-    data.edit.params[64] = p.GetParamValueFromStep(0, 64, 25);  // "VCF EG (+) * MIDI 2"
+    p.SetParamStep(0, 64, 25);  // "VCF EG (+) * MIDI 2"
     EXPECT_EQ(Display(fx.host, 64), "VCF EG (+) * CC 1:Modulation");
     EXPECT_EQ(shortText(64, 25), "VCFEG+ * CC01");
     EXPECT_EQ(shortText(64, 153), "Noise * CC01");  // Noise * MIDI 2
-    data.global.params[7] = p.GetParamValueFromStep(4, 7, 95);
+    p.SetGlobalParamStep(4, 7, 95);
     EXPECT_EQ(Display(fx.host, 64), "VCF EG (+) * CC95:FX 5 Depth");
-    data.global.params[7] = p.GetParamValueFromStep(4, 7, -1);
+    p.SetGlobalParamStep(4, 7, -1);
     EXPECT_EQ(Display(fx.host, 64), "VCF EG (+) * No Assign");
     EXPECT_EQ(shortText(64, 25), "VCFEG+ * None");
     EXPECT_EQ(shortText(64, 11), "No Assign");
     // Entries that use no MIDI source are the list's own.
-    data.edit.params[64] = p.GetParamValueFromStep(0, 64, 113);
+    p.SetParamStep(0, 64, 113);
     EXPECT_EQ(Display(fx.host, 64), "MG 2 (+) * PitchBend");
 }
 
