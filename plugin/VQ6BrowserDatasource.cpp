@@ -495,16 +495,20 @@ void CVQ6BrowserDatasource::LoadSettings()
     CommitLists(newLists);
 }
 
-void CVQ6BrowserDatasource::Reload()
+void CVQ6BrowserDatasource::Reload(int32_t* followed)
 {
     SaveSettings();
     // Both built aside and swapped in together, so that the map never
-    // names sounds of the other numbering.
+    // names sounds of the other numbering; so is the followed number.
     Library library = ScanFolders();
     Lists newLists = ReadSettings(library.sounds);
     UpdateGuard guard(*this);
+    SoundItem sound;
+    const bool follows = followed && GetItem(*followed, sound);
     CommitLibrary(library);
     CommitLists(newLists);
+    if (int32_t index = -1; follows && FindIndexByPath(sound.path, index))
+        *followed = index;
 }
 
 void CVQ6BrowserDatasource::SaveSettings()

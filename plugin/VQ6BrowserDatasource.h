@@ -51,7 +51,7 @@ public:
 
     // Saves the settings under the old numbering, scans, and loads them
     // again under the new one; the new library replaces the old at once.
-    void Reload() override;
+    void Reload(int32_t* followed = nullptr) override;
     // Refreshes sound `index` from its file: a program file (1440 bytes) or
     // a VST program file (1500 bytes) gives the tag, the info texts and the
     // cached record; anything else, a missing file included, changes nothing.

@@ -34,18 +34,12 @@ void CVQ6Vst::ReloadSoundLibrary()
     if (!m_pSoundList)
         return;
     const int32_t oldCount = numPrograms;
-    trov::z7163::SoundItem current;
-    bool hadCurrent = false;
+    // The current program is renumbered in the same locked step that swaps
+    // the new library in: a program change received as MIDI during the scan
+    // moves it in the old numbering and is carried over, not overwritten.
+    m_pSoundList->Reload(&curProgram);
     {
         InstanceLock lock(*this);
-        hadCurrent = m_pSoundList->GetItem(curProgram, current);
-    }
-    m_pSoundList->Reload();
-    {
-        InstanceLock lock(*this);
-        int32_t index = -1;
-        if (hadCurrent && m_pSoundList->FindIndexByPath(current.path, index))
-            curProgram = index;
         UpdateNumPrograms();
         if (curProgram >= numPrograms)
             curProgram = numPrograms - 1;

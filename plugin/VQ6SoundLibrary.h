@@ -137,8 +137,12 @@ public:
     virtual int32_t GetTagId(int32_t position);
     virtual int32_t GetTagPosition(int32_t id);
     virtual std::string GetBankName(int32_t bank);
-    // Rebuilds the library from disk; nothing in the base.
-    virtual void Reload() {}
+    // Rebuilds the library from disk; nothing in the base. `followed`, when
+    // given, is a sound number of the library as it was, read and written
+    // only under the update lock (the plugin's current program): it moves to
+    // the same sound's new number in the locked step that swaps the new
+    // library in, and stays as it is when that sound is gone.
+    virtual void Reload(int32_t* /*followed*/ = nullptr) {}
     // Refreshes one sound from its file; nothing in the base.
     virtual void ReloadOne(int32_t /*index*/) {}
     // List 0-2; null outside.

@@ -675,11 +675,15 @@ TEST_F(SoundLibrarySettings, ReloadFollowsSoundsToTheirNewNumbers)
     ASSERT_TRUE(library.SetProgramChangeSound(1, golf));
     ASSERT_TRUE(library.SetProgramChangeSound(2, IndexOf(library, "Bravo")));
 
-    // A new sound sorts first; Charlie's file goes.
+    // A new sound sorts first; Charlie's file goes. The number followed
+    // (the plugin's current program) goes with its sound.
+    const int32_t bravo = IndexOf(library, "Bravo");
+    int32_t followed = bravo;
     WriteProgram(Path("Aardvark"));
     fs::remove(Path("Charlie"));
-    library.Reload();
+    library.Reload(&followed);
     ASSERT_EQ(library.sounds[0].name, "Aardvark");
+    EXPECT_EQ(followed, bravo + 1);
     const int32_t newGolf = IndexOf(library, "Golf");
     EXPECT_EQ(newGolf, golf);  // one in, one out before it
     EXPECT_EQ(Keys(library, 1), (std::vector<int32_t>{newGolf}));
