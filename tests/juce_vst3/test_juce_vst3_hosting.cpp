@@ -201,6 +201,72 @@ TEST_F(JuceVst3Hosting, ParametersFollowAutomationAndTheInstrumentsControllerMap
     plugin->releaseResources();
 }
 
+// A host that keeps every parameter's value beside the state gives them all
+// back through JUCE's parameters (which reach the bridge queued in one block)
+// with the state; the sound is the one the state alone gives, bit for bit.
+TEST_F(JuceVst3Hosting, ParameterValuesGivenBackWithTheStateKeepTheSavedSound)
+{
+    home_.InstallTemplateProgram();
+    juce::AudioBuffer<float> buffer(2, 256);
+    juce::MidiBuffer none;
+    juce::MemoryBlock state;
+    std::vector<float> values;
+    {
+        std::unique_ptr<juce::AudioPluginInstance> original = Make();
+        ASSERT_NE(original, nullptr);
+        original->prepareToPlay(48000.0, 256);
+        juce::AudioProcessorParameter* cutoff = Named(*original, "VCF Cutoff");
+        ASSERT_NE(cutoff, nullptr);
+        cutoff->setValueNotifyingHost(0.37f);
+        original->processBlock(buffer, none);
+        for (auto* p : original->getParameters())
+            values.push_back(p->getValue());
+        original->getStateInformation(state);
+        original->releaseResources();
+    }
+    auto play = [&](juce::AudioPluginInstance& plugin) {
+        std::vector<float> audio;
+        for (int b = 0; b < 40; ++b)
+        {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (b == 1)
+                midi.addEvent(juce::MidiMessage::noteOn(1, 60, (juce::uint8)100), 10);
+            if (b == 25)
+                midi.addEvent(juce::MidiMessage::noteOff(1, 60), 0);
+            plugin.processBlock(buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                audio.insert(audio.end(), buffer.getReadPointer(ch), buffer.getReadPointer(ch) + 256);
+        }
+        return audio;
+    };
+
+    std::unique_ptr<juce::AudioPluginInstance> plain = Make();
+    ASSERT_NE(plain, nullptr);
+    plain->prepareToPlay(48000.0, 256);
+    plain->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    plain->processBlock(buffer, none);
+    const std::vector<float> expected = play(*plain);
+    double energy = 0.0;
+    for (float v : expected)
+        energy += double(v) * v;
+    ASSERT_GT(energy, 1e-3);
+
+    std::unique_ptr<juce::AudioPluginInstance> reloaded = Make();
+    ASSERT_NE(reloaded, nullptr);
+    reloaded->prepareToPlay(48000.0, 256);
+    reloaded->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    const auto& params = reloaded->getParameters();
+    ASSERT_EQ(static_cast<size_t>(params.size()), values.size());
+    for (int i = 0; i < params.size(); ++i)
+        if (params[i]->getName(100) != "ProgramChange")
+            params[i]->setValueNotifyingHost(values[static_cast<size_t>(i)]);
+    reloaded->processBlock(buffer, none);
+    EXPECT_TRUE(play(*reloaded) == expected);
+    plain->releaseResources();
+    reloaded->releaseResources();
+}
+
 // The defaults JUCE reads from the bridge are the initialised program's
 // values, so its reset of every parameter gives that sound back.
 TEST_F(JuceVst3Hosting, ResettingEveryParameterGivesTheInitialisedProgram)
