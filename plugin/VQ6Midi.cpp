@@ -68,6 +68,7 @@ VstInt32 CVQ6Vst::processEvents(VstEvents* events)
 {
     if (!events || events->numEvents <= 0 || !m_pTG)
         return 1;
+    ProcessingScope processing(*this);
     {
         InstanceLock lock(*this);
         // The list holds numEvents entries, whatever its declared size says.
@@ -82,7 +83,8 @@ VstInt32 CVQ6Vst::processEvents(VstEvents* events)
                                static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
         }
     }
-    // A program change tells the host once the events are done.
+    // A program change tells the host once the events are done, and the
+    // host hears of it outside processing.
     FlushDisplayUpdate();
     return 1;
 }

@@ -35,6 +35,7 @@ void CVQ6Vst::processReplacing(float** /*inputs*/, float** outputs, VstInt32 fra
     if (!outputs || !outputs[0] || !outputs[1] || frames <= 0 || !m_pTG)
         return;
     brevilon::sys::ScopedFlushDenormals ftz;
+    ProcessingScope processing(*this);
     InstanceLock lock(*this);
     m_bInProcess.store(true, std::memory_order_relaxed);
     ProcessBlock(outputs, frames);
@@ -46,6 +47,7 @@ void CVQ6Vst::process(float** /*inputs*/, float** outputs, VstInt32 frames)
     if (!outputs || !outputs[0] || !outputs[1] || frames <= 0 || !m_pTG)
         return;
     brevilon::sys::ScopedFlushDenormals ftz;
+    ProcessingScope processing(*this);
     InstanceLock lock(*this);
     // Before the first resume (or after suspend) there is no work buffer:
     // nothing is rendered.

@@ -344,6 +344,24 @@ public:
     int32_t GetVoiceActivity(int32_t voice) const;
     // An updateDisplay for the host: now, or at the next flush.
     void RequestUpdateDisplay(bool now);
+    // updateDisplay and ioChanged reach the host at once only on a host
+    // thread outside processing; raised elsewhere they wait for the host's
+    // next idle or other call outside processing (VQ6HostNotices.cpp).
+    bool updateDisplay() override;
+    bool ioChanged() override;
+    VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    // Whether the calling thread may call the host now.
+    bool MayCallHostNow() const;
+    // Marks the calling thread as processing this instance for a scope (a
+    // block or an event list).
+    class ProcessingScope
+    {
+    public:
+        explicit ProcessingScope(CVQ6Vst& plugin);
+        ~ProcessingScope();
+        ProcessingScope(const ProcessingScope&) = delete;
+        ProcessingScope& operator=(const ProcessingScope&) = delete;
+    };
     void FlushDisplayUpdate();
     bool IsUpdateDisplayPending() const { return m_bUpdateDisplayPending.load(std::memory_order_relaxed); }
     // Chord memory. The built-in chord sets: kNumChordSets of 128 bytes.
@@ -611,6 +629,14 @@ private:
     // Program selection and chunks.
     bool m_bSoundSelected = false;  // curProgram names the sound in the edit buffer
     std::atomic<bool> m_bUpdateDisplayPending{false};
+    // Calls for the host kept until it may be called (kHostNotice...), and
+    // the thread that processed this instance last.
+    static constexpr uint32_t kHostNoticeDisplay = 1;
+    static constexpr uint32_t kHostNoticeIo = 2;
+    std::atomic<uint32_t> m_hostNotices{0};
+    std::atomic<std::thread::id> m_processingThread{};
+    bool TellHost(uint32_t notice);
+    bool DeliverHostNotices(uint32_t notices);
     uint8_t m_aChordBackup[kNumControllers] = {};
     bool m_bChordEdited = false;
     ProgramRecord m_programChunk{};           // what getChunk hands out for a program

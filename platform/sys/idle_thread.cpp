@@ -8,6 +8,17 @@
 
 namespace brevilon::sys {
 
+namespace {
+
+thread_local bool t_isIdleThread = false;
+
+}  // namespace
+
+bool IdleThread::IsCurrentThreadOne()
+{
+    return t_isIdleThread;
+}
+
 IdleThread::~IdleThread()
 {
     Stop();
@@ -69,6 +80,7 @@ void IdleThread::Wake()
 
 void IdleThread::Run()
 {
+    t_isIdleThread = true;
     // Lower this thread only: on Linux the nice value belongs to the thread.
     const auto tid = static_cast<id_t>(syscall(SYS_gettid));
     const int current = getpriority(PRIO_PROCESS, tid);

@@ -37,6 +37,8 @@ public:
     void Wake();
     // Ticks run so far, for tests.
     uint64_t TickCount() const { return m_ticks.load(std::memory_order_relaxed); }
+    // Whether the calling thread is one of these threads.
+    static bool IsCurrentThreadOne();
 
 private:
     void Run();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace brevilon::test {
 namespace {
@@ -47,7 +48,7 @@ VstIntPtr Vst2Host::Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, V
 
 VstIntPtr Vst2Host::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
-    HostCall call{opcode, index, value, opt, {}};
+    HostCall call{opcode, index, value, opt, {}, std::this_thread::get_id()};
     if (opcode == audioMasterCanDo && ptr)
         call.text = static_cast<const char*>(ptr);
     {

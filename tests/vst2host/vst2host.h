@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/vst2/vst2_abi.h"
@@ -23,6 +24,7 @@ struct HostCall
     VstIntPtr value = 0;
     float opt = 0.0f;
     std::string text;        // the string argument of opcodes that pass one (canDo)
+    std::thread::id thread;  // the thread the plugin called from
 };
 
 struct MidiMessage
