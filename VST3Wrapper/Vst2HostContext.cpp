@@ -9,8 +9,10 @@
 
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <map>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 
 #include "platform/sys/folders.h"
@@ -79,14 +81,58 @@ std::string Vst2LibraryPath()
     return folder.empty() ? std::string() : folder + "/Brevilon.so";
 }
 
-void loadVst2Module(void** moduleHandle)
+void loadVst2Module(void** moduleHandle, std::string* problem)
 {
     *moduleHandle = nullptr;
     const std::string path = Vst2LibraryPath();
     int64_t size = 0;
     if (path.empty() || !brevilon::sys::RegularFileSize(path, &size))
+    {
+        if (problem)
+        {
+            *problem = "Brevilon cannot play: its plugin library Brevilon.so was not found.\n"
+                       "It was looked for in:\n";
+            for (const std::string& folder : brevilon::sys::PluginDirCandidates())
+                *problem += "  " + folder + "\n";
+            *problem += "\nInstall Brevilon.so in one of these folders, or set\n"
+                        "BREVILON_PLUGIN_DIR to the folder that holds it.";
+        }
         return;
+    }
     *moduleHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!*moduleHandle && problem)
+    {
+        const char* why = dlerror();
+        *problem = "Brevilon cannot play: its plugin library\n  " + path + "\ncould not be loaded:\n  " +
+                   (why ? why : "(no reason given)");
+    }
+}
+
+void logLibraryProblem(const Vst2HostContext& context)
+{
+    if (context.libraryProblem.empty())
+        return;
+    static std::mutex lock;
+    static std::set<std::string>* logged = new std::set<std::string>;
+    std::lock_guard guard(lock);
+    if (!logged->insert(context.libraryProblem).second)
+        return;
+    // One line: the text's lines joined, without their indents.
+    std::string line;
+    size_t start = 0;
+    while (start <= context.libraryProblem.size())
+    {
+        size_t end = context.libraryProblem.find('\n', start);
+        if (end == std::string::npos)
+            end = context.libraryProblem.size();
+        std::string part = context.libraryProblem.substr(start, end - start);
+        part.erase(0, part.find_first_not_of(' '));
+        if (!part.empty())
+            line += (line.empty() ? "" : " ") + part;
+        start = end + 1;
+    }
+    std::fprintf(stderr, "BrevilonVst3: %s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 bool bindVst2Entry(Vst2HostContext& context)
@@ -96,16 +142,23 @@ bool bindVst2Entry(Vst2HostContext& context)
     auto entry = reinterpret_cast<Vst2Entry>(dlsym(context.moduleHolder, "VSTPluginMain"));
     if (!entry)
         entry = reinterpret_cast<Vst2Entry>(dlsym(context.moduleHolder, "main"));
+    const std::string refused = "Brevilon cannot play: its plugin library\n  " + Vst2LibraryPath() + "\n";
     if (!entry)
+    {
+        context.libraryProblem = refused + "is not a VST 2.4 plugin (it has no entry point).";
         return false;
+    }
 
     // The plugin asks the host's version and product inside its entry point,
     // before it is registered: the callback answers those without a context.
     AEffect* effect = entry(&hostCallback);
-    if (!effect)
+    if (!effect || effect->magic != kEffectMagic || !effect->dispatcher || !effect->setParameter ||
+        !effect->getParameter)
+    {
+        // (Null, or not a VST 2.4 instance we can drive.)
+        context.libraryProblem = refused + "did not open an instrument.";
         return false;
-    if (effect->magic != kEffectMagic || !effect->dispatcher || !effect->setParameter || !effect->getParameter)
-        return false;  // not a VST 2.4 instance we can drive
+    }
 
     Register(effect, &context);
     context.effect = effect;

@@ -45,6 +45,9 @@ struct Vst2HostContext
     // own edits and reports. A state the host hands over again is taken as
     // already held only while this has not moved.
     std::atomic<uint64_t> changeCount{0};
+    // Why there is no plugin instance, in lines a user reads (the editor
+    // view shows them); empty while there is one.
+    std::string libraryProblem;
     void noteChange() { changeCount.fetch_add(1, std::memory_order_relaxed); }
 };
 
@@ -64,19 +67,26 @@ private:
 bool IsProcessingThreadOf(const Vst2HostContext* context);
 
 // Where the plugin library is looked for: "Brevilon.so" in the plugin
-// library folder (BREVILON_PLUGIN_DIR, else the installed folder).
+// library folder (beside the bundle, BREVILON_PLUGIN_DIR, else the installed
+// folder; see platform/sys/folders.h).
 std::string Vst2LibraryPath();
 
 // Loads the plugin library; `moduleHandle` stays null when it is missing or
-// cannot be loaded. Every call loads it again, which only counts up the
-// loader's reference; it is never unloaded.
-void loadVst2Module(void** moduleHandle);
+// cannot be loaded, and `problem` (when given) then says why for the user.
+// Every call loads it again, which only counts up the loader's reference;
+// it is never unloaded.
+void loadVst2Module(void** moduleHandle, std::string* problem = nullptr);
 
 // Finds the library's entry point ("VSTPluginMain", else "main"), opens one
 // plugin instance with the bridge's host callback, registers it in the
 // instance map and fills the parameter cache. False leaves the context
-// without a plugin instance.
+// without a plugin instance and, when the library was loaded, says why in
+// its libraryProblem.
 bool bindVst2Entry(Vst2HostContext& context);
+
+// Writes the context's library problem to the host's log (stderr) as one
+// line, once per process for each different problem.
+void logLibraryProblem(const Vst2HostContext& context);
 
 // Closes the context's plugin instance (its editor first, when open),
 // forgets it in the instance map and frees the context.

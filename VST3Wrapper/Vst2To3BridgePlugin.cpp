@@ -71,8 +71,10 @@ Vst2To3BridgePlugin::Vst2To3BridgePlugin()
         source = {-1, -1};
     context_ = new Vst2HostContext;
     context_->owner = this;
-    loadVst2Module(&context_->moduleHolder);
-    bindVst2Entry(*context_);
+    loadVst2Module(&context_->moduleHolder, &context_->libraryProblem);
+    // Without a plugin the host log says why (its editor view says it too).
+    if (!bindVst2Entry(*context_))
+        logLibraryProblem(*context_);
     // The plugin has just opened with its initialised program: its values
     // now are what a host's reset to default gives back.
     if (AEffect* effect = vst2Effect())
@@ -371,7 +373,14 @@ IPlugView* PLUGIN_API Vst2To3BridgePlugin::createView(FIDString name)
     if (!name || std::strcmp(name, ViewType::kEditor) != 0 || !context_)
         return nullptr;
     AEffect* effect = vst2Effect();
-    if (!effect || (effect->flags & effFlagsHasEditor) == 0 || context_->editorOpen)
+    if (!effect)
+    {
+        // Without the plugin, a view that says why.
+        if (context_->libraryProblem.empty() || context_->editorView)
+            return nullptr;
+        return new Vst3Editor(this, context_);
+    }
+    if ((effect->flags & effFlagsHasEditor) == 0 || context_->editorOpen)
         return nullptr;
     return new Vst3Editor(this, context_);
 }

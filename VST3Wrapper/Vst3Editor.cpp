@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "VST3Wrapper/Vst2To3BridgePlugin.h"
+#include "platform/x11/x11_notice_panel.h"
 
 namespace trov::vst3wrapper {
 
@@ -87,6 +88,8 @@ tresult PLUGIN_API Vst3Editor::attached(void* parent, FIDString type)
         return kResultFalse;
     if (context_->editorOpen || context_->editorView)
         return kResultFalse;  // another view holds the editor
+    if (!context_->effect)
+        return attachNotice(parent, type);
     EditorView::attached(parent, type);
     context_->editorView = this;
     const bool opened = openVst2Editor(*context_, reinterpret_cast<uintptr_t>(parent));
@@ -99,9 +102,29 @@ tresult PLUGIN_API Vst3Editor::attached(void* parent, FIDString type)
     return opened ? kResultOk : kResultFalse;
 }
 
+bool Vst3Editor::showsNotice() const
+{
+    return context_ && !context_->effect && !context_->libraryProblem.empty();
+}
+
+tresult Vst3Editor::attachNotice(void* parent, FIDString type)
+{
+    if (!showsNotice())
+        return kResultFalse;
+    notice_ = brevilon::x11::NoticePanel::Open(reinterpret_cast<uintptr_t>(parent), kNoticeWidth, kNoticeHeight,
+                                               context_->libraryProblem);
+    if (!notice_)
+        return kResultFalse;
+    EditorView::attached(parent, type);
+    context_->editorView = this;
+    startIdleTimer();  // redraws the panel when the host uncovers it
+    return kResultOk;
+}
+
 tresult PLUGIN_API Vst3Editor::removed()
 {
     stopIdleTimer();
+    notice_.reset();
     closeEditor();
     return EditorView::removed();
 }
@@ -122,6 +145,11 @@ void Vst3Editor::closeEditor()
 
 tresult PLUGIN_API Vst3Editor::getSize(ViewRect* size)
 {
+    if (size && showsNotice())
+    {
+        *size = ViewRect(0, 0, kNoticeWidth, kNoticeHeight);
+        return kResultOk;
+    }
     if (!size || !context_ || !HasEditor(context_->effect))
         return kResultFalse;
     const ERect* rect = EditorRect(context_->effect);
@@ -187,6 +215,11 @@ void Vst3Editor::stopIdleTimer()
 
 void PLUGIN_API Vst3Editor::onTimer()
 {
+    if (notice_)
+    {
+        notice_->Pump();
+        return;
+    }
     if (!context_ || context_->editorView != this || !context_->editorOpen || !context_->effect ||
         context_->inEditorIdle)
         return;

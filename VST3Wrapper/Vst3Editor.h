@@ -4,12 +4,21 @@
 // editor's idle calls from a timer of the host's run loop, on the host's
 // user-interface thread. Only one editor per bridge instance is open at a
 // time; its state on the plugin side is kept in the host context.
+//
+// Without a plugin instance (the plugin library missing or refused) the view
+// shows why instead, as a panel of text in the host's window.
 #pragma once
+
+#include <memory>
 
 #include "VST3Wrapper/Vst2HostContext.h"
 #include "pluginterfaces/gui/iplugview.h"
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
+
+namespace brevilon::x11 {
+class NoticePanel;
+}
 
 namespace trov::vst3wrapper {
 
@@ -20,6 +29,9 @@ class Vst3Editor : public Steinberg::Vst::EditorView,
 public:
     // How often the plugin's editor gets its idle call.
     static constexpr Steinberg::Linux::TimerInterval kIdleIntervalMs = 16;
+    // The size of the panel that says why there is no plugin.
+    static constexpr Steinberg::int32 kNoticeWidth = 640;
+    static constexpr Steinberg::int32 kNoticeHeight = 200;
 
     Vst3Editor(Vst2To3BridgePlugin* controller, Vst2HostContext* context);
     ~Vst3Editor() override;
@@ -69,8 +81,13 @@ private:
     // Closes the plugin's editor when this view holds it open.
     void closeEditor();
 
+    // Without a plugin: whether the view shows why, and the panel that does.
+    bool showsNotice() const;
+    Steinberg::tresult attachNotice(void* parent, Steinberg::FIDString type);
+
     Vst2HostContext* context_;
     Steinberg::Linux::IRunLoop* runLoop_ = nullptr;
+    std::unique_ptr<brevilon::x11::NoticePanel> notice_;
 };
 
 // Opens the plugin's editor in `parent` (an X11 window id) and sizes the

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -333,6 +334,71 @@ TEST_F(BridgeView, ThePluginsEditorWindowLivesInTheHostsWindow)
 
     EXPECT_EQ(view->removed(), kResultOk);
     EXPECT_TRUE(host.Children().empty());
+    view->setFrame(nullptr);
+}
+
+TEST(BridgeViewWithoutTheLibrary, TheHostLogAndTheViewSayWhyThereIsNoSound)
+{
+    brevilon::test::TempHome home;
+    const std::string nowhere = (home.Root() / "no library here").string();
+    std::filesystem::create_directories(nowhere);
+    ScopedEnv dir("BREVILON_PLUGIN_DIR", nowhere);
+
+    // One line in the host's log, naming the folders looked in; a second
+    // instance adds none.
+    testing::internal::CaptureStderr();
+    Bridge bridge;
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(bridge->vst2Effect(), nullptr);
+    EXPECT_EQ(bridge->getBusCount(kAudio, kOutput), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(log.rfind("BrevilonVst3: ", 0), 0u) << log;
+    EXPECT_NE(log.find("Brevilon.so was not found"), std::string::npos) << log;
+    EXPECT_NE(log.find(nowhere), std::string::npos) << log;
+    testing::internal::CaptureStderr();
+    {
+        Bridge second;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // The editor view shows the same in the host's window.
+    HostWindow host;
+    ASSERT_NE(host.display, nullptr) << "needs a display (scripts/test runs the tests under Xvfb)";
+    TestFrame frame;
+    IPtr<IPlugView> view(bridge->createView(ViewType::kEditor), false);
+    ASSERT_TRUE(view);
+    ViewRect size;
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_TRUE(SameRect(size, Vst3Editor::kNoticeWidth, Vst3Editor::kNoticeHeight));
+    view->setFrame(&frame);
+    ASSERT_EQ(view->attached(host.Handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+    IPtr<IPlugView> second(bridge->createView(ViewType::kEditor), false);
+    EXPECT_FALSE(second) << "one view at a time";
+    ASSERT_EQ(host.Children().size(), 1u);
+    EXPECT_EQ(host.SizeOf(host.Children()[0]),
+              std::make_pair(int{Vst3Editor::kNoticeWidth}, int{Vst3Editor::kNoticeHeight}));
+    EXPECT_FALSE(frame.timers.empty()) << "the panel redraws from the host's run loop";
+
+    // Dark text on a light panel.
+    std::vector<uint32_t> pixels;
+    size_t dark = 0;
+    for (int i = 0; i < 50 && dark < 200; ++i)
+    {
+        frame.FireTimers();
+        usleep(10000);
+        pixels = host.Grab(Vst3Editor::kNoticeWidth, Vst3Editor::kNoticeHeight);
+        dark = static_cast<size_t>(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFF) < 0x40; }));
+    }
+    const auto light = std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return (p & 0xFF) > 0xC0; });
+    EXPECT_GT(dark, 200u) << "the text is drawn";
+    EXPECT_GT(light, static_cast<long>(pixels.size() / 2));
+    if (!pixels.empty())
+        brevilon::test::WriteScreenshot("vst3_bridge_no_library.png", Vst3Editor::kNoticeWidth,
+                                        Vst3Editor::kNoticeHeight, pixels);
+
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_TRUE(host.Children().empty());
+    EXPECT_TRUE(frame.timers.empty());
     view->setFrame(nullptr);
 }
 
