@@ -142,10 +142,13 @@ bool bindVst2Entry(Vst2HostContext& context)
     auto entry = reinterpret_cast<Vst2Entry>(dlsym(context.moduleHolder, "VSTPluginMain"));
     if (!entry)
         entry = reinterpret_cast<Vst2Entry>(dlsym(context.moduleHolder, "main"));
-    const std::string refused = "Brevilon cannot play: its plugin library\n  " + Vst2LibraryPath() + "\n";
+    // (The text is made only when it is needed.)
+    auto refused = [](const char* why) {
+        return "Brevilon cannot play: its plugin library\n  " + Vst2LibraryPath() + "\n" + why;
+    };
     if (!entry)
     {
-        context.libraryProblem = refused + "is not a VST 2.4 plugin (it has no entry point).";
+        context.libraryProblem = refused("is not a VST 2.4 plugin (it has no entry point).");
         return false;
     }
 
@@ -156,7 +159,7 @@ bool bindVst2Entry(Vst2HostContext& context)
         !effect->getParameter)
     {
         // (Null, or not a VST 2.4 instance we can drive.)
-        context.libraryProblem = refused + "did not open an instrument.";
+        context.libraryProblem = refused("did not open an instrument.");
         return false;
     }
 
