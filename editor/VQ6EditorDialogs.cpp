@@ -428,12 +428,15 @@ bool CVQ6EditorDialogs::LoadAllDataFile(const std::string& path, int32_t filter)
 {
     if (!m_pPlugin)
         return false;
-    const bool loaded = FormatOf(path, "vq6all", "fxb", filter) == kFilterVst
-                            ? m_pPlugin->LoadChunkFile(path.c_str(), false, false)
-                            : m_pPlugin->ReadDataFile(CVQ6Vst::kFileKindAllData, path.c_str(), false);
+    // An image of an older size is asked about; a Cancel there is no failure.
+    const bool loaded =
+        FormatOf(path, "vq6all", "fxb", filter) == kFilterVst
+            ? m_pPlugin->LoadChunkFile(path.c_str(), false, false, SizeQuestion::Ask)
+            : m_pPlugin->ReadDataFile(CVQ6Vst::kFileKindAllData, path.c_str(), false, SizeQuestion::Ask);
     if (!loaded)
     {
-        ShowFailure(kLoadAllDataFailed);
+        if (!m_pPlugin->WasLoadDeclined())
+            ShowFailure(kLoadAllDataFailed);
         return false;
     }
     AfterLoad(true);
@@ -510,11 +513,7 @@ bool CVQ6EditorDialogs::SelectOrApply(const std::string& path, int32_t format)
     const bool applied = format == kFilterVst ? m_pPlugin->LoadChunkFile(path.c_str(), true, false)
                                               : m_pPlugin->LoadProgramFile(path.c_str(), false);
     if (applied && index >= 0 && index == m_pPlugin->GetCurrentSound())
-    {
-        CVQ6Vst::InstanceLock lock(*m_pPlugin);
-        m_pPlugin->Data().stored = m_pPlugin->Data().edit;
-        m_pPlugin->SetModified(false);
-    }
+        m_pPlugin->TakeEditBufferAsCurrentSound();
     if (applied)
         m_pPlugin->SetUiState(kUiFileMode, 0, false);
     return applied;
@@ -617,22 +616,24 @@ bool CVQ6EditorDialogs::SaveProgramFromDialog(const std::string& path, int32_t f
     m_pPlugin->ReloadSoundLibrary();
     const int32_t index = FindSound(target);
     if (index >= 0 && !m_pPlugin->SelectSoundIndex(index) && index == m_pPlugin->GetCurrentSound())
-    {
-        // Saved over the current sound: the edit buffer is what it holds now.
-        CVQ6Vst::InstanceLock lock(*m_pPlugin);
-        m_pPlugin->Data().stored = m_pPlugin->Data().edit;
-        m_pPlugin->SetModified(false);
-    }
+        m_pPlugin->TakeEditBufferAsCurrentSound();  // saved over the current sound
     return true;
 }
 
 bool CVQ6EditorDialogs::SaveProgramOver()
 {
-    if (!m_pPlugin || m_pPlugin->IsCurrentSoundFactory())
+    if (!m_pPlugin)
         return false;
     trov::z7163::SoundDatasource* library = m_pPlugin->GetSoundList();
     trov::z7163::SoundItem sound;
-    const int32_t current = m_pPlugin->GetCurrentSound();
+    int32_t current = -1;
+    {
+        // Only the sound the edit buffer came from is written over.
+        CVQ6Vst::InstanceLock lock(*m_pPlugin);
+        if (!m_pPlugin->CanSaveOverCurrentSound())
+            return false;
+        current = m_pPlugin->GetCurrentSound();
+    }
     if (!library || !library->GetItem(current, sound) || sound.path.empty())
         return false;
     bool saved = false;
@@ -650,11 +651,7 @@ bool CVQ6EditorDialogs::SaveProgramOver()
     // The library's copy of the sound follows the file, so that selecting
     // it again gives what was saved.
     library->ReloadOne(current);
-    {
-        CVQ6Vst::InstanceLock lock(*m_pPlugin);
-        m_pPlugin->Data().stored = m_pPlugin->Data().edit;
-        m_pPlugin->SetModified(false);
-    }
+    m_pPlugin->TakeEditBufferAsCurrentSound();
     m_pPlugin->SetUiState(kUiFileMode, 0, false);
     return true;
 }

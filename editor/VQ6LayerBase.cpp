@@ -777,12 +777,13 @@ bool CVQ6LayerBase::ReadDroppedFile(int32_t kind, const char* path)
         return false;
     switch (kind)
     {
+    // The user's own load: an all-data image of an older size is asked about.
     case kFileProgram: return m_pPlugin->LoadProgramFile(path, false);
     case kFileAllData:
     case kFileBank:
     case kFileGlobal:
-    case kFileControllerMap: return m_pPlugin->ReadDataFile(kind, path, false);
-    case kFileFxb: return m_pPlugin->LoadChunkFile(path, false);
+    case kFileControllerMap: return m_pPlugin->ReadDataFile(kind, path, false, SizeQuestion::Ask);
+    case kFileFxb: return m_pPlugin->LoadChunkFile(path, false, false, SizeQuestion::Ask);
     case kFileFxp: return m_pPlugin->LoadChunkFile(path, true);
     default: return false;
     }

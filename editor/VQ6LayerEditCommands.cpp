@@ -1248,8 +1248,8 @@ void CVQ6EditCommands::ShowWriteMenu(CTgxControl* button)
     CTgxPopupMenu menu;
     if (!menu.Create())
         return;
-    const bool factory = Locked(*plugin, [&] { return plugin->IsCurrentSoundFactory(); });
-    menu.InsertItem(-1, kCmdSave + 1, "Save", factory ? CTgxPopupMenu::kItemGrayed : 0u);
+    const bool saveOver = Locked(*plugin, [&] { return plugin->CanSaveOverCurrentSound(); });
+    menu.InsertItem(-1, kCmdSave + 1, "Save", saveOver ? 0u : CTgxPopupMenu::kItemGrayed);
     menu.InsertItem(-1, kCmdSaveAs + 1, "Save as...", 0);
     ReleaseFocusAndToolTip();
     const int32_t chosen = TrackMenu(&menu, button->m_rect.left, button->m_rect.top);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/TgxUtil.h"
 #include "fuzz/fuzz_support.h"
 #include "plugin/VQ6Vst.h"
 
@@ -26,6 +27,13 @@ VstIntPtr VSTCALLBACK QuietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, 
 
 VQ6::CVQ6Vst* g_plugin = nullptr;
 std::vector<uint8_t> g_baseline;  // the first state, as a bank chunk
+
+// The user answers the "Data Compatibility" question with OK, so that a
+// load takes what the dialogs' check lists.
+struct AgreeingUser : ITgxMessageBoxBackend
+{
+    int32_t Show(const TgxMessageBoxRequest&) override { return kTgxMbResultOk; }
+};
 
 bool EditInRange()
 {
@@ -40,6 +48,8 @@ bool EditInRange()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     brevilon::fuzz::UsePrivateHome();
+    static AgreeingUser s_user;
+    TgxSetMessageBoxBackend(&s_user);
     AEffect* effect = VQ6::PluginEntry(&QuietHost);
     FUZZ_CHECK(effect != nullptr, "the plugin was not made");
     effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
@@ -76,8 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                           : g_plugin->LoadChunkFromMemory(bytes, body.size(), reader == 6, true);
         FUZZ_CHECK(std::memcmp(before.get(), &g_plugin->Data(), sizeof(VQ6::AllDataRecord)) == 0,
                    "a check changed the plugin's data");
-        taken = reader <= 4 ? g_plugin->LoadDataRecord(reader, bytes, body.size(), false)
-                            : g_plugin->LoadChunkFromMemory(bytes, body.size(), reader == 6, false);
+        taken = reader <= 4
+                    ? g_plugin->LoadDataRecord(reader, bytes, body.size(), false, VQ6::SizeQuestion::Ask)
+                    : g_plugin->LoadChunkFromMemory(bytes, body.size(), reader == 6, false, VQ6::SizeQuestion::Ask);
         FUZZ_CHECK(accepted == taken, "the check and the load disagree");
     }
     else

@@ -193,7 +193,8 @@ VstInt32 CVQ6Vst::BuildBankChunk(void** data)
 
 // ---- setChunk ----------------------------------------------------------------
 
-int32_t CVQ6Vst::SetChunkData(const void* data, VstInt32 size, bool isPreset, bool verifyOnly)
+int32_t CVQ6Vst::SetChunkData(const void* data, VstInt32 size, bool isPreset, bool verifyOnly,
+                              SizeQuestion question)
 {
     if (!verifyOnly)
         EditorLink().ReleaseInputFocus();
@@ -261,7 +262,9 @@ int32_t CVQ6Vst::SetChunkData(const void* data, VstInt32 size, bool isPreset, bo
         std::memcpy(image.get(), data, kImageSize);
     }
 
-    if (!VerifyHeader(image->header, RecordKind::BankChunk, SizeQuestion::Reject) || !CheckAllDataRecord(*image))
+    // The host's chunks refuse an image of another size quietly; the user's
+    // own load of a bank file asks (see LoadDataRecord).
+    if (!CheckAllDataRecord(*image) || !VerifyImageSize(image->header, RecordKind::BankChunk, verifyOnly, question))
         return 0;
     if (verifyOnly)
         return 1;
@@ -284,6 +287,9 @@ void CVQ6Vst::ApplyAllData(const AllDataRecord& record)
     if (curProgram < 0)
         curProgram = 0;
     m_bSoundSelected = true;
+    // The image's program number is the host's; the edit buffer came with
+    // the image, not from that sound's file.
+    m_bEditFromSound = false;
     for (const int32_t row : kTransientUiRows)
         m_data.interfaceState[row] = 0;
     m_bComparePending = false;

@@ -140,7 +140,8 @@ int32_t CVQ6Vst::GetFileKind(const char* name)
 
 // ---- own data files: reading -----------------------------------------------
 
-bool CVQ6Vst::LoadDataRecord(int32_t kind, const void* data, std::size_t size, bool verifyOnly)
+bool CVQ6Vst::LoadDataRecord(int32_t kind, const void* data, std::size_t size, bool verifyOnly,
+                             SizeQuestion question)
 {
     const std::size_t recordSize = RecordSizeOfKind(kind);
     if (!data || recordSize == 0 || size != recordSize)
@@ -192,10 +193,12 @@ bool CVQ6Vst::LoadDataRecord(int32_t kind, const void* data, std::size_t size, b
         if (!record)
             return false;
         std::memcpy(record.get(), data, sizeof *record);
-        // Only an image of this size is read; an interactive load of an
-        // older one may be asked about, a check never asks.
-        if (!VerifyHeader(record->header, RecordKind::AllDataFile, SizeQuestion::Reject) ||
-            !CheckAllDataRecord(*record))
+        // Only an image of this size is read. Its size field may name an
+        // older one: the user's own load asks, a check passes it for the
+        // load to ask, anything else refuses it. Its contents are checked
+        // first, so that nothing is asked about data that would be refused.
+        if (!CheckAllDataRecord(*record) ||
+            !VerifyImageSize(record->header, RecordKind::AllDataFile, verifyOnly, question))
             return false;
         if (!verifyOnly)
             ApplyAllData(*record);
@@ -205,13 +208,24 @@ bool CVQ6Vst::LoadDataRecord(int32_t kind, const void* data, std::size_t size, b
     }
 }
 
-bool CVQ6Vst::ReadDataFile(int32_t kind, const char* path, bool verifyOnly)
+bool CVQ6Vst::VerifyImageSize(const DataFileHeader& header, RecordKind kind, bool verifyOnly, SizeQuestion question)
+{
+    bool declined = false;
+    const bool taken = VerifyHeader(header, kind, verifyOnly ? SizeQuestion::Pass : question, &declined);
+    if (declined)
+        m_bLoadDeclined.store(true, std::memory_order_relaxed);
+    return taken;
+}
+
+bool CVQ6Vst::ReadDataFile(int32_t kind, const char* path, bool verifyOnly, SizeQuestion question)
 {
     const std::size_t recordSize = RecordSizeOfKind(kind);
     std::string contents;
+    if (question == SizeQuestion::Ask)
+        m_bLoadDeclined.store(false, std::memory_order_relaxed);
     if (recordSize == 0 || !ReadFile(path, recordSize, contents))
         return false;
-    return LoadDataRecord(kind, contents.data(), contents.size(), verifyOnly);
+    return LoadDataRecord(kind, contents.data(), contents.size(), verifyOnly, question);
 }
 
 bool CVQ6Vst::LoadProgramFile(const char* path, bool verifyOnly)
@@ -246,6 +260,7 @@ bool CVQ6Vst::ApplyBankData(const void* data, std::size_t size)
         // the bank; the bank's first program stands in for it then.
         const int32_t n = (curProgram >= 0 && curProgram < kNumProgramsPerBank) ? curProgram : 0;
         m_data.edit = m_data.banks[bank].programs[n];
+        m_bEditFromSound = false;
         m_data.stored = m_data.edit;
         m_data.compare = m_data.edit;
         std::memcpy(m_aChordBackup, m_data.edit.chord, sizeof m_aChordBackup);
@@ -477,7 +492,8 @@ std::string CVQ6Vst::ExportAllPrograms(int32_t bank)
 
 // ---- VST preset files ----------------------------------------------------------
 
-bool CVQ6Vst::LoadChunkFromMemory(const void* image, std::size_t size, bool program, bool verifyOnly)
+bool CVQ6Vst::LoadChunkFromMemory(const void* image, std::size_t size, bool program, bool verifyOnly,
+                                  SizeQuestion question)
 {
     const std::size_t headerSize = program ? kFxpHeaderSize : kFxbHeaderSize;
     if (!image || size < headerSize)
@@ -496,16 +512,18 @@ bool CVQ6Vst::LoadChunkFromMemory(const void* image, std::size_t size, bool prog
     // A chunk the plugin refuses is a failed load; a check looks at the
     // whole chunk as the load would (a deflated bank's header alone does
     // not name the image's size).
-    return SetChunkData(chunk, static_cast<VstInt32>(chunkSize), program, verifyOnly) != 0;
+    return SetChunkData(chunk, static_cast<VstInt32>(chunkSize), program, verifyOnly, question) != 0;
 }
 
-bool CVQ6Vst::LoadChunkFile(const char* path, bool program, bool verifyOnly)
+bool CVQ6Vst::LoadChunkFile(const char* path, bool program, bool verifyOnly, SizeQuestion question)
 {
     const std::size_t maxSize = program ? kFxpHeaderSize + sizeof(ProgramRecord) : kFxbHeaderSize + kMaxBankChunk;
     std::string contents;
+    if (question == SizeQuestion::Ask)
+        m_bLoadDeclined.store(false, std::memory_order_relaxed);
     if (!ReadFile(path, maxSize, contents))
         return false;
-    return LoadChunkFromMemory(contents.data(), contents.size(), program, verifyOnly);
+    return LoadChunkFromMemory(contents.data(), contents.size(), program, verifyOnly, question);
 }
 
 void CVQ6Vst::BuildFxpImage(const ProgramRecord& chunk, uint8_t (&out)[kFxpImageSize])

@@ -34,12 +34,24 @@ void CVQ6Vst::ReloadSoundLibrary()
     if (!m_pSoundList)
         return;
     const int32_t oldCount = numPrograms;
+    std::string editSound;  // the file the edit buffer was read from
+    {
+        InstanceLock lock(*this);
+        trov::z7163::SoundItem sound;
+        if (m_bEditFromSound && m_pSoundList->GetItem(curProgram, sound))
+            editSound = sound.path;
+    }
     // The current program is renumbered in the same locked step that swaps
     // the new library in: a program change received as MIDI during the scan
     // moves it in the old numbering and is carried over, not overwritten.
     m_pSoundList->Reload(&curProgram);
     {
         InstanceLock lock(*this);
+        // When that file is gone the current number names another sound,
+        // which Save must not write over.
+        trov::z7163::SoundItem sound;
+        if (!editSound.empty() && !(m_pSoundList->GetItem(curProgram, sound) && sound.path == editSound))
+            m_bEditFromSound = false;
         UpdateNumPrograms();
         if (curProgram >= numPrograms)
             curProgram = numPrograms - 1;

@@ -189,6 +189,7 @@ bool CVQ6Vst::SelectSoundIndex(int32_t index)
     TrackMidiMessage(0xB0, kModulationWheel, 0, 0);
 
     TakeProgramRecord(record);
+    m_bEditFromSound = true;
 
     SetProgramName(sound.name.c_str());
     SetUiState(kUiFileMode, 0, false);
@@ -221,6 +222,8 @@ bool CVQ6Vst::ApplyProgramData(const void* record, std::size_t size)
         return false;
     ClampProgramRecord(program);
     TakeProgramRecord(program);
+    InstanceLock lock(*this);
+    m_bEditFromSound = false;
     return true;
 }
 
@@ -276,6 +279,19 @@ bool CVQ6Vst::SelectSoundInCategory(bool forward)
     return false;
 }
 
+bool CVQ6Vst::CanSaveOverCurrentSound() const
+{
+    return m_bEditFromSound && !IsCurrentSoundFactory();
+}
+
+void CVQ6Vst::TakeEditBufferAsCurrentSound()
+{
+    InstanceLock lock(*this);
+    m_data.stored = m_data.edit;
+    SetModified(false);
+    m_bEditFromSound = true;
+}
+
 bool CVQ6Vst::IsCurrentSoundFactory() const
 {
     trov::z7163::SoundItem sound;
@@ -306,6 +322,7 @@ void CVQ6Vst::InitAllData(bool apply)
     m_data.interfaceState[kUiBrowser] = browser;
     curProgram = 0;
     m_bSoundSelected = false;
+    m_bEditFromSound = false;
     std::memcpy(m_aChordBackup, m_data.edit.chord, sizeof m_aChordBackup);
     m_bChordEdited = false;
     m_bComparePending = false;

@@ -150,8 +150,10 @@ DataFileHeader MakeHeader(int32_t kind, int32_t recordSize)
     return h;
 }
 
-bool VerifyHeader(const DataFileHeader& header, RecordKind kind, SizeQuestion question)
+bool VerifyHeader(const DataFileHeader& header, RecordKind kind, SizeQuestion question, bool* declined)
 {
+    if (declined)
+        *declined = false;
     auto fixed = [&](int32_t code, std::size_t recordSize) {
         return header.kind == code && header.size == static_cast<int32_t>(recordSize - 8) &&
                header.pluginId == kPluginId;
@@ -159,10 +161,13 @@ bool VerifyHeader(const DataFileHeader& header, RecordKind kind, SizeQuestion qu
     auto imageSize = [&]() {
         if (header.size == static_cast<int32_t>(sizeof(AllDataRecord) - 8))
             return true;
-        if (question == SizeQuestion::Reject)
-            return false;
-        return TgxMessageBox(kDataCompatibilityText, kDataCompatibilityCaption, kTgxMbOkCancel,
-                             kTgxMbIconWarning) == kTgxMbResultOk;
+        if (question != SizeQuestion::Ask)
+            return question == SizeQuestion::Pass;
+        const bool agreed = TgxMessageBox(kDataCompatibilityText, kDataCompatibilityCaption, kTgxMbOkCancel,
+                                          kTgxMbIconWarning) == kTgxMbResultOk;
+        if (declined)
+            *declined = !agreed;
+        return agreed;
     };
     const bool legacy = static_cast<uint32_t>(header.version) <= static_cast<uint32_t>(kLegacyChunkVersion);
     switch (kind)
@@ -172,8 +177,8 @@ bool VerifyHeader(const DataFileHeader& header, RecordKind kind, SizeQuestion qu
     case RecordKind::ControllerMap: return fixed(kKindControllerMap, sizeof(ControllerMapRecord));
     case RecordKind::GlobalFile: return fixed(kKindGlobal, sizeof(GlobalRecord));
     case RecordKind::AllDataFile:
-        return header.kind == kKindAllData && imageSize() && header.pluginId == kPluginId;
-    case RecordKind::BankChunk: return legacy || (imageSize() && header.pluginId == kPluginId);
+        return header.kind == kKindAllData && header.pluginId == kPluginId && imageSize();
+    case RecordKind::BankChunk: return legacy || (header.pluginId == kPluginId && imageSize());
     case RecordKind::ProgramChunk: return legacy || fixed(kKindProgramChunk, sizeof(ProgramRecord));
     }
     return false;

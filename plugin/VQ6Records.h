@@ -256,11 +256,13 @@ enum class SizeQuestion
 {
     Reject,  // refuse quietly (host chunks, any non-interactive load)
     Ask,     // ask the "Data Compatibility" question; Cancel refuses
+    Pass,    // take it without asking: a check for a load that would ask
 };
 
 // True when the header fits the kind. Versions compare unsigned, so a
-// header with the high bit set never counts as a legacy one.
-bool VerifyHeader(const DataFileHeader& header, RecordKind kind, SizeQuestion question);
+// header with the high bit set never counts as a legacy one. With Ask,
+// *declined (when given) tells whether the user answered Cancel.
+bool VerifyHeader(const DataFileHeader& header, RecordKind kind, SizeQuestion question, bool* declined = nullptr);
 
 // The "Data Compatibility" question as it is shown.
 extern const char* const kDataCompatibilityText;

@@ -341,6 +341,13 @@ public:
     bool SelectNextSoundInCategory();
     bool SelectPrevSoundInCategory();
     bool IsCurrentSoundFactory() const;
+    // "Save" over the current sound's file: only when the edit buffer came
+    // from that sound (and may have been edited since) and it is no factory
+    // sound. Call with the instance lock held.
+    bool CanSaveOverCurrentSound() const;
+    // The edit buffer is what the current sound's file holds now (saved
+    // there or read from it): the stored program, unmodified.
+    void TakeEditBufferAsCurrentSound();
     int32_t GetVoiceActivity(int32_t voice) const;
     // An updateDisplay for the host: now, or at the next flush.
     void RequestUpdateDisplay(bool now);
@@ -388,7 +395,8 @@ public:
     // 1 when the chunk was taken; 0 when it was refused, and then nothing
     // has changed. Never asks the user anything. verifyOnly checks the whole
     // chunk (a bank inflated) as a load would, and applies nothing.
-    int32_t SetChunkData(const void* data, VstInt32 size, bool isPreset, bool verifyOnly = false);
+    int32_t SetChunkData(const void* data, VstInt32 size, bool isPreset, bool verifyOnly = false,
+                         SizeQuestion question = SizeQuestion::Reject);
     // The edit buffer as a program record (chord and effect programs read
     // back first), with the program-chunk header when asked.
     int32_t GetProgramRecord(ProgramRecord& out, bool withHeader);
@@ -426,8 +434,14 @@ public:
     // browser row under the instance lock: a chunk the host sets rewrites it.
     int32_t GetFileKind(const char* name);
     // A record of kind 0-4 (the whole file) checked and, unless verifyOnly, applied.
-    bool LoadDataRecord(int32_t kind, const void* data, std::size_t size, bool verifyOnly);
-    bool ReadDataFile(int32_t kind, const char* path, bool verifyOnly);
+    // `question` answers an all-data image of another size (the user's own
+    // loads ask); a check (verifyOnly) passes it, as the load may take it.
+    bool LoadDataRecord(int32_t kind, const void* data, std::size_t size, bool verifyOnly,
+                        SizeQuestion question = SizeQuestion::Reject);
+    bool ReadDataFile(int32_t kind, const char* path, bool verifyOnly, SizeQuestion question = SizeQuestion::Reject);
+    // Whether the last load that asked the "Data Compatibility" question was
+    // refused by the user (Cancel), not for a fault of the data.
+    bool WasLoadDeclined() const { return m_bLoadDeclined.load(std::memory_order_relaxed); }
     // Also remembers the path as the program path on success.
     bool LoadProgramFile(const char* path, bool verifyOnly);
     bool ApplyBankData(const void* record, std::size_t size);
@@ -454,8 +468,10 @@ public:
     std::string& LastPath(int32_t entry) { return m_lastPaths[entry]; }
     // fxp (program) and fxb (bank) images: a file counts as loaded only
     // when its chunk was taken.
-    bool LoadChunkFromMemory(const void* image, std::size_t size, bool program, bool verifyOnly);
-    bool LoadChunkFile(const char* path, bool program, bool verifyOnly = false);
+    bool LoadChunkFromMemory(const void* image, std::size_t size, bool program, bool verifyOnly,
+                             SizeQuestion question = SizeQuestion::Reject);
+    bool LoadChunkFile(const char* path, bool program, bool verifyOnly = false,
+                       SizeQuestion question = SizeQuestion::Reject);
     static void BuildFxpImage(const ProgramRecord& chunk, uint8_t (&out)[kFxpImageSize]);
     // The edit buffer as an fxp file.
     bool SaveChunkFile(const char* path);
@@ -628,6 +644,13 @@ private:
 
     // Program selection and chunks.
     bool m_bSoundSelected = false;  // curProgram names the sound in the edit buffer
+    // The edit buffer was read from sound curProgram's file, not put there
+    // from elsewhere (start, chunk, bank, program file, clipboard).
+    bool m_bEditFromSound = false;
+    std::atomic<bool> m_bLoadDeclined{false};  // see WasLoadDeclined
+    // The size question for an all-data image: a check passes, the user's
+    // load asks (and notes a Cancel), others refuse.
+    bool VerifyImageSize(const DataFileHeader& header, RecordKind kind, bool verifyOnly, SizeQuestion question);
     std::atomic<bool> m_bUpdateDisplayPending{false};
     // Calls for the host kept until it may be called (kHostNotice...), and
     // the thread that processed this instance last.

@@ -745,8 +745,15 @@ TEST_F(EditCommands, WriteMenuGreysSaveForFactorySounds)
     menus.Choose({"Save as..."});
     Click(6);
     EXPECT_EQ(std::exchange(commands->log, {}), std::vector<std::string>{"file 1001"});
-    // A sound of the user's own can be saved over.
+    // The current number names a sound of the user's own now, but the edit
+    // buffer came from the restored bank, not from that sound: no "Save".
     FillLibrary();
+    ASSERT_FALSE(P().IsCurrentSoundFactory());
+    menus.Choose({"Save"});
+    Click(6);
+    EXPECT_NE(menus.shown.items[0].flags & kMenuGrayed, 0u);
+    EXPECT_TRUE(commands->log.empty());
+    // A sound of the user's own, selected, can be saved over.
     ASSERT_TRUE(P().SelectSoundIndex(3));
     ASSERT_FALSE(P().IsCurrentSoundFactory());
     menus.Choose({"Save"});

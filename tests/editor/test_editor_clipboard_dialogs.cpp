@@ -18,7 +18,9 @@
 
 #include "editor/VQ6EditorClipboard.h"
 #include "editor/VQ6EditorDialogs.h"
+#include "editor/VQ6LayerBase.h"
 #include "framework/TgxClipboard.h"
+#include "framework/TgxDropData.h"
 #include "framework/TgxFileDialog.h"
 #include "plugin/VQ6DataFolders.h"
 #include "plugin/VQ6ParamTables.h"
@@ -378,6 +380,16 @@ private:
     std::deque<TgxFileDialogAnswer> answers_;
 };
 
+// A page that reads dropped files as every page does.
+class DropPage : public CVQ6LayerBase
+{
+public:
+    explicit DropPage(CVQ6Vst* plugin) { m_pPlugin = plugin; }
+    int32_t GetPageWidth() const override { return 200; }
+    int32_t GetPageHeight() const override { return 100; }
+    CTgxBmp* GetBackgroundBitmap() const override { return nullptr; }
+};
+
 class EditorDialogs : public ::testing::Test
 {
 protected:
@@ -415,6 +427,12 @@ protected:
     {
         void* data = nullptr;
         const VstInt32 size = p.getChunk(&data, false);
+        WriteFxbImage(path, data, static_cast<size_t>(size));
+    }
+
+    // A bank chunk in an fxb file.
+    static void WriteFxbImage(const fs::path& path, const void* data, size_t size)
+    {
         Bytes file(160, 0);
         auto put = [&](size_t at, uint32_t v) {
             for (int i = 0; i < 4; ++i)
@@ -623,6 +641,132 @@ TEST_F(EditorDialogs, ConfirmedLoadsApplyTheFileAndFailuresChangeNothing)
     script.CancelNext();
     EXPECT_TRUE(dialogs.ExecuteFileCommand(1));
     EXPECT_STREQ(p.Data().banks[0].programs[4].name, "Kept");
+}
+
+// An all-data image whose size field names an older one is listed, and
+// loading it asks the "Data Compatibility" question, for the own file and
+// the fxb type alike: Cancel changes nothing and shows no failure, OK loads
+// it. The host's chunk of such an image is refused without a question.
+TEST_F(EditorDialogs, AnOlderImageSizeAsksTheDataCompatibilityQuestion)
+{
+    PluginInHost fx;
+    CVQ6Vst& p = fx.Plugin();
+    fs::create_directories(Dir());
+    auto older = std::make_unique<AllDataRecord>(p.Data());
+    older->header = MakeHeader(kKindAllData, sizeof *older);
+    older->header.size = 1400000;
+    SetRecordText(older->banks[0].programs[4].name, kProgramNameSize, kProgramNameMaxChars, "Older");
+    WriteBytes(Dir() / "older.vq6all", older.get(), sizeof *older);
+    older->header.kind = kKindBankChunk;
+    WriteFxbImage(Dir() / "older.fxb", older.get(), sizeof *older);
+    ScriptedDialogs script;
+    script.listFolder = Dir();
+    CVQ6EditorDialogs dialogs(&p);
+
+    for (const int32_t type : {0, 1})
+    {
+        const char* file = type == 0 ? "older.vq6all" : "older.fxb";
+        SCOPED_TRACE(file);
+        {
+            CVQ6Vst::InstanceLock lock(p);
+            SetRecordText(p.Data().banks[0].programs[4].name, kProgramNameSize, kProgramNameMaxChars, "Mine");
+        }
+        const auto before = std::make_unique<AllDataRecord>(p.Data());
+        boxes.Clear();
+        boxes.Script({kTgxMbResultCancel});
+        script.shown.clear();
+        script.Confirm(Dir() / file, type);
+        EXPECT_TRUE(dialogs.ExecuteFileCommand(0));
+        ASSERT_EQ(script.shown.size(), 1u);
+        EXPECT_EQ(script.shown[0].listed.at(static_cast<size_t>(type)).count(file), 1u) << "the file is listed";
+        ASSERT_EQ(boxes.Shown().size(), 1u) << "only the load asks, once";
+        EXPECT_EQ(boxes.Shown()[0].caption, "Data Compatibility");
+        EXPECT_EQ(boxes.Shown()[0].text, kDataCompatibilityText);
+        EXPECT_EQ(boxes.Shown()[0].kind, kTgxMbOkCancel);
+        EXPECT_EQ(std::memcmp(before.get(), &p.Data(), sizeof *before), 0) << "Cancel changed the data";
+
+        boxes.Clear();
+        script.Confirm(Dir() / file, type);
+        dialogs.ExecuteFileCommand(0);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].caption, "Data Compatibility");
+        EXPECT_STREQ(p.Data().banks[0].programs[4].name, "Older");
+    }
+
+    // Dropped files ask too, after "Are you sure?".
+    {
+        CVQ6Vst::InstanceLock lock(p);
+        SetRecordText(p.Data().banks[0].programs[4].name, kProgramNameSize, kProgramNameMaxChars, "Mine");
+    }
+    boxes.Clear();
+    boxes.Script({kTgxMbResultOk, kTgxMbResultCancel, kTgxMbResultOk, kTgxMbResultCancel});
+    DropPage page(&p);
+    CTgxDropData drop(true);
+    for (const char* file : {"older.vq6all", "older.fxb"})
+    {
+        const std::string path = (Dir() / file).string();
+        drop.AddFile(path.c_str(), path.size(), -1);
+    }
+    const auto before = std::make_unique<AllDataRecord>(p.Data());
+    int32_t effect = 0;
+    EXPECT_TRUE(page.OnDrop(nullptr, &drop, 5, 5, 0, &effect));
+    ASSERT_EQ(boxes.Shown().size(), 4u);
+    EXPECT_EQ(boxes.Shown()[1].caption, "Data Compatibility");
+    EXPECT_EQ(boxes.Shown()[3].caption, "Data Compatibility");
+    EXPECT_EQ(std::memcmp(before.get(), &p.Data(), sizeof *before), 0);
+
+    // The host's chunk is refused quietly.
+    boxes.Clear();
+    p.setChunk(older.get(), static_cast<VstInt32>(sizeof *older), false);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(std::memcmp(before.get(), &p.Data(), sizeof *before), 0);
+}
+
+// "Save" writes over a sound only when the edit buffer came from it: not over
+// the user's sound 0 while the start program plays, nor after a chunk brought
+// its own edit buffer.
+TEST_F(EditorDialogs, SaveOverWritesOnlyTheSoundTheEditBufferCameFrom)
+{
+    const fs::path mine = UserPrograms() / "0 Mine.vq6prog";
+    fs::create_directories(UserPrograms());
+    {
+        PluginInHost maker;
+        maker.Plugin().SetProgramName("Mine");
+        maker.Plugin().SetParamValue(kParamProgram, 18, 0.2f);
+        ASSERT_TRUE(maker.Plugin().SaveProgramFile(mine.c_str()));
+    }
+    PluginInHost fx;
+    CVQ6Vst& p = fx.Plugin();
+    int32_t index = -1;
+    ASSERT_TRUE(p.GetSoundList()->FindIndexByPath(mine.string(), index));
+    ASSERT_EQ(index, 0);
+    ASSERT_EQ(p.GetCurrentSound(), 0);
+    ASSERT_FALSE(p.IsCurrentSoundFactory());
+    const Bytes saved = ReadBytes(mine);
+    CVQ6EditorDialogs dialogs(&p);
+
+    p.SetParamValue(kParamProgram, 18, 0.7f);
+    EXPECT_FALSE(dialogs.SaveProgramOver());
+    EXPECT_EQ(ReadBytes(mine), saved) << "the start program was written over the user's sound";
+
+    // Selected, then edited: saved over.
+    ASSERT_TRUE(p.SelectSoundIndex(0));
+    p.SetParamValue(kParamProgram, 18, 0.6f);
+    EXPECT_TRUE(dialogs.SaveProgramOver());
+    ProgramRecord onDisk;
+    const Bytes now = ReadBytes(mine);
+    ASSERT_EQ(now.size(), sizeof onDisk);
+    std::memcpy(&onDisk, now.data(), sizeof onDisk);
+    EXPECT_FLOAT_EQ(onDisk.params[18], p.Data().edit.params[18]);
+
+    // A bank chunk from the host replaces the edit buffer: no more saving over.
+    auto image = std::make_unique<AllDataRecord>(p.Data());
+    image->header = MakeHeader(kKindBankChunk, sizeof *image);
+    SetRecordText(image->edit.name, kProgramNameSize, kProgramNameMaxChars, "Restored");
+    p.setChunk(image.get(), static_cast<VstInt32>(sizeof *image), false);
+    ASSERT_STREQ(p.Data().edit.name, "Restored");
+    EXPECT_FALSE(dialogs.SaveProgramOver());
+    EXPECT_EQ(ReadBytes(mine), now);
 }
 
 TEST_F(EditorDialogs, ALoadedProgramIsCopiedIntoTheUserPresetsAndSelected)

@@ -530,10 +530,12 @@ TEST_F(Files, AllDataFileLoadsTheWholeImage)
     EXPECT_STREQ(other.Plugin().Data().banks[2].programs[9].name, "Deep");
     EXPECT_STREQ(other.Plugin().Data().edit.name, "File Sound");
 
-    // Another size field is refused without asking; so is a bad image.
+    // Another size field: a check passes it (a dialog lists it, and its load
+    // asks), a load that may not ask refuses it; a bad image is refused.
     image->header.size -= 4;
     WriteBytes(path, image.get(), sizeof *image);
-    EXPECT_FALSE(other.Plugin().ReadDataFile(CVQ6Vst::kFileKindAllData, path.c_str(), true));
+    EXPECT_TRUE(other.Plugin().ReadDataFile(CVQ6Vst::kFileKindAllData, path.c_str(), true));
+    EXPECT_FALSE(other.Plugin().ReadDataFile(CVQ6Vst::kFileKindAllData, path.c_str(), false));
     image->header = MakeHeader(kKindAllData, sizeof *image);
     image->currentBank = 9;
     WriteBytes(path, image.get(), sizeof *image);
