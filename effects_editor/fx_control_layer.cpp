@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "effects/unit/fx_vst.h"
 #include "effects_editor/fx_shared_images.h"
@@ -21,6 +22,7 @@
 #include "framework/TgxCtrlWheel.h"
 #include "framework/TgxDraw.h"
 #include "framework/TgxInput.h"
+#include "framework/TgxUtf8.h"
 #include "framework/TgxUtil.h"
 #include "framework/TgxWindow.h"
 #include "values/param_value.h"
@@ -676,9 +678,9 @@ void CZ7163FxControlLayer::OnDataChanged(CTgxControl* control, const void* data)
 {
     if (!control || !m_pUnit || !data || control->m_iKind != kFxKindLcd || control->m_iIndex != 1)
         return;
-    char name[17] = {};
-    std::strncpy(name, static_cast<const char*>(data), 16);
-    m_pUnit->DoSetProgramName(name);
+    // A typed name keeps 16 bytes, cut where a character begins.
+    const std::string name(TgxUtf8Prefix(static_cast<const char*>(data), 16, INT32_MAX));
+    m_pUnit->DoSetProgramName(name.c_str());
     m_pUnit->MarkDisplayChanged(true);
 }
 
@@ -754,8 +756,9 @@ bool CZ7163FxControlLayer::OnMouseMoveHook(CTgxControl* control, int32_t, int32_
     const int32_t p = ParameterOfControl(kind, control->m_iIndex);
     TgxPoint anchor{0, 0};
     GetHintAnchor(kind, control->m_iIndex, &anchor);
+    // An LCD that stands for a parameter keeps the hand while it is edited.
     bool hand = kind == kFxKindProgramButton || kind == static_cast<int32_t>(fxlayout::Kind("cswi")) || p >= 0;
-    if (kind == kFxKindLcd)
+    if (!hand && kind == kFxKindLcd)
     {
         auto* lcd = dynamic_cast<CTgxCtrlCharEditText*>(control);
         hand = !(lcd && lcd->IsEditing());
@@ -768,7 +771,7 @@ bool CZ7163FxControlLayer::OnMouseMoveHook(CTgxControl* control, int32_t, int32_
     return false;
 }
 
-bool CZ7163FxControlLayer::OnLocalMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t, int32_t, int32_t, int32_t,
+bool CZ7163FxControlLayer::OnLocalMouse(TgxMouseEvent event, CTgxMouse* mouse, int32_t x, int32_t y, int32_t, int32_t,
                                         int32_t)
 {
     switch (event)
@@ -798,6 +801,11 @@ bool CZ7163FxControlLayer::OnLocalMouse(TgxMouseEvent event, CTgxMouse* mouse, i
         }
         return false;
     case TgxMouseEvent::Move:
+        // A control under the point that passed the move on (an LCD does)
+        // has set its cursor and hint already.
+        for (const CTgxControl* c : GetControls())
+            if (c->m_bVisible && c->m_bEnabled && c->m_rect.Holds(x, y))
+                return true;
         SetCursor(kFxCursorArrow);
         ShowParameterHint(-1);
         if (m_pUnit)

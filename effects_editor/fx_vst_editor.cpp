@@ -267,6 +267,9 @@ void CZ7163FxVstEditor::Idle()
         CloseKinetraLayer();
 
     // Requests the unit left for the idle.
+    if (m_bRateChanged.exchange(false) && m_pPanel)
+        if (const float rate = m_fSampleRate.load(); rate > 0.0f)
+            m_pPanel->SetSampleRate(rate);
     if (m_bRedrawRequested.exchange(false) && m_pPanel)
         m_pPanel->RequestRedraw(false);
     if (m_bNameChanged.exchange(false) && m_pPanel && m_pUnit)
@@ -409,9 +412,10 @@ void CZ7163FxVstEditor::SetEffectType(int32_t code, bool now)
 
 void CZ7163FxVstEditor::SetPanelSampleRate(float rate)
 {
-    // Pushed to the panel of the current type at the next panel build, and
-    // to new panels when they are made.
+    // The panel shown takes it at the next idle, a panel made later when it
+    // is made.
     m_fSampleRate.store(rate);
+    m_bRateChanged.store(true);
     m_bRedrawRequested.store(true);
 }
 

@@ -191,6 +191,7 @@ private:
     std::atomic<const char*> m_pendingCcName[4] = {};
     std::atomic<uint8_t> m_dirty[64] = {};
     std::atomic<bool> m_bRedrawRequested{false};
+    std::atomic<bool> m_bRateChanged{false};
     std::atomic<bool> m_bNameChanged{false};
     std::atomic<bool> m_bMidiSettingsChanged{false};
     std::atomic<int32_t> m_iLedState{-1};  // -1 none, 0 disable, 1 enable

@@ -368,11 +368,14 @@ TEST_F(FxEditorTables, DryWetRingAndOnOffLed)
     u.setParameter(0, 0.0f);
     panel->OnValueChanged(panel->GetOnOffLed(), 1);
     EXPECT_EQ(u.getParameter(0), 0.0f);
-    // A typed program name is cut to 16 characters.
+    // A typed program name is cut to 16 bytes, where a character begins.
     panel->OnDataChanged(panel->GetLcd(1), "ABCDEFGHIJKLMNOPQRSTUVWX");
     char name[64] = {};
     u.GetCurrentProgramName(name, sizeof name);
     EXPECT_STREQ(name, "ABCDEFGHIJKLMNOP");
+    panel->OnDataChanged(panel->GetLcd(1), "ABCDEFGHIJKLMNO\xC3\xA9");
+    u.GetCurrentProgramName(name, sizeof name);
+    EXPECT_STREQ(name, "ABCDEFGHIJKLMNO") << "a lone lead byte was stored";
     // After a full redraw only the type LCD shows.
     panel->RedrawAll();
     EXPECT_FALSE(panel->GetLcd(0)->IsVisible());

@@ -693,6 +693,31 @@ TEST_F(FxTempoPanels, HintAnchorsPerClassAndSlot)
     EXPECT_EQ(p, (TgxPoint{488, 96}));
 }
 
+// Hovering the displays: the type display and the program name (which
+// stand for parameters) show the hand and post their hint, the name also
+// while it is edited.
+TEST_F(FxTempoPanels, TheDisplaysShowTheHandAndTheirHint)
+{
+    Open("tm1 ");
+    auto hover = [&](CTgxControl* c) {
+        const int x = c->m_rect.left + 4;
+        const int y = c->m_rect.top + 4;
+        bench->native.pointer = {100 + x, 50 + y};  // on the screen, where the idle looks
+        bench->native.cursors.clear();
+        bench->Mouse(MouseKind::Move, x, y);
+        return bench->native.cursors.empty() ? brevilon::window::CursorShape::Wait : bench->native.cursors.back();
+    };
+    CTgxCtrlCharEditText* type = bench->Panel()->GetLcd(2);
+    CTgxCtrlCharEditText* name = bench->Panel()->GetLcd(1);
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(hover(type), brevilon::window::CursorShape::Hand);
+    EXPECT_EQ(bench->Panel()->GetHintedParameter(), 15);
+    ASSERT_TRUE(name->BeginEdit(nullptr));
+    EXPECT_EQ(hover(name), brevilon::window::CursorShape::Hand);
+    name->CancelEdit();
+}
+
 TEST_F(FxTempoPanels, RingsShowTheModulationSlots)
 {
     // The manual voice control has no amount: a set source spans the range.

@@ -23,7 +23,9 @@
 #include "effects_editor/fx_kinetra_layer.h"
 #include "effects_editor/fx_shared_images.h"
 #include "effects_editor/fx_vst_editor.h"
+#include "effects_editor/panels/fx_panel_eq_graph.h"
 #include "framework/TgxCtrlCharLcd.h"
+#include "framework/TgxCtrlEqGraph.h"
 #include "framework/TgxCtrlWheel.h"
 #include "editor/text_controls.h"
 #include "framework/TgxPopupMenu.h"
@@ -156,6 +158,15 @@ TEST_F(X11FxEditor, TypeChangesRebuildThePanelInItsStackSlot)
     EXPECT_STREQ(name, shortName);
     EXPECT_EQ(editor->FindLayer(fx.GetPanel()), slot);
 
+    // A sample-rate change reaches the graph of the panel on screen.
+    auto* graphPanel = dynamic_cast<CZ7163FxEqGraphPanel*>(fx.GetPanel());
+    ASSERT_NE(graphPanel, nullptr);
+    const float rate = unit.getSampleRate() == 96000.0f ? 48000.0f : 96000.0f;
+    unit.DoSetSampleRate(rate);
+    EXPECT_TRUE(IdleUntil(*editor, [&] { return graphPanel->GetGraph()->GetSampleRate() == rate; }))
+        << "the graph draws at " << graphPanel->GetGraph()->GetSampleRate() << " Hz";
+    EXPECT_EQ(fx.GetPanel(), graphPanel);
+
     // Detaching leaves the host's window and its other layers in place.
     const int32_t before = editor->GetLayerCount();
     fx.Detach();
@@ -166,6 +177,31 @@ TEST_F(X11FxEditor, TypeChangesRebuildThePanelInItsStackSlot)
     EXPECT_EQ(Children(host).size(), 1u);
     Pump();
     upper.Destroy();
+}
+
+// The program button's menu: a program chosen in a category's submenu is
+// loaded and switches the effect on.
+TEST_F(X11FxEditor, TheProgramMenuLoadsTheChosenProgramAndSwitchesTheEffectOn)
+{
+    OpenHost(1.0f);
+    CZ7163FxVst& unit = Unit(0);
+    unit.setParameter(0, 1.0f);
+    ASSERT_NE(unit.getProgram(), 61);
+    {
+        // The second category ("Dynamics", programs 60-75), its second program.
+        MenuHands hands({XK_Down, XK_Down, XK_Right, XK_Down, XK_Return});
+        MoveTo(0, 280, 8);
+        Button(true);
+        Button(false);
+        EXPECT_TRUE(hands.Join()) << "the program menu opened";
+    }
+    units[0]->Settle();
+    EXPECT_TRUE(IdleUntil(*editor, [&] { return unit.getProgram() == 61; })) << unit.getProgram();
+    EXPECT_EQ(unit.getParameter(0), 0.0f) << "choosing a program switches the effect on";
+    char expected[64] = {}, name[64] = {};
+    unit.CopyProgramName(61, expected, sizeof expected, false);
+    unit.GetCurrentProgramName(name, sizeof name);
+    EXPECT_STREQ(name, expected);
 }
 
 // Time stands still for the meters' decay: a tick's elapsed time is 0.
