@@ -69,6 +69,10 @@ constexpr int32_t kFxNumSlots = 4;            // Kinetra slots
 constexpr int32_t kFxGainSteps = 55;          // steps of the input and output gain
 constexpr size_t kFxWorkBytes = 2u * 1024u * 1024u;
 constexpr float kFxAntiDenormal = 0.01f;
+// The step of AntiDenormal's rounding near zero: the ulp of kFxAntiDenormal.
+constexpr float kFxAntiDenormalStep = 1.0f / 1073741824.0f;  // 2^-30
+// Below this (-90 dBFS) AntiDenormalToZero rounds toward zero.
+constexpr float kFxToZeroBand = 1.0f / 32768.0f;  // 2^-15
 
 // Lanes of the common smoother bank.
 enum
@@ -281,6 +285,17 @@ public:
     {
         const float offset = std::copysign(kFxAntiDenormal, y);
         return (y + offset) - offset;
+    }
+    // AntiDenormal that never rounds away from zero near it: a recursion left
+    // without input falls to exact zero instead of resting on a step of the
+    // rounding (where y x 0.9999 rounds back to y). Above kFxToZeroBand it is
+    // AntiDenormal, so that a sounding signal gathers no bias.
+    static float AntiDenormalToZero(float y)
+    {
+        const float t = AntiDenormal(y);
+        return std::fabs(t) > std::fabs(y) && std::fabs(t) < kFxToZeroBand
+                   ? t - std::copysign(kFxAntiDenormalStep, y)
+                   : t;
     }
 
 protected:

@@ -103,9 +103,10 @@ void CFx044Dsp::Run(float** inputs, float** outputs, int32_t frames)
         const float fbL = AdvanceLane(kLaneFeedbackL, kRule);
         const float fbR = AdvanceLane(kLaneFeedbackR, kRule);
 
+        // The loop rounds toward zero: its tail ends in exact zero.
         const uint32_t at = w.writeIndex & writeMask;
-        w.line[2 * at] = AntiDenormal(fbL * w.source[0] + lv * f.cL);
-        w.line[2 * at + 1] = AntiDenormal(fbR * w.source[1] + lv * f.cR);
+        w.line[2 * at] = AntiDenormalToZero(fbL * w.source[0] + lv * f.cL);
+        w.line[2 * at + 1] = AntiDenormalToZero(fbR * w.source[1] + lv * f.cR);
 
         // Whole samples; a delay of 0 reads the sample just written.
         const auto delayL = static_cast<uint32_t>(FxLoad(w.delay[0]));
@@ -113,8 +114,10 @@ void CFx044Dsp::Run(float** inputs, float** outputs, int32_t frames)
         const float rL = w.line[2 * ((at - delayL) & readMaskL)];
         const float rR = w.line[2 * ((at - delayR) & readMaskR) + 1];
 
-        const float zL = RunDampingChain(rL, FxLoad(w.hiCoef[0]), FxLoad(w.loCoef[0]), w.lpState[0], w.hpState[0]);
-        const float zR = RunDampingChain(rR, FxLoad(w.hiCoef[1]), FxLoad(w.loCoef[1]), w.lpState[1], w.hpState[1]);
+        const float zL = RunDampingChain<&AntiDenormalToZero>(rL, FxLoad(w.hiCoef[0]), FxLoad(w.loCoef[0]),
+                                                              w.lpState[0], w.hpState[0]);
+        const float zR = RunDampingChain<&AntiDenormalToZero>(rR, FxLoad(w.hiCoef[1]), FxLoad(w.loCoef[1]),
+                                                              w.lpState[1], w.hpState[1]);
 
         // Stereo keeps each echo in its own line, Cross swaps them.
         const float sL = FxLoad(w.straight[0]) ? zL : zR;

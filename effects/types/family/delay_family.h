@@ -21,13 +21,14 @@ float HighDampCoefficient(float hz, float rate);
 float LowDampCoefficient(float hz, float rate);
 
 // One sample r through the chain; lp and hp are its two states, hp is also
-// the chain's output.
+// the chain's output. Round is the states' anti-denormal rounding.
+template <float (*Round)(float) = &CZ7163FxDsp::AntiDenormal>
 inline float RunDampingChain(float r, float hiCoef, float loCoef, float& lp, float& hp)
 {
     const float delta = (r - lp) * hiCoef;
-    lp = CZ7163FxDsp::AntiDenormal(lp + delta);
+    lp = Round(lp + delta);
     const float half = 0.5f * delta;
-    hp = CZ7163FxDsp::AntiDenormal(half - (half + hp) * loCoef);
+    hp = Round(half - (half + hp) * loCoef);
     return hp;
 }
 

@@ -227,6 +227,42 @@ TEST(FxCrossDelay, DampingChainShapesTheEchoes)
     }
 }
 
+// When the input stops, the echoes die away to exact zero, damped or not,
+// with feedback of either sign, in both modes.
+TEST(FxCrossDelay, TheTailFallsToExactZero)
+{
+    struct Case
+    {
+        float mode, highDamp, lowDamp, feedback;  // Hz, Hz, -100..100
+    };
+    const Case cases[] = {
+        {kStereo, 20001.0f, 1.0f, 15.0f},   // the defaults
+        {kCross, 20001.0f, 1.0f, 60.0f},
+        {kStereo, 2000.0f, 200.0f, -80.0f},
+        {kCross, 300.0f, 1.0f, 60.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.mode << " " << c.highDamp << " " << c.lowDamp << " " << c.feedback);
+        FxRig rig("cd1 ");
+        ASSERT_TRUE(rig.Ok());
+        rig.Set(kMode, c.mode);
+        rig.SetReal(kHighDamp, c.highDamp, 20.0f, 20001.0f);
+        rig.SetReal(kLowDamp, c.lowDamp, 1.0f, 5300.0f);
+        rig.SetReal(kFeedbackL, c.feedback, -100.0f, 100.0f);
+        rig.SetReal(kFeedbackR, c.feedback, -100.0f, 100.0f);
+        rig.Settle();
+        rig.RunSeconds(0.5, 0.8f, 3);
+        const Stereo tail = rig.Run(Stereo(rig.Frames(20.0)));
+        const size_t last = rig.Frames(1.0);
+        Stereo end;
+        end.left.assign(tail.left.end() - static_cast<std::ptrdiff_t>(last), tail.left.end());
+        end.right.assign(tail.right.end() - static_cast<std::ptrdiff_t>(last), tail.right.end());
+        EXPECT_EQ(test::PeakAbs(end), 0.0f) << "the tail ends at " << test::Db(test::PeakAbs(end)) << " dBFS";
+        EXPECT_EQ(rig.Subnormals(), 0u);
+    }
+}
+
 TEST(FxCrossDelay, KinetraSlotsMoveTheFeedbackAndTheInputLevel)
 {
     // Slot 2 at -100 with its value at the top takes the input level to 0;
