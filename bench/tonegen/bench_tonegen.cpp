@@ -1,8 +1,8 @@
 // CPU cost of the tone generator: one second of audio per iteration, so the
 // CPU time per iteration is the fraction of real time one core needs.
-// Counters: rt_fraction (CPU seconds per second of audio) and ns_per_voice
-// (CPU nanoseconds per voice and sample; shown with the unit "s", read it
-// as ns).
+// Counters, plain numbers of the render thread's CPU time: rt_fraction (CPU
+// seconds per second of audio) and ns_per_voice (CPU nanoseconds per voice
+// and sample).
 //
 // BM_Render arguments: sounding voices, sample rate, program (0 plain, 1
 // worst case).
@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/common/thread_time.h"
 #include "values/param_value.h"
 #include "tonegen/TgEngine.h"
 
@@ -128,17 +129,19 @@ void RenderSeconds(benchmark::State& state, int voices, int rate, bool worst, in
         return;
     }
 
+    double cpu = 0.0;
     for (auto _ : state)
     {
+        const double start = brevilon::bench::ThreadCpuSeconds();
         for (int i = 0; i < rate; i += kBlock)
             tg->Render(l.data(), r.data(), std::min(kBlock, rate - i));
         benchmark::DoNotOptimize(l.data());
+        cpu += brevilon::bench::ThreadCpuSeconds() - start;
     }
     const double it = static_cast<double>(state.iterations());
-    state.counters["rt_fraction"] = benchmark::Counter(it, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["rt_fraction"] = cpu / it;
     if (voices > 0)
-        state.counters["ns_per_voice"] = benchmark::Counter(it * rate * voices * 1e-9,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["ns_per_voice"] = cpu * 1e9 / (it * rate * voices);
 }
 
 void BM_Render(benchmark::State& state)
