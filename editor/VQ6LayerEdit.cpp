@@ -622,7 +622,7 @@ void CVQ6LayerEdit::Refresh()
     DrawPicture(ctx, kEditEffect2Place);
     if (!mutex)
         return;
-    DrawLabels();
+    DrawLabels(GetImage());
     ReadBackControls();
     ApplyVisibility();
     mutex->Unlock();
@@ -633,9 +633,8 @@ void CVQ6LayerEdit::Refresh()
                 c->Refresh(true, false);
 }
 
-void CVQ6LayerEdit::DrawLabels()
+void CVQ6LayerEdit::DrawLabels(CTgxOffscreenContext* ctx)
 {
-    CTgxOffscreenContext* ctx = GetImage();
     const int32_t mode = m_pPlugin->GetUiState(kUiMode);
     const bool chordEdit = m_pPlugin->GetUiState(kUiChordMemoryEdit) != 0;
     const bool fileMode = m_pPlugin->GetUiState(kUiFileMode) != 0;

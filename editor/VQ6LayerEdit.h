@@ -42,6 +42,11 @@ public:
     CVQ6LayerEdit();
     ~CVQ6LayerEdit() override;
 
+    // The texts and overlays the page's state puts over its background (mode
+    // title, file mode, riff or info labels, the chord octave, the dimmed
+    // pictures), drawn into ctx; the page draws them into its own image.
+    void DrawLabels(CTgxOffscreenContext* ctx);
+
     int32_t GetPageWidth() const override;
     int32_t GetPageHeight() const override;
     CTgxBmp* GetBackgroundBitmap() const override;
@@ -159,7 +164,6 @@ protected:
     // visibility rules (no drawing).
     void ReadBackControls();
     void ApplyVisibility();
-    void DrawLabels();
 
     trov::z7163::CVQ6CtrlEditText* m_pEditTexts = nullptr;
     CVQ6CtrlKnob* m_pKnobs = nullptr;

@@ -31,6 +31,7 @@
 #include "plugin/VQ6ParamTables.h"
 #include "plugin/VQ6Records.h"
 #include "plugin/VQ6SoundLibrary.h"
+#include "tests/editor/draw_recorder.h"
 #include "tests/editor/editor_screen.h"
 #include "tonegen/TgEngine.h"
 #include "values/param_value.h"
@@ -527,6 +528,37 @@ PageState ReadState(CVQ6Vst& vst, const PageState& s)
     return now;
 }
 
+// The texts and the dimmed pictures (as "x,y at opacity") the page draws
+// over its background, through a recording context.
+struct Drawn
+{
+    std::vector<std::string> texts, overlays;
+};
+Drawn DrawnLabels(CVQ6LayerEdit& page)
+{
+    brevilon::test::DrawRecorder rec(kEditorWidth, kEditorHeight);
+    {
+        CTgxUiLock guard;
+        page.DrawLabels(&rec);
+    }
+    Drawn d;
+    for (const std::string& call : rec.Take())
+    {
+        if (call.rfind("Text '", 0) == 0)
+            d.texts.push_back(call.substr(6, call.find('\'', 6) - 6));
+        else if (call.rfind("BitmapAlpha ", 0) == 0)
+        {
+            const std::string place = call.substr(12, call.find(' ', 12) - 12);
+            d.overlays.push_back(place + " at " + call.substr(call.rfind(' ') + 1));
+        }
+    }
+    return d;
+}
+std::string Overlay(const PanelPlace& place, const char* opacity)
+{
+    return std::to_string(place.x) + "," + std::to_string(place.y) + " at " + opacity;
+}
+
 TEST_F(EditPage, ControlsShowAndEnableByTheVisibilityRules)
 {
     for (const PageState& wanted : kStates)
@@ -574,7 +606,31 @@ TEST_F(EditPage, ControlsShowAndEnableByTheVisibilityRules)
         // The key-assign switches show the mode as a group.
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(Control(kCtlSwitch, kSwitchKeyAssignFirst + k)->GetValue(), k == s.keyAssign ? 1 : 0) << k;
+
+        // What the page draws over its background: the texts, and the
+        // pictures it dims (the times scales unless synced, the Hold note).
+        std::vector<std::string> texts = {s.chordEdit ? "Chord Edit" : "Main Edit"};
+        if (s.fileMode)
+            texts.push_back("(File)");
+        if (riff)
+            texts.insert(texts.end(), {"Audition Riff :", "Transpose :"});
+        else if (info)
+            texts.insert(texts.end(), {"Author :", "Type :"});
+        if (s.chordEdit)
+            texts.push_back("OCTAVE");
+        std::vector<std::string> overlays;
+        for (int m = 0; m < 2; ++m)
+            overlays.push_back(Overlay(kEditScaleTimesPlaces[m], (m == 0 ? s.mg1Sync : s.mg2Sync) ? "0.80" : "0.25"));
+        if (s.arp)
+            overlays.push_back(Overlay(kEditDisabledHoldPlace, "0.25"));
+        const Drawn drawn = DrawnLabels(*page);
+        EXPECT_EQ(drawn.texts, texts);
+        EXPECT_EQ(drawn.overlays, overlays);
     }
+    // The global mode's title.
+    Vst().SetUiState(kUiMode, 1, true);
+    EXPECT_EQ(DrawnLabels(*page).texts.at(0), "Global");
+    Vst().SetUiState(kUiMode, 0, true);
 }
 
 TEST_F(EditPage, TempoSyncFromMidiSwapsTheFrequencyKnobForTheTimesKnob)

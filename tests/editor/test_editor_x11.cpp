@@ -8,17 +8,24 @@
 #include "tests/editor/editor_screen.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "editor/VQ6LayerAbout.h"
 #include "editor/VQ6LayerGlobal.h"
 #include "editor/VQ6LayerToolTip.h"
+#include "framework/TgxInput.h"
 #include "plugin/VQ6ParamTables.h"
+#include "tests/framework/scripted_menu_tracker.h"
 #include "tests/framework/scripted_message_box.h"
 
 using namespace VQ6;
 using namespace VQ6::test;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kParam = 18;  // a program parameter (Transpose), at the same index for the host
 
@@ -85,6 +92,17 @@ TEST_F(EditorScreen, OpensAtEveryViewScaleAndKeepsTheScaleInThePreferences)
         WriteScreenshot("editor_edit_page_scale_" + std::to_string(static_cast<int>(scale * 100 + 0.5f)) + ".png",
                         w, h, pixels);
     }
+    // The index it has already: nothing is resized, and the preferences file
+    // (which a write replaces) stays the same file.
+    const fs::path settingsFile = home.ConfigHome() / "Trov" / "Brevilon" / "settings.ini";
+    struct stat before{}, after{};
+    ASSERT_EQ(stat(settingsFile.c_str(), &before), 0);
+    const size_t resizes = plugin->host.CallsWith(audioMasterSizeWindow).size();
+    editor->SetViewScalingIndex(CVQ6VstEditor::kScaleSteps - 1);
+    Idle(2);
+    EXPECT_EQ(plugin->host.CallsWith(audioMasterSizeWindow).size(), resizes);
+    ASSERT_EQ(stat(settingsFile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the preferences were written again";
     plugin->host.Dispatch(effEditClose);
     EXPECT_TRUE(Children(parent).empty());
 
@@ -141,6 +159,23 @@ TEST_F(EditorScreen, ValuesChangedElsewhereReachTheEditPageAtTheNextTick)
     plugin->Plugin().SetProgramName("Glass Pad");
     Idle();
     EXPECT_TRUE(Contains(spy->Take(), "Name=Glass Pad"));
+
+    // While the plugin applies a whole edit buffer the pages do no idle work.
+    plugin->Plugin().EditorLink().SetLayersBusy(true);
+    Idle();
+    EXPECT_TRUE(editor->GetEditPage()->m_bBusy);
+    plugin->Plugin().EditorLink().SetLayersBusy(false);
+    Idle();
+    EXPECT_FALSE(editor->GetEditPage()->m_bBusy);
+
+    // A chunk the host sets takes the mouse capture from the editor.
+    CTgxMouse::Instance()->SetCapture(editor->GetEditPage(), editor);
+    ASSERT_EQ(CTgxMouse::Instance()->GetCaptureTarget(), editor->GetEditPage());
+    void* data = nullptr;
+    const VstInt32 size = plugin->Plugin().getChunk(&data, true);
+    const std::vector<uint8_t> chunk(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    plugin->Plugin().setChunk(const_cast<uint8_t*>(chunk.data()), size, true);
+    EXPECT_EQ(CTgxMouse::Instance()->GetCaptureTarget(), nullptr);
     plugin->host.Dispatch(effEditClose);
 }
 
@@ -196,9 +231,14 @@ TEST_F(EditorScreen, TheAboutPageOpensFromTheLogoAndClosesOnALeftClick)
         }
     EXPECT_GT(differing, 30);
 
-    // A right click changes nothing; a left click closes it.
-    Click(child, 900, 600, 3);
-    Idle(3);
+    // A right click changes nothing (no menu of the page below opens); a
+    // left click closes it.
+    {
+        brevilon::test::ScriptedMenuTracker menus;
+        Click(child, 900, 600, 3);
+        Idle(3);
+        EXPECT_EQ(menus.tracked, 0) << "the right click reached the page below";
+    }
     EXPECT_NE(editor->GetAboutPage(), nullptr);
     EXPECT_TRUE(editor->IsAboutPageRequested());
     bool closed = false;
@@ -313,6 +353,18 @@ TEST_F(EditorScreen, TheToolTipShowsBesideItsControlAndFadesOut)
     editor->RequestToolTip(-2, 0);
     Idle(2);
     EXPECT_FALSE(tip->IsVisible());
+    // Each on its own, too: a shown tip stays as it is.
+    editor->RequestToolTip(kParamProgram, kParam);
+    Idle(2);
+    ASSERT_TRUE(tip->IsVisible());
+    const std::string shown = tip->GetLine(0);
+    for (const int type : {9, -2})
+    {
+        editor->RequestToolTip(type, 0);
+        Idle(2);
+        EXPECT_TRUE(tip->IsVisible()) << type;
+        EXPECT_EQ(tip->GetLine(0), shown) << type;
+    }
     plugin->host.Dispatch(effEditClose);
 }
 

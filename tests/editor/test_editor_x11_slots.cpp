@@ -87,6 +87,18 @@ TEST_F(EditorWithSlots, EffectSlotsShowTheirPanelsAndLeavingKeepsTheWindow)
     EXPECT_FLOAT_EQ(Fx(1)->m_fViewScale, CVQ6VstEditor::ViewScaleOf(4));
     editor->SetViewScalingIndex(2);
 
+    // While the global page covers them the effect editors rest: a type
+    // chosen meanwhile reaches the panel once the page has gone.
+    editor->SetPage(1, false);
+    ASSERT_TRUE(IdleUntil([&] { return editor->GetGlobalPage() != nullptr; }));
+    const int32_t compressor = trov::z7163::CZ7163FxVst::EffectTypeToCode(2);
+    plugin->Plugin().GetFxUnit(0)->SetEffectType(compressor, true);
+    plugin->Render(512);
+    Idle(5);
+    EXPECT_NE(Fx(0)->GetPanel()->GetTypeCode(), compressor) << "the effect editor idled under the global page";
+    editor->SetPage(0, false);
+    EXPECT_TRUE(IdleUntil([&] { return Fx(0)->GetPanel() && Fx(0)->GetPanel()->GetTypeCode() == compressor; }));
+
     int w = 0;
     int h = 0;
     WindowSize(&w, &h);

@@ -586,6 +586,58 @@ TEST_F(EditPath, SideEffectsOfParticularParameters)
 // A raw host value of 0.7 for a unit's On/Off is
 // "off" to the unit (it quantises to 1.0), and the plugin follows the unit:
 // the unit stops, its countdown runs, and its delay is no longer heard.
+// Resets from the editor: global rows, micro tunes (of the scale type in
+// use), switches and options to their defaults, a category name to its
+// default text, an extra program value to the stored program's.
+TEST_F(EditPath, ResetsTakeTheDefaultsOrTheStoredValues)
+{
+    PluginInHost fx;
+    CVQ6Vst& p = fx.Plugin();
+    auto Global = [&](int type, int index) { return static_cast<int>(p.GetGlobalParam(type, index, true)); };
+    p.SetGlobalParamStep(kParamGlobal, 1, 2);  // scale type "Pure Major"
+    struct Case
+    {
+        int type, index, expected;
+    };
+    const Case cases[] = {
+        {kParamGlobal, 2, Global(kParamGlobal, 2)},    // Scale Key
+        {kParamGlobal, 14, Global(kParamGlobal, 14)},  // Output Gain
+        {kParamMicroTune, 1, Global(kParamMicroTune, 1)},  // -30 cents
+        {kParamMicroTune, 6, Global(kParamMicroTune, 6)},  // -32 cents
+        {kParamSwitch, 0, 1},
+        {kParamOption, 1, 1},
+        {kParamOption, 2, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " index " << c.index);
+        const int other = c.type == kParamMicroTune ? 45 : c.type == kParamGlobal ? (c.expected + 1) % 2 : 1 - c.expected;
+        p.SetGlobalParamStep(c.type, c.index, other);
+        ASSERT_EQ(Global(c.type, c.index), other);
+        EXPECT_TRUE(p.ResetGlobalParam(c.type, c.index));
+        EXPECT_EQ(Global(c.type, c.index), c.expected);
+    }
+    EXPECT_EQ(Global(kParamMicroTune, 1), -30);
+
+    journal.events.clear();
+    p.SetCategoryName(3, "Mine");
+    EXPECT_TRUE(p.ResetGlobalParam(kParamCategory, 3));
+    EXPECT_STREQ(p.Data().global.categoryNames[3], DefaultCategoryName(3));
+    EXPECT_GE(journal.Count({"category", 3, 0}), 1);
+
+    // Extra values go back to the stored program's, not to a default.
+    {
+        CVQ6Vst::InstanceLock lock(p);
+        p.Data().stored.extra[kExtraAuditionRiff] = 12;
+    }
+    p.SetParamStep(kParamExtra, kExtraAuditionRiff, 40);
+    ASSERT_EQ(Step(p, kParamExtra, kExtraAuditionRiff), 40);
+    EXPECT_TRUE(p.ResetParamToStored(kParamExtra, kExtraAuditionRiff));
+    EXPECT_EQ(Step(p, kParamExtra, kExtraAuditionRiff), 12);
+    EXPECT_FALSE(p.ResetParamToStored(kParamGlobal, 0));
+    EXPECT_FALSE(p.ResetGlobalParam(kParamProgram, 0));
+}
+
 TEST_F(EditPath, AnEffectSwitchFromARawHostValueFollowsTheUnit)
 {
     // Starts from the initialised program, as an installed plugin does.
