@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "platform/sys/aligned_memory.h"
 #include "values/param_value.h"
@@ -144,6 +145,53 @@ template <class C>
 auto& ModulationOf(C& c, int32_t slot)
 {
     return slot < 0 ? c.dryWetModulation : c.slotModulation[slot];
+}
+
+// One word, or every word of an array, stored whole.
+template <class T>
+void StoreWords(T& dst, const T& src)
+{
+    if constexpr (std::is_array_v<T>)
+        for (size_t i = 0; i < std::extent_v<T>; ++i)
+            FxStore(dst[i], src[i]);
+    else
+        FxStore(dst, src);
+}
+
+// The common words of src into dst, word by word: other threads read the
+// words of a state block (the texts of the live values) while it is bound
+// afresh.
+void StoreCommonWords(FxDspCommon& dst, const FxDspCommon& src)
+{
+    static_assert(sizeof(FxDspCommon) == 80 * 4, "every word below");
+    StoreWords(dst.smoothTarget, src.smoothTarget);
+    StoreWords(dst.smoothValue, src.smoothValue);
+    StoreWords(dst.smoothCoef, src.smoothCoef);
+    StoreWords(dst.smoothInc, src.smoothInc);
+    StoreWords(dst.sampleRate, src.sampleRate);
+    StoreWords(dst.blockSize, src.blockSize);
+    StoreWords(dst.dryWet, src.dryWet);
+    StoreWords(dst.hostTempo, src.hostTempo);
+    StoreWords(dst.reserved68, src.reserved68);
+    StoreWords(dst.inputPeak, src.inputPeak);
+    StoreWords(dst.reserved82, src.reserved82);
+    StoreWords(dst.inputPeakRead, src.inputPeakRead);
+    StoreWords(dst.reserved86, src.reserved86);
+    StoreWords(dst.outputPeak, src.outputPeak);
+    StoreWords(dst.reserved90, src.reserved90);
+    StoreWords(dst.outputPeakRead, src.outputPeakRead);
+    StoreWords(dst.reserved94, src.reserved94);
+    StoreWords(dst.dryWetSource, src.dryWetSource);
+    StoreWords(dst.dryWetAmount, src.dryWetAmount);
+    StoreWords(dst.dryWetValue, src.dryWetValue);
+    StoreWords(dst.dryWetModulation, src.dryWetModulation);
+    StoreWords(dst.slotSource, src.slotSource);
+    StoreWords(dst.slotAmount, src.slotAmount);
+    StoreWords(dst.slotValue, src.slotValue);
+    StoreWords(dst.slotModulation, src.slotModulation);
+    StoreWords(dst.laneValue, src.laneValue);
+    StoreWords(dst.laneCoef, src.laneCoef);
+    StoreWords(dst.laneInc, src.laneInc);
 }
 
 void FillConstants(FxDspState* state)
@@ -650,7 +698,7 @@ void CZ7163FxDsp::BindState(FxDspState* state)
     // Pending events point into the block being left.
     ClearEvents();
     m_pState = state;
-    m_pState->common = FxDspDefaultWords;
+    StoreCommonWords(m_pState->common, FxDspDefaultWords);
     FxStore(m_fGainParam[0], FxDspDefaultWords.smoothTarget[kFxLaneInGain]);
     FxStore(m_fGainParam[1], FxDspDefaultWords.smoothTarget[kFxLaneOutGain]);
 }

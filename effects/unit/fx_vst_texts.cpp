@@ -53,6 +53,9 @@ void CZ7163FxVst::GetDspText(VstInt32 index, char* text, void (CZ7163FxDsp::*get
     if (!text)
         return;
     text[0] = '\0';
+    // Texts are asked for on the host's threads; the DSP is rebound and its
+    // state rewritten under the lock by a type change or a program load.
+    UnitLock lock(*this);
     if (IsParameter(index) && m_bReady)
         (GetCurrentDsp()->*get)(index, text);
 }
@@ -75,11 +78,19 @@ void CZ7163FxVst::getParameterDisplay(VstInt32 index, char* text)
     if (!IsParameter(index) || !m_bReady)
         return;
     if (index == 10 || index == 15)
+    {
         GetEffectFullName(GetEffectType(), text);
+    }
     else if (index == 14)
+    {
         FxCopyText(text, "Generic PPC", 23);
+    }
     else
+    {
+        // As GetDspText: some texts show the DSP's live state.
+        UnitLock lock(*this);
         GetCurrentDsp()->GetParameterDisplay(index, text, FxLoad(m_edit.params[index]));
+    }
 }
 
 bool CZ7163FxVst::GetParameterDisplayValue(VstInt32 index, float value, char* text, VstInt32 limit)
