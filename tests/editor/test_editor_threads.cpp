@@ -172,9 +172,10 @@ TEST_F(EditorWithEffectSlots, EffectSlotsAndTheBrowserBesideAudioAndAutomation)
 
 // A host restoring banks on its own thread while the user closes and opens
 // the editor again and again. A bank names the effect editors' controller
-// sources after its "Virtual Patch Src MIDI n CC" rows, and so does the
-// global page between the loads (the same path, many times over without the
-// inflating), while close takes the effect editors' menus down.
+// sources after its "Virtual Patch Src MIDI n CC" rows, as the global page
+// does, while close takes the effect editors' menus down; between the loads
+// the rows are named many times over under the plugin's lock, the same path
+// without the inflating.
 TEST_F(EditorWithEffectSlots, BankLoadsWhileTheEditorClosesAndOpens)
 {
     void* data = nullptr;
@@ -189,12 +190,16 @@ TEST_F(EditorWithEffectSlots, BankLoadsWhileTheEditorClosesAndOpens)
         {
             plugin->host.Dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data());
             loads.fetch_add(1);
-            for (int k = 0; k < 200 && !stop.load(); ++k)
-                plugin->Plugin().SetGlobalParamStep(kParamGlobal, 6 + k % 4, (i + k) % 96);
+            for (int batch = 0; batch < 50 && !stop.load(); ++batch)
+            {
+                CVQ6Vst::InstanceLock lock(plugin->Plugin());
+                for (int k = 0; k < 100; ++k)
+                    plugin->Plugin().SetVirtualPatchMidiCc(6 + k % 4, (i + batch + k) % 96);
+            }
         }
     });
     int opened = 0;
-    constexpr int kCycles = 30;
+    constexpr int kCycles = 60;
     for (int cycle = 0; cycle < kCycles; ++cycle)
     {
         opened += OpenEditor(true) != 0 ? 1 : 0;
