@@ -164,6 +164,14 @@ float CVQ6VstEditor::ViewScaleOf(int32_t index)
 
 bool CVQ6VstEditor::open(void* parent)
 {
+    // The pictures come in with the first editor the process opens.
+    if (!isOpen() && !DecodeSkinBitmaps())
+    {
+        TgxTrace("CVQ6VstEditor::open() - %s", "The skin pictures did not load.");
+        return false;
+    }
+    if (GetLogicalRect().Width() != EditorLogicalWidth() || GetLogicalRect().Height() != EditorLogicalHeight())
+        SetSize(EditorLogicalWidth(), EditorLogicalHeight(), m_fViewScale);
     if (!CTgxVstEditor::open(parent))
         return false;
     if (!AttachEffectEditors())
@@ -242,6 +250,7 @@ bool CVQ6VstEditor::CreateRootLayer()
     }
     m_iElapsedMs = 0;
     m_iLastIdleTime = TgxGetTickCount();
+    m_iQuietTicks.store(0, std::memory_order_relaxed);
     SetPage(m_iRequestedPage.load(std::memory_order_relaxed), false);
     SetScale(m_fViewScale);
     SetEffectEditorsScale();
@@ -1209,7 +1218,9 @@ void CVQ6VstEditor::OnIdle()
     Snapshot snapshot;
     if (!TakeSnapshot(snapshot))
     {
+        // The plugin renders or holds its lock: it is busy, so the display may change.
         m_iSkippedTicks.fetch_add(1, std::memory_order_relaxed);
+        m_iQuietTicks.store(0, std::memory_order_relaxed);
         return;
     }
     m_iIdleTicks.fetch_add(1, std::memory_order_relaxed);
@@ -1291,6 +1302,50 @@ void CVQ6VstEditor::OnIdle()
         IdleEffectEditors();
 
     FlushDirtyRects();
+    NoteTickActivity(snapshot.anyFlag || snapshot.toolTip || snapshot.programTexts);
+}
+
+void CVQ6VstEditor::NoteTickActivity(bool delivered)
+{
+    const uint32_t blocks = m_pPlugin->BlocksRendered();
+    const uint64_t messages = GetMessageCount();
+    const uint64_t presents = GetPresentCount();
+    CTgxMouse* mouse = CTgxMouse::Instance();
+    const bool busy = delivered || blocks != m_iTickBlocks.load(std::memory_order_relaxed) ||
+                      messages != m_iTickMessages.load(std::memory_order_relaxed) || presents != m_iTickPresents ||
+                      m_pGlobalPage || m_pBrowserPage || m_pAboutPage || m_pCCMapPage || m_bToolTipShown ||
+                      IsToolTipVisible() || (mouse && mouse->GetCaptureTarget());
+    m_iTickBlocks.store(blocks, std::memory_order_relaxed);
+    m_iTickMessages.store(messages, std::memory_order_relaxed);
+    m_iTickPresents = presents;
+    const int32_t quiet = m_iQuietTicks.load(std::memory_order_relaxed);
+    m_iQuietTicks.store(busy ? 0 : std::min(quiet + 1, kQuietTicksToSleep), std::memory_order_relaxed);
+}
+
+int32_t CVQ6VstEditor::IdleWaitMs()
+{
+    return IsIdleSleeping() ? kSleepWaitMs : GetIdleInterval();
+}
+
+bool CVQ6VstEditor::IdleWakeWanted()
+{
+    if (!IsIdleSleeping())
+        return false;
+    CTgxUiLock guard;
+    const bool woken =
+        m_pPlugin->BlocksRendered() != m_iTickBlocks.load(std::memory_order_relaxed) ||
+        GetMessageCount() != m_iTickMessages.load(std::memory_order_relaxed) || IsRepaintRequested() ||
+        GetDirtyRect().Width() > 0 || m_bAnyFlag.load(std::memory_order_relaxed) ||
+        m_bToolTipParamPending.load(std::memory_order_relaxed) ||
+        m_bToolTipPositionPending.load(std::memory_order_relaxed) ||
+        m_iRequestedPage.load(std::memory_order_relaxed) != m_iCurrentPage ||
+        m_bGlobalRequested.load(std::memory_order_relaxed) != (m_pGlobalPage != nullptr) ||
+        m_bAboutRequested.load(std::memory_order_relaxed) != (m_pAboutPage != nullptr) ||
+        m_bCCMapRequested.load(std::memory_order_relaxed) != (m_pCCMapPage != nullptr) ||
+        m_iBrowserRequested.load(std::memory_order_relaxed) != m_iCurrentBrowserState;
+    if (woken)
+        m_iQuietTicks.store(0, std::memory_order_relaxed);
+    return woken;
 }
 
 // ---------------------------------------------------------------- the parts

@@ -184,6 +184,18 @@ public:
     uint64_t GetIdleTicks() const { return m_iIdleTicks.load(std::memory_order_relaxed); }
 
 protected:
+    // The idle loop sleeps while nothing can change the display: a tick that
+    // found no audio rendered since the one before, no value, request or
+    // window message, nothing presented, no tool tip and no page but the
+    // edit page, and no mouse capture, counts as quiet; after
+    // kQuietTicksToSleep of them the thread waits kSleepWaitMs between ticks,
+    // and the host's next idle call wakes it as soon as something happens.
+    static constexpr int32_t kQuietTicksToSleep = 8;
+    static constexpr int32_t kSleepWaitMs = 250;
+    int32_t IdleWaitMs() override;
+    bool IdleWakeWanted() override;
+    bool IsIdleSleeping() const { return m_iQuietTicks.load(std::memory_order_relaxed) >= kQuietTicksToSleep; }
+
     // The edit page this editor shows.
     virtual CVQ6LayerEdit* NewEditPage();
     // Page factories of the pages that come and go; null: the page cannot be
@@ -303,6 +315,13 @@ private:
     float m_fViewScale = 0.5f;
     std::atomic<uint64_t> m_iSkippedTicks{0};
     std::atomic<uint64_t> m_iIdleTicks{0};
+
+    // What the last tick saw, for the sleeping idle loop.
+    void NoteTickActivity(bool delivered);
+    std::atomic<int32_t> m_iQuietTicks{0};
+    std::atomic<uint32_t> m_iTickBlocks{0};
+    std::atomic<uint64_t> m_iTickMessages{0};
+    uint64_t m_iTickPresents = 0;
 };
 
 // Installs the editor and its skin pictures as the parts every plugin

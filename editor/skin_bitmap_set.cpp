@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
 
 #include "framework/TgxUtil.h"
+#include "platform/sys/aligned_memory.h"
 #include "resources/art/art_manifest.h"
 
 namespace {
@@ -94,11 +96,46 @@ void FreeSet(VQ6SkinBitmapSet* set)
     delete set;
 }
 
-// The process's skin set and its reference count. Acquire and release run
-// inside the creation and destruction of plugin instances, which hosts do not
-// overlap.
+// The process's skin set and its reference count. The plugin instances
+// reserve it while they are created and release it when they are destroyed;
+// its pictures are decoded when an editor first needs them. The mutex keeps
+// a decoding editor and a host that makes or ends an instance on another
+// thread apart.
 VQ6SkinBitmapSet* g_pSkinSet = nullptr;
 int32_t g_iSkinReferences = 0;
+
+std::mutex g_skinMutex;
+
+std::mutex& SkinMutex()
+{
+    return g_skinMutex;
+}
+
+bool IsDecoded(const VQ6SkinBitmapSet* set)
+{
+    return set && set->bitmaps && set->count == VQ6::kSkinTableSize;
+}
+
+// Bytes of pixels the decoded set holds.
+size_t DecodedBytes(const VQ6SkinBitmapSet* set)
+{
+    size_t bytes = 0;
+    if (IsDecoded(set))
+        for (int32_t i = 0; i < set->count; ++i)
+            bytes += size_t(set->bitmaps[i].GetWidth()) * size_t(set->bitmaps[i].GetHeight()) * 4;
+    return bytes;
+}
+
+bool MemoryAllowsKeeping(const VQ6SkinBitmapSet* set)
+{
+    return VQ6::MemoryAllowsKeepingPictures(DecodedBytes(set));
+}
+
+// Frees a set nothing holds when the library is unloaded (or the process ends).
+struct CachedSetOwner
+{
+    ~CachedSetOwner() { VQ6::DropCachedSkinBitmaps(); }
+} g_cachedSetOwner;
 
 }  // namespace
 
@@ -118,6 +155,15 @@ constexpr bool SkinNamesFit()
 }
 static_assert(brevilon::art::kSkinImageCount == kSkinTableSize);
 static_assert(SkinNamesFit(), "skin names are 1 to 63 characters");
+
+bool MemoryAllowsKeepingPictures(size_t bytes)
+{
+    const int64_t available = brevilon::sys::AvailableMemoryBytes();
+    if (available < 0)
+        return true;  // unknown: keep them, as on a usual desktop
+    const int64_t wanted = std::max<int64_t>(int64_t{512} << 20, 16 * static_cast<int64_t>(bytes));
+    return available >= wanted;
+}
 
 const char* SkinImageName(int32_t id)
 {
@@ -139,41 +185,86 @@ bool LoadSkinBitmaps(VQ6SkinBitmapSet* set)
     return tally.loaded > 0;
 }
 
+VQ6SkinBitmapSet* ReserveSkinBitmaps()
+{
+    std::lock_guard<std::mutex> guard(SkinMutex());
+    if (!g_pSkinSet)
+    {
+        VQ6SkinBitmapSet* set = new (std::nothrow) VQ6SkinBitmapSet;
+        if (!set)
+            return nullptr;
+        set->lock = new (std::nothrow) CTgxSemaphore(1);
+        if (!set->lock)
+        {
+            FreeSet(set);
+            return nullptr;
+        }
+        g_pSkinSet = set;
+    }
+    ++g_iSkinReferences;
+    return g_pSkinSet;
+}
+
+bool DecodeSkinBitmaps()
+{
+    std::lock_guard<std::mutex> guard(SkinMutex());
+    VQ6SkinBitmapSet* set = g_pSkinSet;
+    if (!set)
+        return false;
+    if (IsDecoded(set))
+        return true;
+    if (LoadSkinBitmaps(set))
+        return true;
+    // Nothing loaded: the set stays reserved and undecoded.
+    if (set->bitmaps)
+    {
+        UnloadPictures(set->bitmaps, set->count);
+        delete[] set->bitmaps;
+        set->bitmaps = nullptr;
+    }
+    set->count = 0;
+    return false;
+}
+
 VQ6SkinBitmapSet* AcquireSkinBitmaps()
 {
-    if (g_iSkinReferences > 0)
-    {
-        ++g_iSkinReferences;
-        return g_pSkinSet;
-    }
-    if (g_pSkinSet)
-    {
-        g_iSkinReferences = 1;
-        return g_pSkinSet;
-    }
-    VQ6SkinBitmapSet* set = new (std::nothrow) VQ6SkinBitmapSet;
+    VQ6SkinBitmapSet* set = ReserveSkinBitmaps();
     if (!set)
         return nullptr;
-    set->lock = new (std::nothrow) CTgxSemaphore(1);
-    if (!set->lock || !LoadSkinBitmaps(set))
+    if (!DecodeSkinBitmaps())
     {
-        FreeSet(set);
+        ReleaseSkinBitmaps();
         return nullptr;
     }
-    g_pSkinSet = set;
-    g_iSkinReferences = 1;
     return set;
 }
 
 void ReleaseSkinBitmaps()
 {
+    std::lock_guard<std::mutex> guard(SkinMutex());
     if (g_iSkinReferences <= 0)
         return;
-    if (--g_iSkinReferences == 0 && g_pSkinSet)
+    if (--g_iSkinReferences == 0 && g_pSkinSet && !(IsDecoded(g_pSkinSet) && MemoryAllowsKeeping(g_pSkinSet)))
     {
         FreeSet(g_pSkinSet);
         g_pSkinSet = nullptr;
     }
+}
+
+void DropCachedSkinBitmaps()
+{
+    std::lock_guard<std::mutex> guard(SkinMutex());
+    if (g_iSkinReferences == 0 && g_pSkinSet)
+    {
+        FreeSet(g_pSkinSet);
+        g_pSkinSet = nullptr;
+    }
+}
+
+bool SkinBitmapsDecoded()
+{
+    std::lock_guard<std::mutex> guard(SkinMutex());
+    return IsDecoded(g_pSkinSet);
 }
 
 int32_t SkinReferenceCount()

@@ -1,8 +1,8 @@
-// The pictures of the synthesizer's editor, decoded once per process and
-// shared by every plugin instance and every page: the skin bitmap set,
-// reference-counted by the plugin instances (each acquires it while it is
-// created and releases it when it is destroyed). Pages and controls name a
-// picture by its id, its row in the skin table.
+// The pictures of the synthesizer's editor, decoded once per process when an
+// editor first needs them and shared by every plugin instance and every
+// page: the skin bitmap set, reference-counted by the plugin instances (each
+// reserves it while it is created and releases it when it is destroyed).
+// Pages and controls name a picture by its id, its row in the skin table.
 //
 // CZ7163Resource is the same loading rule for a set whose names a subclass
 // supplies (the program browser's set, the effect editor's shared images):
@@ -16,6 +16,7 @@
 // that the product's library carries every picture.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/TgxBmp.h"
@@ -97,12 +98,35 @@ enum SkinId : int32_t
 // names the editor loads are one list.
 const char* SkinImageName(int32_t id);
 
-// The process's set: the first call loads it, later calls share it. Null when
-// it could not be loaded (the reference count then stays as it was).
+// The process's set. Plugin instances reserve it while they are created
+// (ReserveSkinBitmaps, no decoding) and release it when destroyed; an editor
+// decodes the pictures when it first needs them (DecodeSkinBitmaps, on the
+// thread that opens it). When the last instance releases the set, decoded
+// pictures stay for later instances of the process as long as the system
+// has memory to spare (16 times their size and at least 512 MiB available);
+// otherwise, or when nothing was decoded, the set is freed. A set that no
+// instance holds is freed at the latest when the library is unloaded.
+//
+// One reference more; makes the set (without pictures) when there is none.
+// Null only when memory runs out.
+VQ6SkinBitmapSet* ReserveSkinBitmaps();
+// Decodes the pictures of the reserved set unless that was done; false when
+// there is no set or none of its pictures loads (it then stays undecoded).
+bool DecodeSkinBitmaps();
+// Reserve and decode in one: the set with its pictures, or null (the
+// reference count then stays as it was).
 VQ6SkinBitmapSet* AcquireSkinBitmaps();
-// One reference less; the last one frees the set. Without references it does
-// nothing.
+// One reference less (see above for what the last one does). Without
+// references it does nothing.
 void ReleaseSkinBitmaps();
+// Frees a set that no instance holds (the kept pictures); else nothing.
+void DropCachedSkinBitmaps();
+// Whether the current set holds its pictures.
+bool SkinBitmapsDecoded();
+// Whether decoded pictures of `bytes` that nothing uses may stay for later:
+// the system has 16 times that and at least 512 MiB available (or does not
+// say).
+bool MemoryAllowsKeepingPictures(size_t bytes);
 // Fills a new set (count 0, no bitmaps) with every picture of the table.
 bool LoadSkinBitmaps(VQ6SkinBitmapSet* set);
 

@@ -10,7 +10,7 @@ namespace {
 
 bool AcquireSkinsForInstance()
 {
-    return AcquireSkinBitmaps() != nullptr;
+    return ReserveSkinBitmaps() != nullptr;
 }
 
 void ReleaseSkinsOfInstance()

@@ -1,6 +1,7 @@
 // The skin functions of the editor parts the plugin is given at start-up
-// (plugin/VQ6EditorLink.h): each plugin instance acquires the process's skin
-// bitmap set while it is created and releases it when it is destroyed.
+// (plugin/VQ6EditorLink.h): each plugin instance reserves the process's skin
+// bitmap set while it is created and releases it when it is destroyed; the
+// pictures are decoded by the editor when it first opens.
 //
 // The editor library calls ProvideSkinParts when it fills the parts it
 // installs with SetVQ6EditorParts, beside its editor factory:

@@ -100,3 +100,16 @@ const char* FxSharedImageName(int32_t slot)
         return nullptr;
     return kSlots[slot];
 }
+
+int32_t FxSharedImageSlot(int32_t slot)
+{
+    if (slot < 0 || slot >= kFxSharedImageCount)
+        return -1;
+    const std::string_view name = kSlots[slot];
+    if (name.empty())
+        return slot;
+    for (int32_t first = 0; first < slot; ++first)
+        if (name == kSlots[first])
+            return first;
+    return slot;
+}

@@ -37,9 +37,21 @@ enum FxSharedImage : int32_t
 // The name of slot i ("" for a slot without a picture), or null outside 0..63.
 const char* FxSharedImageName(int32_t slot);
 
+// The slot that holds slot i's picture: the first slot naming the same
+// picture (i itself for a first or empty slot; -1 outside 0..63).
+int32_t FxSharedImageSlot(int32_t slot);
+
+// Each picture is decoded once, into the first slot that names it; the other
+// slots of a pair load nothing and share that slot's bitmap
+// (FxSharedImageSlot).
 class CZ7163FxSharedImages : public CZ7163Resource
 {
 public:
     int32_t GetCount() const override { return kFxSharedImageCount; }
-    const char* GetName(int32_t index) const override { return FxSharedImageName(index); }
+    const char* GetName(int32_t index) const override
+    {
+        return FxSharedImageSlot(index) == index ? FxSharedImageName(index) : "";
+    }
+    // Slot i's picture, shared between the slots of a pair.
+    CTgxBmp* GetSlotBitmap(int32_t slot) const { return GetBitmap(FxSharedImageSlot(slot)); }
 };

@@ -30,8 +30,10 @@ const CZ7163FxVstEditor::ProgramCategory CZ7163FxVstEditor::kProgramCategories[6
 
 namespace {
 
-// The process's shared pictures and semaphore, made by the first effect
-// editor and deleted by the last.
+// The process's shared pictures and semaphore. The semaphore is made by the
+// first effect editor and deleted by the last; the pictures are decoded when
+// a panel first asks for them and stay, like the synthesizer's skin, for
+// later editors of the process while the system has memory to spare.
 struct SharedState
 {
     std::mutex mutex;
@@ -39,6 +41,23 @@ struct SharedState
     CZ7163FxSharedImages* set = nullptr;
     CTgxBmp* images[kFxSharedImageCount] = {};
     CTgxSemaphore* semaphore = nullptr;
+
+    ~SharedState() { DropImages(); }
+    void DropImages()
+    {
+        delete set;
+        set = nullptr;
+        for (CTgxBmp*& image : images)
+            image = nullptr;
+    }
+    size_t ImageBytes() const
+    {
+        size_t bytes = 0;
+        for (int32_t i = 0; set && i < kFxSharedImageCount; ++i)
+            if (const CTgxBmp* image = set->GetBitmap(i))  // each picture once
+                bytes += size_t(image->GetWidth()) * size_t(image->GetHeight()) * 4;
+        return bytes;
+    }
 };
 
 SharedState& Shared()
@@ -53,7 +72,23 @@ CTgxBmp** CZ7163FxVstEditor::SharedImages()
 {
     SharedState& s = Shared();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.set ? s.images : nullptr;
+    if (!s.set)
+    {
+        s.set = new (std::nothrow) CZ7163FxSharedImages;
+        if (!s.set)
+            return nullptr;
+        s.set->Load();  // a picture that does not load stays empty
+        for (int32_t i = 0; i < kFxSharedImageCount; ++i)
+            s.images[i] = s.set->GetSlotBitmap(i);
+    }
+    return s.images;
+}
+
+bool CZ7163FxVstEditor::SharedImagesDecoded()
+{
+    SharedState& s = Shared();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.set != nullptr;
 }
 
 CTgxSemaphore* CZ7163FxVstEditor::SharedSemaphore()
@@ -76,13 +111,7 @@ CZ7163FxVstEditor::CZ7163FxVstEditor(CZ7163FxVst* unit) : AEffEditor(unit), m_pU
         SharedState& s = Shared();
         std::lock_guard<std::mutex> lock(s.mutex);
         if (s.editors++ == 0)
-        {
             s.semaphore = new CTgxSemaphore(1);
-            s.set = new CZ7163FxSharedImages;
-            s.set->Load();  // a picture that does not load stays empty
-            for (int32_t i = 0; i < kFxSharedImageCount; ++i)
-                s.images[i] = s.set->GetBitmap(i);
-        }
     }
     m_rect = ERect{0, 0, static_cast<int16_t>(kFxEditorHeight), static_cast<int16_t>(kFxEditorWidth)};
     m_lastTick = TgxGetTickCount();
@@ -99,10 +128,8 @@ CZ7163FxVstEditor::~CZ7163FxVstEditor()
     std::lock_guard<std::mutex> lock(s.mutex);
     if (--s.editors == 0)
     {
-        delete s.set;
-        s.set = nullptr;
-        for (CTgxBmp*& image : s.images)
-            image = nullptr;
+        if (!VQ6::MemoryAllowsKeepingPictures(s.ImageBytes()))
+            s.DropImages();
         delete s.semaphore;
         s.semaphore = nullptr;
     }

@@ -143,8 +143,12 @@ public:
         *x = m_iPopupX;
         *y = m_iPopupY;
     }
-    // The process's shared images (64), or null while no effect editor lives.
+    // The process's shared images (64), decoded by the first call (a panel
+    // being made); null only when memory runs out. They stay for later
+    // editors while the system has memory to spare.
     static CTgxBmp** SharedImages();
+    // Whether they are decoded now.
+    static bool SharedImagesDecoded();
     static CTgxSemaphore* SharedSemaphore();
     static int32_t LiveEditorCount();
 

@@ -1,6 +1,7 @@
 #include "framework/TgxCtrlButton.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "framework/TgxBmp.h"
 #include "framework/TgxCtrlCommon.h"
@@ -314,13 +315,38 @@ void CTgxCtrlLed::Destroy()
     m_param = TgxLedParam{};
 }
 
+namespace {
+
+// Whether frames a and b of an LED strip (frame height h, width w) hold the
+// same pixels: then showing one instead of the other changes nothing on the
+// screen. False when the strip's pixels cannot be read.
+bool FramesLookAlike(const CTgxBmp* strip, int32_t a, int32_t b, int32_t w, int32_t h)
+{
+    if (!strip || strip->GetLockCount() <= 0 || w <= 0 || h <= 0 || a < 0 || b < 0)
+        return false;
+    const TgxBitmapData& data = strip->GetBitmapData();
+    if (!data.scan0 || w > strip->GetWidth() || (std::max(a, b) + 1) * h > strip->GetHeight())
+        return false;
+    const auto* base = static_cast<const unsigned char*>(data.scan0);
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    for (int32_t y = 0; y < h; ++y)
+        if (std::memcmp(base + static_cast<ptrdiff_t>(a * h + y) * data.stride,
+                        base + static_cast<ptrdiff_t>(b * h + y) * data.stride, rowBytes) != 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 void CTgxCtrlLed::SetValue(int32_t value, bool redraw)
 {
     value = tgx_ctrl::Clamp(value, m_iMin, m_iMax);
     if (value == m_iValue)
         return;
+    // A frame that looks like the one it replaces sends nothing to the screen.
+    const bool alike = redraw && FramesLookAlike(m_param.strip, m_iValue, value, m_rect.Width(), m_rect.Height());
     m_iValue = value;
-    if (redraw)
+    if (redraw && !alike)
         SetNeedsDraw(true);
 }
 

@@ -109,8 +109,12 @@ void CTgxVstEditor::idle()
         return;
     }
     if (m_idleThread.IsRunning())
+    {
+        if (IdleWakeWanted())
+            m_idleThread.Wake();
         return;
-    if (!m_idleThread.Start([this] { return m_iIdleInterval; }, [this] { IdleTick(); }))
+    }
+    if (!m_idleThread.Start([this] { return IdleWaitMs(); }, [this] { IdleTick(); }))
         TgxMessageBox("Failed to create event", "Error", kTgxMbOk, kTgxMbIconError);
 }
 
@@ -159,9 +163,16 @@ void CTgxVstEditor::IdleTick()
     OnIdle();
 }
 
+int64_t CTgxVstEditor::HandleMessage(const brevilon::window::Message& message)
+{
+    m_iMessages.fetch_add(1, std::memory_order_relaxed);
+    return CTgxWindow::HandleMessage(message);
+}
+
 void CTgxVstEditor::Present(const TgxRect* rect)
 {
     CTgxUiLock guard;
+    m_iPresents.fetch_add(1, std::memory_order_relaxed);
     brevilon::window::NativeWindow* native = GetNativeWindow();
     CTgxWindowLayer* root = GetRootLayer();
     if (!native || !root || !root->GetImage() || !root->GetImage()->GetBitmap())

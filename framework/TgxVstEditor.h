@@ -16,6 +16,7 @@
 // do their periodic work in OnIdle.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -68,6 +69,10 @@ public:
     const TgxRect& GetLogicalRect() const { return m_logicalRect; }
     const TgxRect& GetEditorWindowRect() const { return m_windowRect; }
     bool IsRepaintRequested() const { return m_bRepaintRequested; }
+    // Frames presented so far and window messages handled so far (input,
+    // exposure, ...); an idle loop that saw neither move may sleep.
+    uint64_t GetPresentCount() const { return m_iPresents.load(std::memory_order_relaxed); }
+    uint64_t GetMessageCount() const { return m_iMessages.load(std::memory_order_relaxed); }
     // False: idle runs OnIdle on the host's thread and no thread is made.
     void SetUseIdleThread(bool use) { m_bUseIdleThread = use; }
     bool IsIdleThreadRunning() const { return m_idleThread.IsRunning(); }
@@ -84,7 +89,16 @@ public:
     // The editor's own key focus is bookkeeping: keys stay with the host.
     bool WantsKeyFocus() const override { return false; }
 
+    int64_t HandleMessage(const brevilon::window::Message& message) override;
+
 protected:
+    // The wait of the idle thread before its next tick; by default the
+    // interval (16 ms). An editor whose display cannot change answers more.
+    virtual int32_t IdleWaitMs() { return m_iIdleInterval; }
+    // Asked on the host's idle call while the idle thread runs: true wakes
+    // the thread for a tick at once (an editor that sleeps because nothing
+    // could change answers true when something may have).
+    virtual bool IdleWakeWanted() { return false; }
     // open builds the root layer itself, after the window exists.
     int64_t OnCreateMessage(const brevilon::window::Message& message) override;
     // A repaint request for the next idle tick; answers 1 (the default
@@ -107,6 +121,8 @@ private:
     bool m_bUseIdleThread = true;
     int32_t m_iIdleInterval = 16;
     bool m_bRepaintRequested = false;
+    std::atomic<uint64_t> m_iPresents{0};
+    std::atomic<uint64_t> m_iMessages{0};
     brevilon::sys::IdleThread m_idleThread;
     std::unique_ptr<brevilon::window::NativeWindow> m_pOwnedNative;
     bool m_bMouseCreated = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <system_error>
 #include <unordered_map>
@@ -289,6 +290,15 @@ void WriteSettingsArray(const std::string& path, const juce::Array<juce::var>& e
     std::error_code error;
     fs::create_directories(fs::path(path).parent_path(), error);
     const std::string text = juce::JSON::toString(juce::var(elements), false).toStdString();
+    // A file that already says this stays as it is: closing an instance that
+    // changed nothing costs no writes and no waits for the disk.
+    if (std::ifstream in{path, std::ios::binary})
+    {
+        std::string current(text.size() + 1, '\0');
+        in.read(current.data(), static_cast<std::streamsize>(current.size()));
+        if (static_cast<size_t>(in.gcount()) == text.size() && current.compare(0, text.size(), text) == 0)
+            return;
+    }
     brevilon::sys::ReplaceFile(path, text.data(), text.size());
 }
 

@@ -40,6 +40,7 @@ void CVQ6Vst::processReplacing(float** /*inputs*/, float** outputs, VstInt32 fra
     m_bInProcess.store(true, std::memory_order_relaxed);
     ProcessBlock(outputs, frames);
     m_bInProcess.store(false, std::memory_order_relaxed);
+    m_iBlocksRendered.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CVQ6Vst::process(float** /*inputs*/, float** outputs, VstInt32 frames)
@@ -68,6 +69,7 @@ void CVQ6Vst::process(float** /*inputs*/, float** outputs, VstInt32 frames)
         done += n;
     }
     m_bInProcess.store(false, std::memory_order_relaxed);
+    m_iBlocksRendered.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CVQ6Vst::ProcessBlock(float** outputs, VstInt32 frames)

@@ -127,6 +127,9 @@ public:
     void SetTempo(float bpm);
     float GetTempo() const { return m_fTempo; }
     bool IsInProcess() const { return m_bInProcess.load(std::memory_order_relaxed); }
+    // Blocks rendered so far (wrapping): the editor's idle loop sleeps while
+    // it stands still and nothing else happens.
+    uint32_t BlocksRendered() const { return m_iBlocksRendered.load(std::memory_order_relaxed); }
     float GetSampleRate() const { return sampleRate; }
     // Frames the last pre-roll rendered (whole blocks of kPreRollBlock).
     int32_t GetLastPreRollFrames() const { return m_iLastPreRollFrames; }
@@ -638,6 +641,7 @@ private:
 
     float m_fTempo = kDefaultTempo;
     std::atomic<bool> m_bInProcess{false};
+    std::atomic<uint32_t> m_iBlocksRendered{0};
     std::vector<float> m_vecWork;  // 2 x blockSize, sized at resume
     std::vector<float> m_preRoll;  // 2 x kPreRollBlock, made at construction
     int32_t m_iLastPreRollFrames = 0;

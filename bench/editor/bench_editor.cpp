@@ -1,9 +1,20 @@
-// The synthesizer's editor on the X server: the time from the host's
-// effEditOpen to the first frame presented in the window (goal: under
-// 150 ms), and the idle loop's cost as a share of one core at its 16 ms tick,
-// with nothing changing (goal: under 1 %) and while the host automates a
-// parameter every audio block (goal: under 5 %). The counter core_share is
-// that share: CPU time of one tick divided by 16 ms.
+// The synthesizer's editor on the X server.
+//
+// BM_HostEditor: as a host sees it, the library loaded in fresh processes
+// (bench_host_probe editor; medians over BREVILON_BENCH_ROUNDS rounds, 3):
+// open_first_ms, effEditOpen to the first presented frame in a process that
+// never showed the editor (goal: 150 ms); open_again_ms, the same later;
+// idle_quiet_*, the open editor over BREVILON_BENCH_IDLE_SECONDS (5) of wall
+// time with the host calling effEditIdle at 30 Hz and no audio (goal: 0.1 %
+// of a core); idle_audio_*, the same while another thread renders audio in
+// real time (goal: 0.5 % for ours and the X server's together). Each is in
+// percent of one core: _ours_pct every thread of the process but the audio
+// thread, _xserver_pct the X server's process, _total_pct both.
+//
+// BM_EditorOpenToFirstFrame and BM_EditorIdle*: the same editor linked into
+// the bench, for quick comparisons of the code paths alone: the open, and
+// the CPU time of one idle tick run by the bench itself (counter core_share:
+// that time divided by the 16 ms tick).
 //
 // Needs a display (the test run provides Xvfb); without one the benchmarks
 // report that they were skipped.
@@ -21,6 +32,7 @@
 
 #include "bench/common/bench_home.h"
 #include "bench/common/bench_host.h"
+#include "bench/common/host_probe.h"
 #include "bench/common/thread_time.h"
 #include "editor/VQ6VstEditor.h"
 #include "effects_editor/fx_vst_editor.h"
@@ -195,6 +207,19 @@ void BM_EditorIdleWhileAutomated(benchmark::State& state)
     IdleTicks(state, true);
 }
 BENCHMARK(BM_EditorIdleWhileAutomated)->Unit(benchmark::kMicrosecond);
+
+void BM_HostEditor(benchmark::State& state)
+{
+    if (!SharedDisplay())
+    {
+        state.SkipWithError("no display");
+        return;
+    }
+    const char* seconds = std::getenv("BREVILON_BENCH_IDLE_SECONDS");
+    brevilon::bench::RunProbeBenchmark(state, "editor", {"editor", BREVILON_PLUGIN_LIBRARY, seconds ? seconds : "5"}, 3,
+                                       "open_first_ms");
+}
+BENCHMARK(BM_HostEditor)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace VQ6

@@ -14,11 +14,15 @@
 // time; counter overhead_pct is what the plugin adds, in percent of the
 // engine and units.
 //
-// BM_FirstInstance: creation of the first instance of the process to its
-// first rendered block (tables built, units made); run first, once.
-// BM_SecondInstance: the same for an instance made while another lives
-// (counter rss_added_mb: resident memory the second instance added; counter
-// cold_ms: the first of them, made into memory the process never used).
+// BM_HostInstances: the library as a host sees it, in fresh processes pinned
+// to one core (bench_host_probe instances): first_wall_ms and first_cpu_ms,
+// dlopen and VSTPluginMain to the first rendered block (CPU of every
+// thread); first_rss_mb, resident memory the first instance added;
+// later_wall_ms, later_cpu_ms, later_rss_mb, the same for each later
+// instance (median of 15); all_rss_mb, the process with 16 instances
+// (all_rss_added_mb over the process before dlopen, all_playing_rss_mb after
+// a second of audio through each); close_later_ms and close_last_ms, effClose
+// of a later instance and of the last one.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -35,6 +39,7 @@
 
 #include "bench/common/bench_home.h"
 #include "bench/common/bench_host.h"
+#include "bench/common/host_probe.h"
 #include "bench/common/thread_time.h"
 #include "effects/unit/fx_program.h"
 #include "effects/unit/fx_vst.h"
@@ -50,18 +55,6 @@ using trov::z7163::StepToNormalized;
 
 constexpr int kRate = 48000;
 constexpr int kBlock = 256;
-
-double ResidentMegabytes()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r"))
-    {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 int Note(int k)
 {
@@ -133,52 +126,16 @@ void RecordRate(benchmark::State& state)
     state.counters["rt_fraction"] = benchmark::Counter(it, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_FirstInstance(benchmark::State& state)
+// The library loaded in fresh processes as a host loads it (bench_host_probe
+// instances), with the installed layout in the bench home: every figure is
+// the median over BREVILON_BENCH_ROUNDS rounds (5). The iteration time is
+// the first instance's wall time.
+void BM_HostInstances(benchmark::State& state)
 {
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        OpenPlugin plugin;
-        if (!plugin.Ok())
-        {
-            state.SkipWithError("no plugin");
-            return;
-        }
-        plugin.Block();
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    }
+    brevilon::bench::RunProbeBenchmark(state, "plugin", {"instances", BREVILON_PLUGIN_LIBRARY, "16"}, 5,
+                                       "first_wall_ms");
 }
-BENCHMARK(BM_FirstInstance)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-void BM_SecondInstance(benchmark::State& state)
-{
-    OpenPlugin first;
-    first.Block();
-    double added = 0.0;
-    double cold = -1.0;
-    for (auto _ : state)
-    {
-        const double before = ResidentMegabytes();
-        const auto start = std::chrono::steady_clock::now();
-        OpenPlugin second;
-        if (!second.Ok())
-        {
-            state.SkipWithError("no plugin");
-            return;
-        }
-        second.Block();
-        const auto end = std::chrono::steady_clock::now();
-        added = ResidentMegabytes() - before;
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        if (cold < 0.0)
-            cold = seconds * 1000.0;
-        state.SetIterationTime(seconds);
-    }
-    state.counters["rss_added_mb"] = added;
-    state.counters["cold_ms"] = cold;
-}
-BENCHMARK(BM_SecondInstance)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostInstances)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_Instrument(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -130,6 +131,20 @@ void ResidentFree(void* p)
     __lsan_unregister_root_region(header.mapping, header.length);
 #endif
     munmap(header.mapping, header.length);
+}
+
+int64_t AvailableMemoryBytes()
+{
+    FILE* f = std::fopen("/proc/meminfo", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long long kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "MemAvailable: %lld kB", &kib) == 1)
+            break;
+    std::fclose(f);
+    return kib < 0 ? -1 : static_cast<int64_t>(kib) * 1024;
 }
 
 }  // namespace brevilon::sys

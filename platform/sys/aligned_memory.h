@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace brevilon::sys {
 
@@ -20,5 +21,9 @@ void AlignedFree(void* p);
 void* ResidentAlloc(size_t size, size_t alignment);
 // Frees a block from ResidentAlloc; null does nothing.
 void ResidentFree(void* p);
+
+// Memory the system can give without swapping (MemAvailable), in bytes; -1
+// when it cannot be read.
+int64_t AvailableMemoryBytes();
 
 }  // namespace brevilon::sys

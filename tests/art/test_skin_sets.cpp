@@ -96,9 +96,18 @@ TEST(SkinSet, IsSharedAndReferenceCountedAcrossInstances)
     EXPECT_EQ(VQ6::CurrentSkinBitmaps(), shared);
     EXPECT_TRUE(shared->bitmaps[VQ6::kSkinMainBackground].HasPixels());
 
-    // The last one gone: the set is freed.
+    // The last one gone: the decoded pictures stay for the next instance
+    // while the system has memory to spare; dropping them frees the set.
     delete second;
     EXPECT_EQ(VQ6::SkinReferenceCount(), 0);
+    if (VQ6::MemoryAllowsKeepingPictures(4 * 4 * 4))
+    {
+        EXPECT_EQ(VQ6::CurrentSkinBitmaps(), shared);
+        Instance again;
+        EXPECT_EQ(again.set, shared);
+        EXPECT_TRUE(shared->bitmaps[VQ6::kSkinMainBackground].HasPixels());
+    }
+    VQ6::DropCachedSkinBitmaps();
     EXPECT_EQ(VQ6::CurrentSkinBitmaps(), nullptr);
 
     // A later instance loads it again.
@@ -122,12 +131,30 @@ TEST(SkinSet, ThePluginsSkinPartsHoldTheSetPerInstance)
     ASSERT_NE(parts.acquireSkins, nullptr);
     ASSERT_NE(parts.releaseSkins, nullptr);
     EXPECT_EQ(parts.createEditor, nullptr);  // the editor's own business
+    // An instance only reserves the set: nothing is decoded until an editor
+    // asks, and an undecoded set goes with its last instance.
     EXPECT_TRUE(parts.acquireSkins());
     EXPECT_TRUE(parts.acquireSkins());
     EXPECT_EQ(VQ6::SkinReferenceCount(), 2);
+    ASSERT_NE(VQ6::CurrentSkinBitmaps(), nullptr);
+    EXPECT_FALSE(VQ6::SkinBitmapsDecoded());
+    EXPECT_EQ(VQ6::CurrentSkinBitmaps()->bitmaps, nullptr);
     parts.releaseSkins();
     parts.releaseSkins();
     EXPECT_EQ(VQ6::SkinReferenceCount(), 0);
+    EXPECT_EQ(VQ6::CurrentSkinBitmaps(), nullptr);
+
+    // The editor's decoding fills the reserved set once.
+    EXPECT_FALSE(VQ6::DecodeSkinBitmaps());  // nothing reserved
+    EXPECT_TRUE(parts.acquireSkins());
+    EXPECT_TRUE(VQ6::DecodeSkinBitmaps());
+    VQ6SkinBitmapSet* set = VQ6::CurrentSkinBitmaps();
+    CTgxBmp* main = &set->bitmaps[VQ6::kSkinMainBackground];
+    EXPECT_TRUE(VQ6::DecodeSkinBitmaps());
+    EXPECT_EQ(&VQ6::CurrentSkinBitmaps()->bitmaps[VQ6::kSkinMainBackground], main);
+    EXPECT_EQ(main->GetWidth(), 4);
+    parts.releaseSkins();
+    VQ6::DropCachedSkinBitmaps();
     EXPECT_EQ(VQ6::CurrentSkinBitmaps(), nullptr);
 }
 
@@ -183,6 +210,16 @@ TEST(PictureSet, EffectSlotsWithoutAPictureStayEmpty)
     EXPECT_STREQ(FxSharedImageName(kFxImageKnob), "VQ6_Effect_Knob");
     EXPECT_STREQ(FxSharedImageName(45), "VQ6_Effect_Knob");
     EXPECT_EQ(FxSharedImageName(64), nullptr);
+
+    // The slots of a pair share the first one's picture, decoded once.
+    EXPECT_EQ(FxSharedImageSlot(45), kFxImageKnob);
+    EXPECT_EQ(FxSharedImageSlot(kFxImageKnob), kFxImageKnob);
+    EXPECT_EQ(FxSharedImageSlot(3), 2);
+    EXPECT_EQ(FxSharedImageSlot(0), 0);
+    EXPECT_EQ(FxSharedImageSlot(64), -1);
+    EXPECT_STREQ(images.GetName(45), "");
+    EXPECT_STREQ(images.GetName(kFxImageKnob), "VQ6_Effect_Knob");
+    EXPECT_EQ(images.GetSlotBitmap(45), images.GetBitmap(kFxImageKnob));
 }
 
 }  // namespace

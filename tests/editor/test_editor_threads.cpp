@@ -56,6 +56,51 @@ TEST_F(EditorScreen, IdleLoopAudioAndAutomationRunTogether)
     plugin->host.Dispatch(effEditClose);
 }
 
+// With nothing that could change the display (no audio, no values, no
+// input) the idle thread sleeps; a rendered block or a value from the host
+// makes the host's next idle call wake it, and it ticks at its pace again.
+TEST_F(EditorScreen, IdleLoopSleepsWhileNothingCanChange)
+{
+    OpenEditor(true);
+    ASSERT_TRUE(IdleUntil([&] { return editor->GetIdleTicks() > 0 && editor->IsIdleSleeping(); }));
+
+    // Asleep: half a second of host idle calls brings at most a few ticks
+    // (one per 250 ms wait).
+    const uint64_t asleep = editor->GetIdleTicks();
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500))
+    {
+        Idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    EXPECT_LE(editor->GetIdleTicks() - asleep, 4u);
+    EXPECT_TRUE(editor->IsIdleSleeping());
+
+    // Audio: the next host idle call wakes it, and it stays awake while blocks come.
+    plugin->Render(128);
+    {
+        CTgxUiLock guard;
+        EXPECT_TRUE(editor->IdleWakeWanted());
+        EXPECT_FALSE(editor->IsIdleSleeping());
+        EXPECT_FALSE(editor->IdleWakeWanted());  // awake already
+    }
+    const uint64_t awake = editor->GetIdleTicks();
+    EXPECT_TRUE(IdleUntil([&] {
+        plugin->Render(128);
+        return editor->GetIdleTicks() >= awake + 5;
+    }));
+    EXPECT_FALSE(editor->IsIdleSleeping());
+
+    // Silent again it falls asleep; a value from the host wakes it.
+    ASSERT_TRUE(IdleUntil([&] { return editor->IsIdleSleeping(); }));
+    plugin->Plugin().setParameter(18, 0.25f);
+    {
+        CTgxUiLock guard;
+        EXPECT_TRUE(editor->IdleWakeWanted());
+    }
+    plugin->host.Dispatch(effEditClose);
+}
+
 // Learning a controller while the host's audio thread sends it: the idle
 // tick assigns it under the plugin's lock while blocks read the map. (The
 // switches learnt are off and the controller's value is 0: the blocks find

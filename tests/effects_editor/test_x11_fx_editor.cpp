@@ -65,7 +65,20 @@ TEST_F(X11FxEditor, TwoEditorsShareTheirPicturesAndSemaphore)
     EXPECT_TRUE(images[kFxImageKnob]->HasPixels());
     units[1].reset();
     EXPECT_EQ(CZ7163FxVstEditor::LiveEditorCount(), 0);
-    EXPECT_EQ(CZ7163FxVstEditor::SharedImages(), nullptr);
+    EXPECT_EQ(CZ7163FxVstEditor::SharedSemaphore(), nullptr);
+}
+
+TEST(FxEditorPictures, AreDecodedWhenAPanelFirstNeedsThem)
+{
+    // Units with editors but no window: nothing is decoded.
+    UnitInHost unit(EditorParts());
+    ASSERT_EQ(CZ7163FxVstEditor::LiveEditorCount(), 1);
+    EXPECT_FALSE(CZ7163FxVstEditor::SharedImagesDecoded());
+    CTgxBmp** images = CZ7163FxVstEditor::SharedImages();
+    ASSERT_NE(images, nullptr);
+    EXPECT_TRUE(CZ7163FxVstEditor::SharedImagesDecoded());
+    EXPECT_TRUE(images[kFxImageKnob] && images[kFxImageKnob]->HasPixels());
+    EXPECT_EQ(CZ7163FxVstEditor::SharedImages(), images);
 }
 
 TEST_F(X11FxEditor, ClicksAndDragsOnTheCommonPanelWriteTheUnit)

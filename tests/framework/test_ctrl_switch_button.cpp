@@ -457,4 +457,39 @@ TEST(TgxLed, PressAndReleaseReportLikeASwitchAndPropertiesChangeOnlyTheBlock)
     EXPECT_FALSE(bad.Create(&p, 0, 0));
 }
 
+// A frame that looks like the one on screen asks for no redraw; another does.
+TEST(TgxLed, AFrameThatLooksLikeTheShownOneSendsNothing)
+{
+    CTgxBmp strip;
+    // Four frames of 6 x 4: 0 and 1 alike, 2 differs, 3 like 2.
+    std::vector<uint32_t> px(6 * 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 6; ++x)
+            px[size_t(y) * 6 + x] = y < 8 ? 0xFF102030u : 0xFFA0B0C0u;
+    SetPixels(strip, 6, 16, px);
+    strip.Lock();  // as the skins stay locked
+    TgxLedParam p;
+    p.strip = &strip;
+    p.frames = 4;
+    CTgxCtrlLed led;
+    ASSERT_TRUE(led.Create(&p, FourCc("led "), 0));
+    struct Step
+    {
+        int32_t value;
+        bool redraw;
+    };
+    for (const Step& step : {Step{1, false}, Step{2, true}, Step{3, false}, Step{0, true}})
+    {
+        led.SetNeedsDraw(false);
+        led.SetValue(step.value, true);
+        EXPECT_EQ(led.GetValue(), step.value);
+        EXPECT_EQ(led.NeedsDraw(), step.redraw) << step.value;
+    }
+    // Without readable pixels (not locked) every change is drawn.
+    strip.Unlock();
+    led.SetNeedsDraw(false);
+    led.SetValue(1, true);
+    EXPECT_TRUE(led.NeedsDraw());
+}
+
 }  // namespace
