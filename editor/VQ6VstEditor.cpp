@@ -251,6 +251,7 @@ bool CVQ6VstEditor::CreateRootLayer()
     m_iElapsedMs = 0;
     m_iLastIdleTime = TgxGetTickCount();
     m_iQuietTicks.store(0, std::memory_order_relaxed);
+    m_iCalmTicks.store(0, std::memory_order_relaxed);
     SetPage(m_iRequestedPage.load(std::memory_order_relaxed), false);
     SetScale(m_fViewScale);
     SetEffectEditorsScale();
@@ -1311,29 +1312,33 @@ void CVQ6VstEditor::NoteTickActivity(bool delivered)
     const uint64_t messages = GetMessageCount();
     const uint64_t presents = GetPresentCount();
     CTgxMouse* mouse = CTgxMouse::Instance();
-    const bool busy = delivered || blocks != m_iTickBlocks.load(std::memory_order_relaxed) ||
-                      messages != m_iTickMessages.load(std::memory_order_relaxed) || presents != m_iTickPresents ||
-                      m_pGlobalPage || m_pBrowserPage || m_pAboutPage || m_pCCMapPage || m_bToolTipShown ||
-                      IsToolTipVisible() || (mouse && mouse->GetCaptureTarget());
+    const bool worked = delivered || messages != m_iTickMessages.load(std::memory_order_relaxed) || m_pGlobalPage ||
+                        m_pBrowserPage || m_pAboutPage || m_pCCMapPage || m_bToolTipShown || IsToolTipVisible() ||
+                        (mouse && mouse->GetCaptureTarget());
+    const bool busy = worked || blocks != m_iTickBlocks.load(std::memory_order_relaxed) || presents != m_iTickPresents;
     m_iTickBlocks.store(blocks, std::memory_order_relaxed);
     m_iTickMessages.store(messages, std::memory_order_relaxed);
     m_iTickPresents = presents;
     const int32_t quiet = m_iQuietTicks.load(std::memory_order_relaxed);
     m_iQuietTicks.store(busy ? 0 : std::min(quiet + 1, kQuietTicksToSleep), std::memory_order_relaxed);
+    const int32_t calm = m_iCalmTicks.load(std::memory_order_relaxed);
+    m_iCalmTicks.store(worked ? 0 : std::min(calm + 1, kCalmTicks), std::memory_order_relaxed);
 }
 
 int32_t CVQ6VstEditor::IdleWaitMs()
 {
-    return IsIdleSleeping() ? kSleepWaitMs : GetIdleInterval();
+    if (IsIdleSleeping())
+        return kSleepWaitMs;
+    return IsIdleCalm() ? kCalmWaitMs : GetIdleInterval();
 }
 
 bool CVQ6VstEditor::IdleWakeWanted()
 {
-    if (!IsIdleSleeping())
+    const bool sleeping = IsIdleSleeping();
+    if (!sleeping && !IsIdleCalm())
         return false;
     CTgxUiLock guard;
-    const bool woken =
-        m_pPlugin->BlocksRendered() != m_iTickBlocks.load(std::memory_order_relaxed) ||
+    const bool news =
         GetMessageCount() != m_iTickMessages.load(std::memory_order_relaxed) || IsRepaintRequested() ||
         GetDirtyRect().Width() > 0 || m_bAnyFlag.load(std::memory_order_relaxed) ||
         m_bToolTipParamPending.load(std::memory_order_relaxed) ||
@@ -1343,9 +1348,15 @@ bool CVQ6VstEditor::IdleWakeWanted()
         m_bAboutRequested.load(std::memory_order_relaxed) != (m_pAboutPage != nullptr) ||
         m_bCCMapRequested.load(std::memory_order_relaxed) != (m_pCCMapPage != nullptr) ||
         m_iBrowserRequested.load(std::memory_order_relaxed) != m_iCurrentBrowserState;
-    if (woken)
+    const bool audio = m_pPlugin->BlocksRendered() != m_iTickBlocks.load(std::memory_order_relaxed);
+    if (news)
+        m_iCalmTicks.store(0, std::memory_order_relaxed);
+    if (news || (sleeping && audio))
+    {
         m_iQuietTicks.store(0, std::memory_order_relaxed);
-    return woken;
+        return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- the parts

@@ -190,11 +190,18 @@ protected:
     // edit page, and no mouse capture, counts as quiet; after
     // kQuietTicksToSleep of them the thread waits kSleepWaitMs between ticks,
     // and the host's next idle call wakes it as soon as something happens.
+    // While only the audio moves the display (the lamps and meters) and
+    // nobody works the editor, the ticks come every kCalmWaitMs, which
+    // presents what changed in two 16 ms steps at once; input, a value or a
+    // request brings the 16 ms pace back at the host's next idle call.
     static constexpr int32_t kQuietTicksToSleep = 8;
     static constexpr int32_t kSleepWaitMs = 250;
+    static constexpr int32_t kCalmTicks = 8;
+    static constexpr int32_t kCalmWaitMs = 33;
     int32_t IdleWaitMs() override;
     bool IdleWakeWanted() override;
     bool IsIdleSleeping() const { return m_iQuietTicks.load(std::memory_order_relaxed) >= kQuietTicksToSleep; }
+    bool IsIdleCalm() const { return m_iCalmTicks.load(std::memory_order_relaxed) >= kCalmTicks; }
 
     // The edit page this editor shows.
     virtual CVQ6LayerEdit* NewEditPage();
@@ -319,6 +326,7 @@ private:
     // What the last tick saw, for the sleeping idle loop.
     void NoteTickActivity(bool delivered);
     std::atomic<int32_t> m_iQuietTicks{0};
+    std::atomic<int32_t> m_iCalmTicks{0};
     std::atomic<uint32_t> m_iTickBlocks{0};
     std::atomic<uint64_t> m_iTickMessages{0};
     uint64_t m_iTickPresents = 0;

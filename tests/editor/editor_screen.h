@@ -76,6 +76,7 @@ class SpyEditor : public CVQ6VstEditor
 public:
     using CVQ6VstEditor::CVQ6VstEditor;
     using CVQ6VstEditor::IdleWakeWanted;
+    using CVQ6VstEditor::IsIdleCalm;
     using CVQ6VstEditor::IsIdleSleeping;
     SpyEditPage* Spy() const { return static_cast<SpyEditPage*>(GetEditPage()); }
 

@@ -58,7 +58,8 @@ TEST_F(EditorScreen, IdleLoopAudioAndAutomationRunTogether)
 
 // With nothing that could change the display (no audio, no values, no
 // input) the idle thread sleeps; a rendered block or a value from the host
-// makes the host's next idle call wake it, and it ticks at its pace again.
+// makes the host's next idle call wake it. While only the audio moves the
+// display it ticks at the calm pace, and a value brings the full pace back.
 TEST_F(EditorScreen, IdleLoopSleepsWhileNothingCanChange)
 {
     OpenEditor(true);
@@ -90,6 +91,16 @@ TEST_F(EditorScreen, IdleLoopSleepsWhileNothingCanChange)
         return editor->GetIdleTicks() >= awake + 5;
     }));
     EXPECT_FALSE(editor->IsIdleSleeping());
+    ASSERT_TRUE(IdleUntil([&] {
+        plugin->Render(128);
+        return editor->IsIdleCalm();
+    }));
+    plugin->Plugin().setParameter(18, 0.75f);
+    {
+        CTgxUiLock guard;
+        EXPECT_TRUE(editor->IdleWakeWanted());
+        EXPECT_FALSE(editor->IsIdleCalm());
+    }
 
     // Silent again it falls asleep; a value from the host wakes it.
     ASSERT_TRUE(IdleUntil([&] { return editor->IsIdleSleeping(); }));
