@@ -75,7 +75,10 @@ void PngWarningCallback(png_structp, png_const_charp)
 // Decodes a whole PNG stream into B, G, R, A words. Written in the C manner:
 // no object with a destructor lives between setjmp and a libpng error.
 // Returns null on success, else the failure text.
-const char* DecodePng(const void* data, size_t size, PngResult* result)
+// checksums: verify libpng's chunk CRCs and zlib's Adler-32. Pictures that
+// come from the library's own resource table skip both: they cannot have
+// been damaged on the way, and decoding the skin is a tenth faster without.
+const char* DecodePng(const void* data, size_t size, PngResult* result, bool checksums)
 {
     PngCursor cursor{static_cast<const unsigned char*>(data), size, 0};
     result->pixels = nullptr;
@@ -103,6 +106,13 @@ const char* DecodePng(const void* data, size_t size, PngResult* result)
 
     png_set_read_fn(png, &cursor, PngReadCallback);
     png_set_user_limits(png, kMaxPngWidth, kMaxPngHeight);
+    if (!checksums)
+    {
+        png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    }
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
@@ -339,7 +349,7 @@ bool CTgxBmp::LoadPngMemory(const void* data, size_t size)
     return LoadPngBytes(data, size, "CTgxBmp::LoadPngMemory");
 }
 
-bool CTgxBmp::LoadPngBytes(const void* data, size_t size, const char* where)
+bool CTgxBmp::LoadPngBytes(const void* data, size_t size, const char* where, bool checksums)
 {
     if (!data)
     {
@@ -347,7 +357,7 @@ bool CTgxBmp::LoadPngBytes(const void* data, size_t size, const char* where)
         return false;
     }
     PngResult result;
-    if (const char* error = DecodePng(data, size, &result))
+    if (const char* error = DecodePng(data, size, &result, checksums))
     {
         TgxTrace("%s - %s", where, error);
         return false;

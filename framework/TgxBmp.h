@@ -102,7 +102,9 @@ public:
 private:
     // Replaces the pixels (malloc'd, w x h words) and the size.
     void Adopt(uint32_t* pixels, int32_t w, int32_t h);
-    bool LoadPngBytes(const void* data, size_t size, const char* where);
+    // checksums false (the library's own resources): chunk CRCs and the
+    // zlib stream's Adler-32 are not verified.
+    bool LoadPngBytes(const void* data, size_t size, const char* where, bool checksums = true);
 
     int32_t m_iWidth = 0;
     int32_t m_iHeight = 0;

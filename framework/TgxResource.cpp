@@ -107,7 +107,7 @@ bool CTgxBmp::LoadPngResource(const char* name)
         static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         if (res.size < sizeof kSignature || std::memcmp(res.data, kSignature, sizeof kSignature) != 0)
             throw "The data is not PNG format.";
-        return LoadPngBytes(res.data, res.size, "CTgxBmp::LoadPngResource");
+        return LoadPngBytes(res.data, res.size, "CTgxBmp::LoadPngResource", false);
     }
     catch (const char* e)
     {

@@ -1,6 +1,7 @@
 // Decoding the skin art from the resource table: the skin set as the first
-// plugin instance of a process acquires it, and the browser's and the
-// effect editor's sets as their editors load them.
+// editor of a process decodes it (the kept pictures are dropped after each
+// round, so every round decodes), and the browser's and the effect editor's
+// sets as their editors load them.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@ void BM_AcquireSkinSet(benchmark::State& state)
             return;
         }
         VQ6::ReleaseSkinBitmaps();
+        VQ6::DropCachedSkinBitmaps();
     }
 }
 BENCHMARK(BM_AcquireSkinSet)->Unit(benchmark::kMillisecond);

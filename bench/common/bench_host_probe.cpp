@@ -353,6 +353,7 @@ void IdleFor(AEffect* e, double seconds, bool audio, int xPid, const char* prefi
         return;
     const std::string p = prefix;
     Print((p + "_ours_pct").c_str(), 100.0 * ours / wall);
+    Print((p + "_in_host_idle_pct").c_str(), 100.0 * inIdle / wall);
     if (xPid > 0)
     {
         Print((p + "_xserver_pct").c_str(), 100.0 * x / wall);
