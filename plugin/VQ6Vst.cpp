@@ -274,6 +274,11 @@ bool CVQ6Vst::Initialize()
     LoadDefaults();
     LoadTemplateProgram();
 
+    // The effect types the set-up went through leave working memory that
+    // the types now in use do not need.
+    for (CZ7163FxVst* fx : m_pFxUnits)
+        fx->ReleaseUnusedWork();
+
     // 15.
     UpdateNumPrograms();
     PublishHostParams();

@@ -225,6 +225,33 @@ FxDspState* CreateFxDspState()
     return state;
 }
 
+FxDspState* ReserveFxDspState()
+{
+    static_assert(offsetof(FxDspState, work) + kFxWorkBytes == sizeof(FxDspState));
+    auto* state =
+        static_cast<FxDspState*>(brevilon::sys::ReserveResident(offsetof(FxDspState, work), kFxWorkBytes));
+    if (!state)
+        return nullptr;
+    FillConstants(state);
+    state->common = FxDspDefaultWords;
+    return state;
+}
+
+bool CommitFxDspWork(FxDspState* state)
+{
+    return state && brevilon::sys::CommitResidentBody(state);
+}
+
+void ReleaseFxDspWork(FxDspState* state)
+{
+    brevilon::sys::DecommitResidentBody(state);
+}
+
+bool IsFxDspWorkCommitted(const FxDspState* state)
+{
+    return state && brevilon::sys::IsResidentBodyCommitted(state);
+}
+
 void FreeFxDspState(FxDspState* state)
 {
     brevilon::sys::ResidentFree(state);

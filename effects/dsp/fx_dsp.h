@@ -152,6 +152,17 @@ extern const char* const FxKinetraSourceNames[kFxNumSources];
 // A new state block with its constants and default words set and its working
 // memory cleared; null when memory runs out.
 FxDspState* CreateFxDspState();
+// A state block whose working memory is only reserved (the constants and
+// common words are present): it costs no memory until CommitFxDspWork brings
+// the working memory in, before a type that uses it is bound to the block.
+FxDspState* ReserveFxDspState();
+// Brings the working memory of the block in (zeroed); once done, or for a
+// block from CreateFxDspState, it returns at once.
+bool CommitFxDspWork(FxDspState* state);
+bool IsFxDspWorkCommitted(const FxDspState* state);
+// Gives the working memory of a reserved block back (it reads as zero
+// again); only while no DSP that uses it can run.
+void ReleaseFxDspWork(FxDspState* state);
 void FreeFxDspState(FxDspState* state);
 
 // One queued write into the state block.

@@ -116,8 +116,10 @@ bool CZ7163FxVst::CreateParts(const FxUnitParts& parts)
 {
     try
     {
-        m_pStates[0] = CreateFxDspState();
-        m_pStates[1] = CreateFxDspState();
+        // The blocks' working memory comes in when a type that uses it is
+        // chosen ("No Effect", every unit's first type, needs none).
+        m_pStates[0] = ReserveFxDspState();
+        m_pStates[1] = ReserveFxDspState();
         if (!m_pStates[0] || !m_pStates[1])
             return false;
         // Every DSP starts on the first block; a type change binds it anew.

@@ -316,6 +316,11 @@ public:
     void DispatchMidiMessage(uint8_t status, uint8_t data1, uint8_t data2, VstInt32 deltaFrames);
     // Clears the held notes; the gate sources keep their values.
     void ResetNoteState();
+    // Gives back the working memory of a state block that neither the type
+    // in use nor the one fading out works in (left by types chosen only while
+    // the unit was being set up). On the host's thread, never on the audio
+    // thread.
+    void ReleaseUnusedWork();
     // Every controller back to 0 (the bipolar Kinetra controllers to their
     // centre), damper up, pitch bend centred, no channel pressure.
     void ResetAllControllers();
@@ -413,6 +418,10 @@ private:
     CZ7163FxDsp* m_pDsps[kFxNumTypes] = {};
     FxDspState* m_pStates[2] = {};
     int32_t m_iBlockIndex = 0;
+    // Set by the first resume: a type chosen from then on brings its block's
+    // working memory in at once (before, the resume does it for the types
+    // then in use, so the changes made while an instance is set up cost none).
+    bool m_bCommitWork = false;
     bool m_bReady = false;
     std::atomic<CZ7163FxDsp*> m_pCurrentDsp{nullptr};
 

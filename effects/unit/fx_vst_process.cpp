@@ -112,6 +112,13 @@ void CZ7163FxVst::DoSuspend()
 void CZ7163FxVst::DoResume()
 {
     UnitLock lock(*this);
+    // From here on audio may run: the working memory of the types in use is
+    // brought in now, and that of a type chosen later when it is chosen.
+    m_bCommitWork = true;
+    if (m_bReady)
+        for (CZ7163FxDsp* dsp : {GetCurrentDsp(), m_pFadingDsp})
+            if (dsp && dsp != m_pDsps[0])
+                CommitFxDspWork(dsp->GetState());
     SendAllParameters();
     CallHostAfterUnlock(audioMasterWantMidi, 0, 1);
 }

@@ -2,7 +2,9 @@
 // and runs alone for 20 ms; then the new DSP, bound to the state block the
 // old one does not use and loaded, runs switched off for 20 ms more; then
 // it is switched back to the program's on/off value and its own on/off
-// smoother fades it in.
+// smoother fades it in. A block's working memory is brought in the first
+// time a type other than "No Effect" is bound to it (or at the first resume
+// for a type bound before).
 #include <cstdio>
 
 #include "effects/unit/fx_vst.h"
@@ -114,6 +116,11 @@ void CZ7163FxVst::SetEffectType(int32_t code, bool useDefaults)
     {
         if (m_pFadingDsp->GetState() == m_pStates[m_iBlockIndex])
             m_iBlockIndex ^= 1;
+        // Every type but "No Effect" works in the block's working memory:
+        // once the unit was resumed it comes in now, once per block, on the
+        // thread that chooses the type.
+        if (type != 0 && m_bCommitWork)
+            CommitFxDspWork(m_pStates[m_iBlockIndex]);
         next->BindState(m_pStates[m_iBlockIndex]);
         LoadAndBind(next, useDefaults, true);
     }
@@ -222,6 +229,22 @@ void CZ7163FxVst::UpdateTypeFade(int32_t frames)
     dsp->SetParameter(kParamOnOff, FxLoad(m_edit.params[kParamOnOff]), 0);
     if (m_parameterWrites.load() != writes)
         dsp->SetParameter(kParamOnOff, FxLoad(m_edit.params[kParamOnOff]), 0);
+}
+
+void CZ7163FxVst::ReleaseUnusedWork()
+{
+    UnitLock lock(*this);
+    if (!m_bReady)
+        return;
+    for (FxDspState* state : m_pStates)
+    {
+        bool used = false;
+        const CZ7163FxDsp* const running[2] = {GetCurrentDsp(), m_pFadingDsp};
+        for (const CZ7163FxDsp* dsp : running)
+            used = used || (dsp && dsp != m_pDsps[0] && dsp->GetState() == state);
+        if (!used)
+            ReleaseFxDspWork(state);
+    }
 }
 
 }  // namespace trov::z7163

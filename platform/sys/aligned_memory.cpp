@@ -60,11 +60,15 @@ namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
 
-// What sits in the first page of a resident block: the whole mapping.
+// What sits in front of a resident block: the whole mapping, and for a
+// reserved block where its body starts and whether it is committed.
 struct ResidentHeader
 {
     void* mapping;
     size_t length;
+    size_t bodyOffset;
+    size_t bodyLength;
+    bool committed;
 };
 
 size_t PageSize()
@@ -113,7 +117,7 @@ void* ResidentAlloc(size_t size, size_t alignment)
         for (size_t offset = 0; offset < body; offset += page)
             block[offset] = 0;
     }
-    ResidentHeader header{mapping, length};
+    ResidentHeader header{mapping, length, 0, 0, true};
     std::memcpy(block - sizeof header, &header, sizeof header);
 #if defined(BREVILON_LEAK_CHECKER)
     __lsan_register_root_region(mapping, length);
@@ -131,6 +135,82 @@ void ResidentFree(void* p)
     __lsan_unregister_root_region(header.mapping, header.length);
 #endif
     munmap(header.mapping, header.length);
+}
+
+void* ReserveResident(size_t head, size_t body)
+{
+    const size_t page = PageSize();
+    if (head > page - sizeof(ResidentHeader) || body == 0 || body > SIZE_MAX / 2 - 2 * kHugePage)
+        return nullptr;
+    const bool huge = body >= kHugePage / 2;
+    const size_t unit = huge ? kHugePage : page;
+    const size_t bodyLength = (body + unit - 1) / unit * unit;
+    // One page in front holds the header and the head, which ends where the body begins.
+    const size_t length = page + bodyLength + (huge ? kHugePage : 0);
+    void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return nullptr;
+    uintptr_t bodyStart = reinterpret_cast<uintptr_t>(mapping) + page;
+    if (huge)
+        bodyStart = (bodyStart + kHugePage - 1) & ~(static_cast<uintptr_t>(kHugePage) - 1);
+    auto* block = reinterpret_cast<unsigned char*>(bodyStart) - head;
+    if (huge)
+        madvise(reinterpret_cast<void*>(bodyStart), bodyLength, MADV_HUGEPAGE);
+    // The page of the header and the head comes in now.
+    auto* front = reinterpret_cast<unsigned char*>(bodyStart - page);
+    if (madvise(front, page, MADV_POPULATE_WRITE) != 0)
+        front[0] = 0;
+    ResidentHeader header{mapping, length, head, bodyLength, false};
+    std::memcpy(block - sizeof header, &header, sizeof header);
+#if defined(BREVILON_LEAK_CHECKER)
+    __lsan_register_root_region(mapping, length);
+#endif
+    return block;
+}
+
+bool CommitResidentBody(void* block)
+{
+    if (!block)
+        return false;
+    auto* p = static_cast<unsigned char*>(block);
+    ResidentHeader header{};
+    std::memcpy(&header, p - sizeof header, sizeof header);
+    if (header.committed)
+        return true;
+    unsigned char* body = p + header.bodyOffset;
+    if (madvise(body, header.bodyLength, MADV_POPULATE_WRITE) != 0)
+    {
+        // Older kernels: touch every page (they read as zero, so this keeps them zero).
+        const size_t page = PageSize();
+        for (size_t offset = 0; offset < header.bodyLength; offset += page)
+            reinterpret_cast<volatile unsigned char*>(body)[offset] = 0;
+    }
+    header.committed = true;
+    std::memcpy(p - sizeof header, &header, sizeof header);
+    return true;
+}
+
+void DecommitResidentBody(void* block)
+{
+    if (!block)
+        return;
+    auto* p = static_cast<unsigned char*>(block);
+    ResidentHeader header{};
+    std::memcpy(&header, p - sizeof header, sizeof header);
+    if (header.bodyLength == 0)
+        return;  // a block from ResidentAlloc stays as it is
+    madvise(p + header.bodyOffset, header.bodyLength, MADV_DONTNEED);
+    header.committed = false;
+    std::memcpy(p - sizeof header, &header, sizeof header);
+}
+
+bool IsResidentBodyCommitted(const void* block)
+{
+    if (!block)
+        return false;
+    ResidentHeader header{};
+    std::memcpy(&header, static_cast<const unsigned char*>(block) - sizeof header, sizeof header);
+    return header.committed;
 }
 
 int64_t AvailableMemoryBytes()

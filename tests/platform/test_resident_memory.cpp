@@ -55,5 +55,43 @@ TEST(ResidentMemory, UnusableRequestsGetNothing)
     EXPECT_EQ(ResidentAlloc(SIZE_MAX - 10, 16), nullptr);
 }
 
+// A reserved block: the head is there at once, the body only after the
+// commit, zeroed; decommitting gives the body back and it reads zero again.
+TEST(ResidentMemory, ReservedBodiesComeAndGoOnRequest)
+{
+    constexpr size_t kHead = 512;
+    for (size_t body : {size_t{8192}, size_t{2} << 20})
+    {
+        auto* block = static_cast<unsigned char*>(ReserveResident(kHead, body));
+        ASSERT_NE(block, nullptr) << body;
+        EXPECT_EQ(MissingPages(block, kHead), 0u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block + kHead) % static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)), 0u);
+        EXPECT_GT(MissingPages(block + kHead, body), 0u) << body;
+        EXPECT_FALSE(IsResidentBodyCommitted(block));
+
+        ASSERT_TRUE(CommitResidentBody(block));
+        EXPECT_TRUE(IsResidentBodyCommitted(block));
+        EXPECT_EQ(MissingPages(block, kHead + body), 0u) << body;
+        size_t nonZero = 0;
+        for (size_t i = 0; i < kHead + body; ++i)
+            nonZero += block[i] != 0;
+        EXPECT_EQ(nonZero, 0u);
+        std::memset(block, 0x5A, kHead + body);
+        EXPECT_TRUE(CommitResidentBody(block));  // again: nothing changes
+        EXPECT_EQ(block[kHead + 7], 0x5A);
+
+        DecommitResidentBody(block);
+        EXPECT_FALSE(IsResidentBodyCommitted(block));
+        EXPECT_EQ(block[0], 0x5A);  // the head stays
+        EXPECT_EQ(block[kHead], 0);
+        EXPECT_EQ(block[kHead + body - 1], 0);
+        ResidentFree(block);
+    }
+    EXPECT_EQ(ReserveResident(8192, 4096), nullptr);  // a head beyond a page
+    EXPECT_EQ(ReserveResident(64, 0), nullptr);
+    EXPECT_FALSE(CommitResidentBody(nullptr));
+    DecommitResidentBody(nullptr);
+}
+
 }  // namespace
 }  // namespace brevilon::sys

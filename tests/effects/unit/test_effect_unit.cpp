@@ -112,6 +112,46 @@ TEST(EffectUnitCreation, TypesWithoutADspRunAsNoEffect)
 }
 
 // The unit is refused, and deleted, when a part is missing.
+// A unit's working memory comes in when a type that needs it is chosen
+// after the first resume (or by the resume for a type chosen before), and
+// what the set-up left behind goes back.
+TEST(EffectUnitCreation, WorkingMemoryComesWithATypeThatNeedsIt)
+{
+    UnitInHost fx;
+    CZ7163FxVst& unit = fx.Unit();
+    auto committed = [&] { return IsFxDspWorkCommitted(unit.GetCurrentDsp()->GetState()); };
+    EXPECT_FALSE(committed());  // "No Effect"
+
+    // Chosen before any resume: the resume brings it in.
+    unit.SetEffectType(kEq, true);
+    FxDspState* const eqBlock = unit.GetCurrentDsp()->GetState();
+    EXPECT_FALSE(IsFxDspWorkCommitted(eqBlock));
+    unit.resume();
+    EXPECT_TRUE(IsFxDspWorkCommitted(eqBlock));
+    fx.Settle();
+
+    // Chosen after it: at once, in the other block.
+    unit.SetEffectType(kDecimator, true);
+    EXPECT_NE(unit.GetCurrentDsp()->GetState(), eqBlock);
+    EXPECT_TRUE(committed());
+    fx.Settle();
+    const Stereo out = fx.Run(1024, 128, Sine(1024, 0.5f, 44100.0f));
+    for (float s : out.left)
+        ASSERT_TRUE(std::isfinite(s));
+
+    // Back to "No Effect", the fades done: nothing runs in either block, so
+    // both go back; a type chosen again brings its block in again.
+    unit.SetEffectType(kNoFx, true);
+    fx.Settle();
+    unit.ReleaseUnusedWork();
+    EXPECT_FALSE(IsFxDspWorkCommitted(eqBlock));
+    unit.SetEffectType(kEq, true);
+    EXPECT_TRUE(committed());
+    // The block in use stays.
+    unit.ReleaseUnusedWork();
+    EXPECT_TRUE(committed());
+}
+
 TEST(EffectUnitCreation, RefusesWithoutEditorOrDsp)
 {
     FxUnitParts noEditor;
