@@ -42,7 +42,13 @@ struct SharedState
     CTgxBmp* images[kFxSharedImageCount] = {};
     CTgxSemaphore* semaphore = nullptr;
 
-    ~SharedState() { DropImages(); }
+    // At the library's unload or the process's end the kept pictures go,
+    // unless an editor still lives (then its thread may still draw them).
+    ~SharedState()
+    {
+        if (editors == 0)
+            DropImages();
+    }
     void DropImages()
     {
         delete set;
