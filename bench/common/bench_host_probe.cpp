@@ -389,17 +389,20 @@ int Editor(const char* path, double seconds)
         XWindowAttributes a{};
         if (!XGetWindowAttributes(dpy, child, &a) || a.width < 8 || a.height < 8)
             return false;
-        XImage* image = XGetImage(dpy, child, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        if (!image)
-            return false;
+        // Seven rows of one pixel's height, so that looking costs the server little.
         int drawn = 0, samples = 0;
         for (int gy = 1; gy < 8; ++gy)
+        {
+            XImage* row = XGetImage(dpy, child, 0, gy * a.height / 8, a.width, 1, AllPlanes, ZPixmap);
+            if (!row)
+                return false;
             for (int gx = 1; gx < 8; ++gx, ++samples)
             {
-                const unsigned long pixel = XGetPixel(image, gx * a.width / 8, gy * a.height / 8) & 0xFFFFFF;
+                const unsigned long pixel = XGetPixel(row, gx * a.width / 8, 0) & 0xFFFFFF;
                 drawn += pixel != 0 && pixel != 0x808080 ? 1 : 0;
             }
-        XDestroyImage(image);
+            XDestroyImage(row);
+        }
         return drawn * 2 > samples;
     };
     double openCall = 0.0;
