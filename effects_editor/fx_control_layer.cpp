@@ -598,14 +598,12 @@ void CZ7163FxControlLayer::Tick(int32_t elapsedMs)
 {
     if (m_pUnit)
     {
-        // The DSP's peaks are atomics the audio thread writes; no lock here.
-        if (CZ7163FxDsp* dsp = m_pUnit->GetCurrentDsp())
+        // The peaks the unit published: atomics of its own, no lock here.
+        for (int32_t i = 0; i < 4; ++i)
         {
-            const float levels[4] = {dsp->GetInputPeak(0), dsp->GetInputPeak(1), dsp->GetOutputPeak(0),
-                                     dsp->GetOutputPeak(1)};
-            for (int32_t i = 0; i < 4; ++i)
-                if (m_pMeters[i])
-                    m_pMeters[i]->SetLevel(levels[i], true);
+            const float level = m_pUnit->ReadShownPeak(i);
+            if (m_pMeters[i])
+                m_pMeters[i]->SetLevel(level, true);
         }
     }
     CTgxControl* all[] = {m_pKnob,      m_pFaders[0], m_pFaders[1], m_pLed,      m_pMeters[0], m_pMeters[1],

@@ -284,8 +284,7 @@ void CVQ6Vst::OnParameterChanged(int32_t type, int32_t index, int32_t value)
             {
                 StartFxOffCountdown(unit);
                 if (m_pFxUnits[unit])
-                    if (trov::z7163::CZ7163FxDsp* dsp = m_pFxUnits[unit]->GetCurrentDsp())
-                        dsp->ResetPeaks();
+                    m_pFxUnits[unit]->ClearPeaks();
                 m_bFxActive[unit].store(false, std::memory_order_relaxed);
             }
         }

@@ -718,6 +718,11 @@ float CZ7163FxDsp::MapDisplayValue(float value)
     return value;
 }
 
+int32_t CZ7163FxDsp::GetGraphBands(BiquadCoefficients*, int32_t) const
+{
+    return 0;
+}
+
 void CZ7163FxDsp::BindState(FxDspState* state)
 {
     if (!state)

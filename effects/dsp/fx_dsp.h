@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "effects/dsp/fx_math.h"
+
 namespace trov::z7163 {
 
 // Relaxed atomic access to a word of the state block.
@@ -243,6 +245,11 @@ public:
     virtual float MapDisplayValue(float value);
     virtual void BindState(FxDspState* state);
     virtual void ReservedE();
+    // The filters a type's response graph draws: up to capacity bands'
+    // coefficients into bands, and their count (none for most types). Only
+    // on the thread that drives the DSP or under the unit's lock: the unit
+    // hands what it reads to the editors (they never read a DSP).
+    virtual int32_t GetGraphBands(BiquadCoefficients* bands, int32_t capacity) const;
 
     // Queues a write of `value` into `target` (a word of the state block) at
     // sampleOffset of the next block; an offset of 0 or less writes at once.

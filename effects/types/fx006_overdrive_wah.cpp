@@ -519,6 +519,14 @@ BiquadCoefficients CFx006Dsp::GetBandCoefficients(int32_t band) const
     return {FxLoad(t.b0), FxLoad(t.b1), FxLoad(t.b2), FxLoad(t.a1), FxLoad(t.a2)};
 }
 
+int32_t CFx006Dsp::GetGraphBands(BiquadCoefficients* bands, int32_t capacity) const
+{
+    const int32_t count = capacity < 3 ? capacity : 3;
+    for (int32_t b = 0; b < count; ++b)
+        bands[b] = GetBandCoefficients(b);
+    return count;
+}
+
 void CFx006Dsp::ScheduleBiquad(int32_t sampleOffset, BiquadCoefficients& target, const BiquadCoefficients& c)
 {
     // b0, b1, b2 and a1 are consecutive words: one event for them, one for a2.

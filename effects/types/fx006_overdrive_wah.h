@@ -87,6 +87,7 @@ public:
     // last change has arrived (the panel's response graph reads them at any
     // time); the identity for other bands.
     BiquadCoefficients GetBandCoefficients(int32_t band) const;
+    int32_t GetGraphBands(BiquadCoefficients* bands, int32_t capacity) const override;
 
 private:
     struct Band

@@ -157,6 +157,14 @@ BiquadCoefficients CFx007Dsp::GetBandCoefficients(int32_t band) const
     return {FxLoad(s[0]), FxLoad(s[1]), FxLoad(s[2]), FxLoad(s[3]), FxLoad(s[4])};
 }
 
+int32_t CFx007Dsp::GetGraphBands(BiquadCoefficients* bands, int32_t capacity) const
+{
+    const int32_t count = capacity < kNumBands ? capacity : kNumBands;
+    for (int32_t b = 0; b < count; ++b)
+        bands[b] = GetBandCoefficients(b);
+    return count;
+}
+
 // ---- parameters --------------------------------------------------------------
 
 void CFx007Dsp::UpdateSlotTarget(int32_t, int32_t sampleOffset)

@@ -51,6 +51,7 @@ public:
     // The coefficients band 0..3 runs on (the panel's graph reads them at any
     // time); the identity for other bands.
     BiquadCoefficients GetBandCoefficients(int32_t band) const;
+    int32_t GetGraphBands(BiquadCoefficients* bands, int32_t capacity) const override;
 
 protected:
     float SetOwnParameter(int32_t index, float x, float real, int32_t sampleOffset) override;

@@ -186,6 +186,9 @@ protected:
 
     // Queues a host call for when the lock is released. Only under the lock.
     void CallHostAfterUnlock(VstInt32 opcode, VstInt32 index, VstIntPtr value);
+    // Runs whenever the outermost holder lets the lock go, still under it:
+    // the unit hands its editors what they show from here.
+    virtual void PublishShownState() {}
 
 private:
     void LockUnit();
@@ -282,6 +285,31 @@ public:
     // The DSP that runs when no type change is fading; never null after a
     // successful Initialize.
     CZ7163FxDsp* GetCurrentDsp() const { return m_pCurrentDsp.load(std::memory_order_acquire); }
+
+    // ---- what the editors show
+    // The DSPs' meters and response graphs belong to the thread that runs
+    // them. Whenever the unit's lock is let go, the unit copies them into
+    // values of its own that any thread may read without a lock; the
+    // editors read only these.
+    enum
+    {
+        kShownInputLeft = 0,
+        kShownInputRight = 1,
+        kShownOutputLeft = 2,
+        kShownOutputRight = 3,
+        kNumShownPeaks = 4,
+        kMaxShownBands = 4,
+    };
+    // The highest peak of meter i since the previous read (it holds until
+    // the unit publishes again).
+    float ReadShownPeak(int32_t meter);
+    // Clears the DSP's peaks and the ones shown (an effect switched off
+    // shows no level).
+    void ClearPeaks();
+    // count bands of the response the running type's graph draws, all from
+    // one publication; false when the unit does not run the type of code or
+    // that type has fewer bands.
+    bool ReadShownBands(int32_t code, BiquadCoefficients* bands, int32_t count) const;
 
     // ---- programs
     void DoSetProgram(VstInt32 program) override;
@@ -411,6 +439,7 @@ private:
     void LoadBankChunk(const FxBankChunk& chunk);
 
     void SetProgramLocked(int32_t program);
+    void PublishShownState() override;
     bool CreateParts(const FxUnitParts& parts);
     void DeleteParts();
 
@@ -438,6 +467,16 @@ private:
     float m_fLastHostTempo = 120.0f;       // 19.0: none received since the DSP was loaded
     // Counts parameter writes, so that a reload can tell it overlapped one.
     std::atomic<uint32_t> m_parameterWrites{0};
+
+    // What the editors show (written under the lock, read by anyone). A
+    // peak whose read flag is set starts again from the next publication;
+    // the bands follow a sequence number that is odd while they change.
+    std::atomic<float> m_shownPeak[kNumShownPeaks] = {};
+    std::atomic<uint8_t> m_shownPeakRead[kNumShownPeaks] = {};
+    std::atomic<uint32_t> m_shownSequence{0};
+    std::atomic<int32_t> m_shownCode{0};
+    std::atomic<int32_t> m_shownBandCount{0};
+    std::atomic<float> m_shownBands[kMaxShownBands][5] = {};
 
     // Programs. Parameter words and type codes are read and written with
     // FxLoad/FxStore; names only under the lock.

@@ -40,6 +40,7 @@ void CZ7163FxVstBase::UnlockUnit()
         m_mutex.Unlock();
         return;
     }
+    PublishShownState();
     PendingHostCall calls[kMaxPendingHostCalls];
     const int32_t count = m_iPending;
     std::copy(m_pending, m_pending + count, calls);

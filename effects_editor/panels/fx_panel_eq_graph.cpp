@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "effects/types/fx006_overdrive_wah.h"
-#include "effects/types/fx007_four_band_eq.h"
 #include "effects/unit/fx_vst.h"
 #include "effects_editor/fx_vst_editor.h"
 #include "framework/TgxInput.h"
@@ -170,14 +168,21 @@ void CZ7163FxEqGraphPanel::RefreshBandCoefficients()
 {
     if (!m_pGraph)
         return;
+    BiquadCoefficients bands[CZ7163FxVst::kMaxShownBands];
+    if (!GetShownBands(bands))
+        return;
     for (int32_t b = 0; b < m_graph.block.bandCount; ++b)
     {
-        BiquadCoefficients c;
-        if (!GetDspBand(b, &c))
-            return;
+        const BiquadCoefficients& c = bands[b];
         const TgxValueData data{3, b, {c.b0, c.b1, c.b2, -c.a1, -c.a2}};
         m_pGraph->SetText(&data, true);
     }
+}
+
+bool CZ7163FxEqGraphPanel::GetShownBands(BiquadCoefficients* bands) const
+{
+    return m_pUnit && m_graph.block.bandCount <= CZ7163FxVst::kMaxShownBands &&
+           m_pUnit->ReadShownBands(GetTypeCode(), bands, m_graph.block.bandCount);
 }
 
 void CZ7163FxEqGraphPanel::SetGraphBandFrequency(int32_t band, float x, bool refresh)
@@ -321,15 +326,6 @@ float CFx006ControlLayer::WahValue(int32_t position)
 int32_t CFx006ControlLayer::WahPosition(float x)
 {
     return Quantize(1.0f - 2.0f * std::min(x, 0.5f), 1001, 0);
-}
-
-bool CFx006ControlLayer::GetDspBand(int32_t band, BiquadCoefficients* c) const
-{
-    const auto* dsp = m_pUnit ? dynamic_cast<const CFx006Dsp*>(m_pUnit->GetCurrentDsp()) : nullptr;
-    if (!dsp)
-        return false;
-    *c = dsp->GetBandCoefficients(band);
-    return true;
 }
 
 bool CFx006ControlLayer::WriteRow(int32_t row, int32_t value)
@@ -482,15 +478,6 @@ bool CFx007ControlLayer::OnCreate()
         m_pGraph->SetText(&select, false);
     }
     return ok;
-}
-
-bool CFx007ControlLayer::GetDspBand(int32_t band, BiquadCoefficients* c) const
-{
-    const auto* dsp = m_pUnit ? dynamic_cast<const CFx007Dsp*>(m_pUnit->GetCurrentDsp()) : nullptr;
-    if (!dsp)
-        return false;
-    *c = dsp->GetBandCoefficients(band);
-    return true;
 }
 
 int32_t CFx007ControlLayer::RowParameter(int32_t row) const

@@ -45,12 +45,13 @@ public:
     bool OnMouseUpHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
     bool OnMouseMoveHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
 
-    // Copies every band's coefficients from the running DSP into the graph.
+    // Copies every band's coefficients, as the unit last published them,
+    // into the graph.
     void RefreshBandCoefficients();
-    // The coefficients band b of the running DSP filters with (feedback
-    // terms as the DSP stores them, sign inverted); false when the unit
-    // does not run this panel's type.
-    virtual bool GetDspBand(int32_t band, BiquadCoefficients* c) const = 0;
+    // The coefficients of the graph's bands (feedback terms as the DSP
+    // stores them, sign inverted) as the unit last published them, all from
+    // one publication; false when the unit does not run this panel's type.
+    bool GetShownBands(BiquadCoefficients* bands) const;
     // The band hint in the program LCDs ("Band %d Freq/Gain"), or with alt
     // the band's Q; -1 clears it.
     virtual void ShowBandHint(int32_t band, bool alt) = 0;
@@ -89,7 +90,6 @@ public:
     void OnParameterChanged(int32_t index, float value, bool redraw) override;
     void OnDataChanged(CTgxControl* control, const void* data) override;
     bool OnDoubleClickHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
-    bool GetDspBand(int32_t band, BiquadCoefficients* c) const override;
     void ShowBandHint(int32_t band, bool alt) override;
 
     // The wah sweep knob: position -> value and value -> position.
@@ -119,7 +119,6 @@ public:
     void OnValueChanged(CTgxControl* control, int32_t value) override;
     void OnDataChanged(CTgxControl* control, const void* data) override;
     bool OnMouseMoveHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
-    bool GetDspBand(int32_t band, BiquadCoefficients* c) const override;
     void ShowBandHint(int32_t band, bool alt) override;
 
     // Band b becomes the one the knobs and the slide switch edit.

@@ -48,6 +48,15 @@ double BiquadDb(const BiquadCoefficients& c, double hz, double rate)
     return 20.0 * std::log10(std::abs(num / den));
 }
 
+// The coefficients band b of the DSP the unit runs filters with, read from
+// the DSP itself (this test's thread is the only one).
+BiquadCoefficients DspBand(CZ7163FxVst& unit, int32_t b)
+{
+    BiquadCoefficients bands[CZ7163FxVst::kMaxShownBands] = {};
+    EXPECT_GT(unit.GetCurrentDsp()->GetGraphBands(bands, CZ7163FxVst::kMaxShownBands), b);
+    return bands[b];
+}
+
 std::vector<float> DragWrites(UnitInHost& unit, int32_t p)
 {
     std::vector<float> out;
@@ -191,10 +200,13 @@ TEST_F(FxPanelFixture, DrawnResponseIsTheDspsOwn)
             CTgxCtrlEqGraph* graph = panel->GetGraph();
             EXPECT_FLOAT_EQ(graph->GetSampleRate(), rate) << type;
             const auto& bands = graph->GetBands();
+            BiquadCoefficients shown[CZ7163FxVst::kMaxShownBands];
+            ASSERT_TRUE(panel->GetShownBands(shown));
             for (int32_t b = 0; b < int32_t(bands.size()); ++b)
             {
-                BiquadCoefficients c;
-                ASSERT_TRUE(panel->GetDspBand(b, &c));
+                const BiquadCoefficients c = DspBand(Unit(), b);
+                EXPECT_EQ(shown[b].b0, c.b0);
+                EXPECT_EQ(shown[b].a2, c.a2);
                 EXPECT_EQ(bands[size_t(b)].b0, c.b0);
                 EXPECT_EQ(bands[size_t(b)].b2, c.b2);
                 EXPECT_EQ(bands[size_t(b)].a1, -c.a1);
@@ -204,11 +216,7 @@ TEST_F(FxPanelFixture, DrawnResponseIsTheDspsOwn)
             {
                 double sum = 0.0;
                 for (int32_t b = 0; b < int32_t(bands.size()); ++b)
-                {
-                    BiquadCoefficients c;
-                    panel->GetDspBand(b, &c);
-                    sum += BiquadDb(c, hz, rate);
-                }
+                    sum += BiquadDb(DspBand(Unit(), b), hz, rate);
                 EXPECT_NEAR(graph->Response(float(hz), false), sum, 0.01) << type << " at " << hz << " Hz";
             }
             // A change of a band parameter reaches the curve.
@@ -216,9 +224,7 @@ TEST_F(FxPanelFixture, DrawnResponseIsTheDspsOwn)
             const double before = graph->Response(eq ? 1000.0f : 1000.0f, false);
             Unit().setParameter(gain, 1.0f);
             panel->OnParameterChanged(gain, 1.0f, false);
-            BiquadCoefficients c;
-            panel->GetDspBand(1, &c);
-            EXPECT_EQ(graph->GetBands()[1].b0, c.b0) << type;
+            EXPECT_EQ(graph->GetBands()[1].b0, DspBand(Unit(), 1).b0) << type;
             EXPECT_NE(graph->Response(1000.0f, false), before) << type;
             panel->Destroy();
         }

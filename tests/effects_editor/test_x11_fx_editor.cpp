@@ -217,6 +217,18 @@ TEST_F(X11FxEditor, TheProgramMenuLoadsTheChosenProgramAndSwitchesTheEffectOn)
     EXPECT_STREQ(name, expected);
 }
 
+// One block of 256 samples of a 0.5 sine through the unit, as its host's
+// audio thread sends it.
+void RenderSineBlock(CZ7163FxVst& unit)
+{
+    std::vector<float> in(256), out(256);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = 0.5f * std::sin(0.05f * float(i));
+    float* ins[2] = {in.data(), in.data()};
+    float* outs[2] = {out.data(), out.data()};
+    unit.processReplacing(ins, outs, 256);
+}
+
 // Time stands still for the meters' decay: a tick's elapsed time is 0.
 std::atomic<uint32_t> g_now{1000};
 uint32_t FrozenClock()
@@ -330,13 +342,8 @@ TEST_F(X11FxEditor, MetersFollowTheAudioThread)
     EXPECT_LE(Fx(0).GetPanel()->GetMeter(0)->GetLevel(), -40.0f) << "dark before any audio";
     std::atomic<bool> done{false};
     std::thread audio([&] {
-        std::vector<float> in(256), out(256);
-        for (size_t i = 0; i < in.size(); ++i)
-            in[i] = 0.5f * std::sin(0.05f * float(i));
-        float* ins[2] = {in.data(), in.data()};
-        float* outs[2] = {out.data(), out.data()};
         for (int block = 0; block < 200; ++block)
-            unit.processReplacing(ins, outs, 256);
+            RenderSineBlock(unit);
         done = true;
     });
     float highest = -100.0f;
@@ -353,4 +360,53 @@ TEST_F(X11FxEditor, MetersFollowTheAudioThread)
     }
     TgxSetTickSource(previous);
     EXPECT_GT(highest, -20.0f) << "a 0.5 sine shows about -6 dB";
+}
+
+// The meters and the EQ graphs read what the unit published while the audio
+// thread renders and changes the type under them (the DSPs rebind their
+// state blocks, reinitialise and run): the editor's idle never reads a DSP.
+// Once the audio stops, the graph draws the running DSP's own filters.
+TEST_F(X11FxEditor, MetersAndGraphsWhileTheAudioThreadChangesTypes)
+{
+    OpenHost(0.5f);
+    CZ7163FxVst& unit = Unit(0);
+    const TgxTickSource previous = TgxSetTickSource(&FrozenClock);
+    const int32_t eq = CodeOf("eq1 ");
+    const int32_t codes[] = {eq, CodeOf("odw1"), CZ7163FxVst::EffectTypeToCode(1), eq};
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int block = 0; block < 600; ++block)
+        {
+            if (block % 15 == 0)
+                unit.SetEffectType(codes[(block / 15) % 4], true);
+            RenderSineBlock(unit);
+        }
+        done = true;
+    });
+    int graphIdles = 0;
+    while (!done)
+    {
+        editor->idle();
+        if (Fx(0).GetPanel() && Fx(0).GetPanel()->GetTypeCode() != CZ7163FxVst::EffectTypeToCode(1))
+            ++graphIdles;
+    }
+    audio.join();
+    EXPECT_GT(graphIdles, 0) << "the idle ran beside a graph panel";
+
+    unit.SetEffectType(eq, true);
+    units[0]->Settle();
+    ASSERT_TRUE(IdleUntil(*editor, [&] { return Fx(0).GetPanel() && Fx(0).GetPanel()->GetTypeCode() == eq; }));
+    auto* panel = dynamic_cast<CZ7163FxEqGraphPanel*>(Fx(0).GetPanel());
+    ASSERT_NE(panel, nullptr);
+    panel->RedrawAll();
+    BiquadCoefficients own[CZ7163FxVst::kMaxShownBands] = {};
+    ASSERT_EQ(unit.GetCurrentDsp()->GetGraphBands(own, CZ7163FxVst::kMaxShownBands), 4);
+    const auto& drawn = panel->GetGraph()->GetBands();
+    ASSERT_EQ(drawn.size(), 4u);
+    for (size_t b = 0; b < drawn.size(); ++b)
+    {
+        EXPECT_EQ(drawn[b].b0, own[b].b0) << b;
+        EXPECT_EQ(drawn[b].a1, -own[b].a1) << b;
+    }
+    TgxSetTickSource(previous);
 }
