@@ -1,6 +1,7 @@
 #include "framework/TgxVstEditor.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "framework/TgxBmp.h"
 #include "framework/TgxClipboardX11.h"
@@ -17,6 +18,38 @@ using brevilon::window::MouseKind;
 using brevilon::window::MouseMessage;
 using brevilon::window::PresentRegion;
 using brevilon::window::Rect;
+
+namespace {
+
+// At exit, before the library's static objects go, the idle threads of
+// editors a host never closed end: their ticks draw with those objects.
+void StopIdleThreadsAtExit()
+{
+    // A thread that exits holding the UI lock cannot wait for a tick that
+    // waits for the lock: the threads are only told to end (they stay
+    // blocked until the process is gone).
+    brevilon::sys::IdleThread::StopAll(!CTgxUiLock::IsHeldByCurrentThread());
+}
+
+// The handler runs before any static object of the library is destroyed:
+// it is registered when a thread first starts an idle thread (after the
+// statics that thread's editors had made by then) and again when that thread
+// ends. The host's main thread ends inside exit, before the exit handlers
+// and static destructors run, so the second registration puts the handler
+// in front of all of them.
+struct ExitWatch
+{
+    ExitWatch() { std::atexit(&StopIdleThreadsAtExit); }
+    ~ExitWatch() { std::atexit(&StopIdleThreadsAtExit); }
+};
+
+void WatchForExit()
+{
+    thread_local ExitWatch watch;
+    (void)watch;
+}
+
+}  // namespace
 
 CTgxVstEditor::CTgxVstEditor(AudioEffect* effect) : AEffEditor(effect)
 {
@@ -114,6 +147,9 @@ void CTgxVstEditor::idle()
             m_idleThread.Wake();
         return;
     }
+    if (brevilon::sys::IdleThread::IsStoppedForGood())
+        return;
+    WatchForExit();
     if (!m_idleThread.Start([this] { return IdleWaitMs(); }, [this] { IdleTick(); }))
         TgxMessageBox("Failed to create event", "Error", kTgxMbOk, kTgxMbIconError);
 }

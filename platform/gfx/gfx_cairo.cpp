@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <numbers>
+#include <type_traits>
 
 namespace brevilon::gfx {
 
@@ -331,6 +331,22 @@ bool FamilyInstalled(const std::string& family)
     return found;
 }
 
+// The families resolved so far, by lower-case name. Fixed arrays without a
+// destructor: the editors' idle threads resolve families while they draw,
+// and at process exit they may still be drawing when static objects are
+// destroyed. Names too long for an entry, and names past the last entry,
+// are looked up each time.
+struct ResolvedFamily
+{
+    char key[64];
+    char family[64];
+};
+constexpr std::size_t kMaxResolvedFamilies = 32;
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+std::mutex g_resolvedMutex;
+ResolvedFamily g_resolved[kMaxResolvedFamilies];
+std::size_t g_resolvedCount = 0;
+
 }  // namespace
 
 std::string ResolveFontFamily(std::string_view family)
@@ -348,13 +364,19 @@ std::string ResolveFontFamily(std::string_view family)
     if (wanted.empty() || wanted.find('\0') != std::string::npos)
         return "sans-serif";
 
-    static std::mutex mutex;
-    static std::map<std::string, std::string> resolved;
-    std::lock_guard lock(mutex);
-    auto it = resolved.find(key);
-    if (it == resolved.end())
-        it = resolved.emplace(key, FamilyInstalled(wanted) ? wanted : std::string("sans-serif")).first;
-    return it->second;
+    const bool keeps = key.size() < sizeof ResolvedFamily::key && wanted.size() < sizeof ResolvedFamily::family;
+    std::lock_guard lock(g_resolvedMutex);
+    for (std::size_t i = 0; keeps && i < g_resolvedCount; ++i)
+        if (key == g_resolved[i].key)
+            return g_resolved[i].family;
+    std::string found = FamilyInstalled(wanted) ? wanted : std::string("sans-serif");
+    if (keeps && g_resolvedCount < kMaxResolvedFamilies)
+    {
+        ResolvedFamily& entry = g_resolved[g_resolvedCount++];
+        std::memcpy(entry.key, key.c_str(), key.size() + 1);
+        std::memcpy(entry.family, found.c_str(), found.size() + 1);
+    }
+    return found;
 }
 
 TextMetrics MeasureText(std::string_view utf8, std::string_view family, float pixelSize)

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <type_traits>
+#include <vector>
 
 namespace brevilon::sys {
 
@@ -12,11 +14,67 @@ namespace {
 
 thread_local bool t_isIdleThread = false;
 
+// The running threads. Nothing here has a destructor, so the list outlives
+// every static object of the library, whatever the order of their ends.
+static_assert(std::is_trivially_destructible_v<std::mutex>);
+std::mutex g_listMutex;
+IdleThread* g_first = nullptr;
+std::atomic<bool> g_stoppedForGood{false};
+
 }  // namespace
 
 bool IdleThread::IsCurrentThreadOne()
 {
     return t_isIdleThread;
+}
+
+void IdleThread::Enlist()
+{
+    std::lock_guard lock(g_listMutex);
+    if (m_bEnlisted)
+        return;
+    m_pPrevious = nullptr;
+    m_pNext = g_first;
+    if (g_first)
+        g_first->m_pPrevious = this;
+    g_first = this;
+    m_bEnlisted = true;
+}
+
+void IdleThread::Delist()
+{
+    std::lock_guard lock(g_listMutex);
+    if (!m_bEnlisted)
+        return;
+    (m_pPrevious ? m_pPrevious->m_pNext : g_first) = m_pNext;
+    if (m_pNext)
+        m_pNext->m_pPrevious = m_pPrevious;
+    m_pNext = m_pPrevious = nullptr;
+    m_bEnlisted = false;
+}
+
+void IdleThread::StopAll(bool wait)
+{
+    g_stoppedForGood.store(true);
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard list(g_listMutex);
+        for (IdleThread* t = g_first; t; t = t->m_pNext)
+        {
+            std::unique_lock lock(t->m_mutex);
+            t->m_stop = true;
+            t->m_cv.notify_all();
+            if (wait && t->m_thread.joinable() && t->m_thread.get_id() != std::this_thread::get_id())
+                threads.push_back(std::move(t->m_thread));
+        }
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+bool IdleThread::IsStoppedForGood()
+{
+    return g_stoppedForGood.load();
 }
 
 IdleThread::~IdleThread()
@@ -27,7 +85,7 @@ IdleThread::~IdleThread()
 bool IdleThread::Start(std::function<int32_t()> intervalMs, std::function<void()> tick)
 {
     std::unique_lock lock(m_mutex);
-    if (m_thread.joinable())
+    if (m_thread.joinable() || g_stoppedForGood.load())
         return false;
     m_stop = false;
     m_wake = false;
@@ -41,11 +99,14 @@ bool IdleThread::Start(std::function<int32_t()> intervalMs, std::function<void()
     {
         return false;
     }
+    lock.unlock();
+    Enlist();
     return true;
 }
 
 void IdleThread::Stop()
 {
+    Delist();
     std::thread thread;
     {
         std::unique_lock lock(m_mutex);
@@ -91,7 +152,7 @@ void IdleThread::Run()
     {
         const int32_t ms = m_interval ? m_interval() : 16;
         m_cv.wait_for(lock, std::chrono::milliseconds(ms > 0 ? ms : 1), [this] { return m_stop || m_wake; });
-        if (m_stop)
+        if (m_stop || g_stoppedForGood.load(std::memory_order_relaxed))
             break;
         m_wake = false;
         if (m_paused.load(std::memory_order_relaxed))

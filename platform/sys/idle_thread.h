@@ -2,6 +2,11 @@
 // stopped: the editors' idle thread. It runs at a lowered priority (nice +5),
 // can be paused without ending, and Stop both ends and joins it. Stop from
 // the thread itself only asks it to end (it cannot join itself).
+//
+// At process exit the library's static objects are destroyed while the
+// threads of editors the host never closed may still be ticking: StopAll
+// ends every running thread first (the framework calls it from its exit
+// handler); after it no thread ticks or starts.
 #pragma once
 
 #include <atomic>
@@ -40,8 +45,18 @@ public:
     // Whether the calling thread is one of these threads.
     static bool IsCurrentThreadOne();
 
+    // Ends every running thread of the process, for good: no thread ticks
+    // again and none starts from now on. wait: joins them too (a tick under
+    // way finishes first); without it they are only asked to end, for a
+    // caller that holds what their ticks wait for.
+    static void StopAll(bool wait);
+    static bool IsStoppedForGood();
+
 private:
     void Run();
+    // The process's running threads (a list that is never destroyed).
+    void Enlist();
+    void Delist();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
@@ -52,6 +67,9 @@ private:
     std::atomic<uint64_t> m_ticks{0};
     std::function<int32_t()> m_interval;
     std::function<void()> m_tick;
+    IdleThread* m_pNext = nullptr;  // in the list of running threads
+    IdleThread* m_pPrevious = nullptr;
+    bool m_bEnlisted = false;
 };
 
 }  // namespace brevilon::sys
