@@ -626,11 +626,15 @@ void CVQ6LayerEdit::Refresh()
     ReadBackControls();
     ApplyVisibility();
     mutex->Unlock();
-    // The picture under the controls is new: every shown control draws again.
-    for (int32_t o = 0; o < 12; ++o)
-        for (int32_t i = 0; i < EditRowCount(kKinds[o]); ++i)
-            if (CTgxControl* c = GetControl(kKinds[o], i); c && c->IsVisible())
-                c->Refresh(true, false);
+    // The picture under the controls is new. A control hidden since the last
+    // paint does its pending erase first, over the new picture, so that it
+    // cannot wipe a shown control in its place later (the two banks of
+    // routings share their fields); then every shown control draws again.
+    for (bool shown : {false, true})
+        for (int32_t o = 0; o < 12; ++o)
+            for (int32_t i = 0; i < EditRowCount(kKinds[o]); ++i)
+                if (CTgxControl* c = GetControl(kKinds[o], i); c && c->IsVisible() == shown)
+                    c->Refresh(shown, false);
 }
 
 void CVQ6LayerEdit::DrawLabels(CTgxOffscreenContext* ctx)

@@ -33,6 +33,7 @@
 #include "plugin/VQ6SoundLibrary.h"
 #include "tests/editor/draw_recorder.h"
 #include "tests/editor/editor_screen.h"
+#include "tests/framework/text_contrast.h"
 #include "tonegen/TgEngine.h"
 #include "values/param_value.h"
 
@@ -811,3 +812,105 @@ TEST_F(EditPage, ScreenshotsWithAFactoryProgram)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the routing rows on screen
+
+namespace {
+
+// Pixels of the edit texts' light text colour in a control's rectangle of a
+// frame grabbed at the editor's scale: a shown text has dozens, an empty
+// display none.
+int TextPixelsIn(const std::vector<uint32_t>& pixels, int w, int h, const CTgxControl* c, float scale)
+{
+    const int l = std::max(0, static_cast<int>(static_cast<float>(c->m_rect.left) * scale));
+    const int t = std::max(0, static_cast<int>(static_cast<float>(c->m_rect.top) * scale));
+    const int r = std::min(w, static_cast<int>(static_cast<float>(c->m_rect.right) * scale));
+    const int b = std::min(h, static_cast<int>(static_cast<float>(c->m_rect.bottom) * scale));
+    int count = 0;
+    for (int y = t; y < b; ++y)
+        for (int x = l; x < r; ++x)
+        {
+            const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
+            const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+            if (red > 110 && green > 120 && blue > 130)
+                ++count;
+        }
+    return count;
+}
+
+}  // namespace
+
+// The routing rows are drawn at every full refresh: at open, after the window
+// is hidden and shown again, after a size change and after a bank switch, the
+// rows of the shown bank carry text in the frame on screen.
+TEST_F(EditPage, TheRoutingRowsAreOnScreenAfterEveryFullRefresh)
+{
+    auto rowsShown = [&](const char* when) {
+        const int bank = Step(kParamExtra, 0);
+        int w = 0;
+        int h = 0;
+        WindowSize(&w, &h);
+        XWindowAttributes attributes{};
+        EXPECT_TRUE(IdleUntil([&] {
+            XGetWindowAttributes(dpy, child, &attributes);
+            return attributes.width == w && attributes.height == h && attributes.map_state == IsViewable;
+        })) << when;
+        Idle(3);
+        const std::vector<uint32_t> pixels = Grab(child, w, h);
+        if (pixels.size() != static_cast<size_t>(w) * h)
+            return ADD_FAILURE() << when;
+        for (int row = 0; row < 12; ++row)
+        {
+            const CTgxControl* c = Control(kCtlEditText, kTextFirstPatchRow + 12 * bank + row);
+            EXPECT_GT(TextPixelsIn(pixels, w, h, c, editor->GetViewScale()), 6)
+                << when << ": routing row " << row / 3 + 1 + 4 * bank << " field " << row % 3;
+        }
+    };
+    rowsShown("at open");
+
+    XUnmapWindow(dpy, parent);
+    XSync(dpy, False);
+    Idle(3);
+    XMapWindow(dpy, parent);
+    XSync(dpy, False);
+    rowsShown("after hiding and showing the window");
+
+    editor->SetViewScalingIndex(5);
+    rowsShown("after a size change");
+
+    Vst().SetParamStep(kParamExtra, 0, 1);
+    rowsShown("after switching to bank B");
+    Vst().SetParamStep(kParamExtra, 0, 0);
+    rowsShown("after switching back to bank A");
+}
+
+// Every edit text that shows text on the page (program name, routings,
+// tempo and base-note fields) reads at WCAG's 4.5:1 or better as drawn.
+TEST_F(EditPage, EveryShownTextReadsAtFourAndAHalfToOne)
+{
+    ASSERT_TRUE(Vst().LoadFactoryProgram(7));
+    Vst().SetParamStep(kParamProgram, 46, 1);  // MG 1 follows the tempo: its base-note field is enabled
+    int w = 0;
+    int h = 0;
+    WindowSize(&w, &h);
+    Idle(3);
+    editor->RedrawAll(true);
+    const std::vector<uint32_t> pixels = Grab(child, w, h);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h);
+    const float scale = editor->GetViewScale();
+    int measured = 0;
+    for (int32_t i = 0; i < EditRowCount(kCtlEditText); ++i)
+    {
+        const CTgxControl* c = Control(kCtlEditText, i);
+        const char* text = static_cast<const char*>(c->GetText());
+        if (!c->IsVisible() || !c->IsEnabled() || !text || !*text || std::string(text) == " ")
+            continue;
+        const brevilon::test::DrawnText drawn = brevilon::test::MeasureDrawnText(
+            pixels, w, static_cast<int>(c->m_rect.left * scale), static_cast<int>(c->m_rect.top * scale),
+            static_cast<int>(c->m_rect.right * scale), static_cast<int>(c->m_rect.bottom * scale));
+        EXPECT_GE(drawn.ratio, 4.5) << "edit text " << i << " \"" << text << "\"" << std::hex << " ink " << drawn.ink
+                                    << " on " << drawn.ground;
+        ++measured;
+    }
+    EXPECT_GE(measured, 15);
+}
