@@ -113,9 +113,11 @@ bool CZ7163LayerBrowser::OnCreate()
     }
     if (!m_pBackdrop)
     {
+        // The controls erase to the page's own art: the lists' ground is the
+        // opaque panel under them, so nothing of the page beneath shows
+        // between or below their rows.
         m_pBackdrop = new CTgxOffscreenContext(GetPageWidth(), GetPageHeight());
-        m_pBackdrop->SetFillColour(kBackdropColour);
-        m_pBackdrop->FillRect(0, 0, GetPageWidth(), GetPageHeight());
+        PaintPageArt(m_pBackdrop);
     }
     if (!CreateControls())
     {

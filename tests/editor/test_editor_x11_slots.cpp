@@ -232,7 +232,30 @@ TEST_F(EditorWithSlots, TheBrowserOpensOverTheFactoryLibraryLoadsAProgramAndClos
     int h = 0;
     WindowSize(&w, &h);
     editor->RedrawAll(true);
-    WriteScreenshot("editor_browser_factory_library.png", w, h, Grab(child, w, h));
+    const std::vector<uint32_t> shown = Grab(child, w, h);
+    WriteScreenshot("editor_browser_factory_library.png", w, h, shown);
+    // The lists' ground is opaque: below the bank list's last row every
+    // pixel is the panel's colour, nothing of the edit page beneath.
+    {
+        ASSERT_LT(banks->GetCount(), Browser::kVisibleRows);
+        int32_t lx = 0;
+        int32_t ly = 0;
+        ASSERT_TRUE(page->GetListRowPoint(Browser::kBankList, banks->GetCount() - 1, &lx, &ly));
+        const TgxRect list = banks->m_rect;
+        const TgxRect at = page->GetRect();
+        const float scale = editor->GetViewScale();
+        const int top = static_cast<int>(static_cast<float>(at.top + ly + static_cast<int32_t>(banks->m_fCellHeight) / 2 + 4) * scale);
+        const int bottom = static_cast<int>(static_cast<float>(at.top + list.bottom - 4) * scale);
+        const int left = static_cast<int>(static_cast<float>(at.left + list.left + 4) * scale);
+        const int right = static_cast<int>(static_cast<float>(at.left + list.right - 24) * scale);
+        ASSERT_LT(top, bottom);
+        int other = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if ((shown[static_cast<size_t>(y) * w + x] & 0xFFFFFFu) != (Browser::kPanelColour & 0xFFFFFFu))
+                    ++other;
+        EXPECT_EQ(other, 0) << "pixels below the last bank row that are not the list's ground";
+    }
 
     // A click on a program row loads that program.
     const int row = programs->GetTopLine() + 2;
