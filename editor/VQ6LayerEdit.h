@@ -130,6 +130,10 @@ public:
     bool OnMouseDownHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
     bool OnRightDownHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
     bool OnMouseMoveHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
+    bool OnDoubleClickHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers) override;
+    // Opens the program menu of a click on the program name once its time
+    // has come (on the host's thread); true when it opened.
+    bool RunDueMenu(uint32_t now);
     bool OnNotify(CTgxControl* control, int32_t code, int32_t index, void* data) override;
     // A right press on no control: the section copy and paste menus.
     bool OnRButtonDown(CTgxMouse* mouse, int32_t x, int32_t y, int32_t modifiers) override;

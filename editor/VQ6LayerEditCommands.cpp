@@ -812,7 +812,29 @@ bool CVQ6EditCommands::OnMouseDownHook(CTgxControl* control, int32_t, int32_t, i
         ShowToolTipFor(control, m_pPage->GetParamType(control), index);
         return reset;
     }
+    if (control->m_iKind == kCtlEditText && control->m_iIndex == kTextProgramName)
+    {
+        m_pDueMenuField = control;
+        m_uMenuDueAt = TgxGetTickCount() + kDoubleClickMs;
+        return true;
+    }
     return ShowControlMenu(control);
+}
+
+bool CVQ6EditCommands::OnDoubleClickHook(CTgxControl* control, int32_t, int32_t, int32_t)
+{
+    if (control && control->m_iKind == kCtlEditText && control->m_iIndex == kTextProgramName)
+        m_pDueMenuField = nullptr;
+    return false;
+}
+
+bool CVQ6EditCommands::RunDueMenu(uint32_t now)
+{
+    CTgxControl* field = m_pDueMenuField;
+    if (!field || static_cast<int32_t>(now - m_uMenuDueAt) < 0)
+        return false;
+    m_pDueMenuField = nullptr;
+    return ShowControlMenu(field);
 }
 
 bool CVQ6EditCommands::OnRightDownHook(CTgxControl* control, int32_t x, int32_t y, int32_t)

@@ -127,6 +127,15 @@ public:
     bool OnMouseDownHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers);
     bool OnRightDownHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers);
     bool OnMouseMoveHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers);
+    // A double click on the program name starts typing a new name: the menu
+    // its first click would open is called off. False: the field goes on.
+    bool OnDoubleClickHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers);
+    // The program menu of a click on the program name opens once the time
+    // of a double click is over (so that the second click of one reaches the
+    // field): on the host's thread at the tick count `now`; true when it opened.
+    bool RunDueMenu(uint32_t now);
+    bool IsMenuDue() const { return m_pDueMenuField != nullptr; }
+    static constexpr uint32_t kDoubleClickMs = 500;
     bool OnNotify(CTgxControl* control, int32_t code, int32_t index, void* data);
 
     // A right press on the page's own area (page units): the section copy
@@ -202,6 +211,8 @@ protected:
     CVQ6LayerBase* m_pPage;
     CTgxPopupMenu* m_pMenus = nullptr;
     bool m_bOwnsMenus = false;
+    CTgxControl* m_pDueMenuField = nullptr;
+    uint32_t m_uMenuDueAt = 0;
 };
 
 }  // namespace VQ6

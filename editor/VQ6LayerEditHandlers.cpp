@@ -71,6 +71,16 @@ bool CVQ6LayerEdit::OnRightDownHook(CTgxControl* control, int32_t x, int32_t y, 
     return Commands().OnRightDownHook(control, x, y, modifiers);
 }
 
+bool CVQ6LayerEdit::OnDoubleClickHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers)
+{
+    return Commands().OnDoubleClickHook(control, x, y, modifiers);
+}
+
+bool CVQ6LayerEdit::RunDueMenu(uint32_t now)
+{
+    return Commands().IsMenuDue() && Commands().RunDueMenu(now);
+}
+
 bool CVQ6LayerEdit::OnMouseMoveHook(CTgxControl* control, int32_t x, int32_t y, int32_t modifiers)
 {
     return Commands().OnMouseMoveHook(control, x, y, modifiers);

@@ -701,10 +701,17 @@ void CVQ6VstEditor::SetEffectEditorsScale()
 
 void CVQ6VstEditor::IdleEffectEditors()
 {
+    const int32_t layers = GetLayerCount();
     for (int32_t unit = 0; unit < kNumFxUnits; ++unit)
         if (trov::z7163::CZ7163FxVst* fx = m_pPlugin->GetFxUnit(unit))
             if (AEffEditor* editor = fx->getEditor())
                 editor->idle();
+    // A modulation popup joined above everything: the tool tip of the knob
+    // that opened it has done its work and would only lie under the popup.
+    if (GetLayerCount() > layers && IsToolTipVisible())
+        HideToolTip();
+    if (GetLayerCount() > layers)
+        KeepToolTipOnTop();
 }
 
 // ---------------------------------------------------------------- what the plugin tells
@@ -1211,6 +1218,13 @@ void CVQ6VstEditor::StepToolTip()
                 tip->Hide(false);
         }
     }
+}
+
+void CVQ6VstEditor::OnHostIdle()
+{
+    CTgxUiLock guard;
+    if (CVQ6LayerEdit* page = GetEditPage())
+        page->RunDueMenu(TgxGetTickCount());
 }
 
 void CVQ6VstEditor::OnIdle()

@@ -93,6 +93,8 @@ public:
     void close() override;
     // One tick of the idle loop.
     void OnIdle() override;
+    // The edit page's program menu, due after a click on the program name.
+    void OnHostIdle() override;
     bool CreateRootLayer() override;
     void DestroyLayers() override;
 

@@ -11,6 +11,7 @@
 #include "framework/TgxScale.h"
 #include "framework/TgxUtil.h"
 #include "framework/TgxWindowLayer.h"
+#include "platform/window/modal_window.h"
 #include "platform/window/window_system.h"
 
 using brevilon::window::Message;
@@ -136,6 +137,7 @@ void CTgxVstEditor::idle()
     brevilon::window::GetWindowSystem()->PumpEvents();
     if (!m_pOwnedNative)
         return;
+    OnHostIdle();
     if (!m_bUseIdleThread)
     {
         OnIdle();
@@ -304,9 +306,24 @@ int64_t CTgxVstEditor::OnCreateMessage(const Message&)
     return 0;
 }
 
-int64_t CTgxVstEditor::OnPaintMessage(const Message&)
+int64_t CTgxVstEditor::OnPaintMessage(const Message& message)
 {
-    m_bRepaintRequested = true;
+    // Drawing waits for the next idle tick, except inside a menu's, a message
+    // box's or a dialog's loop: that runs under the UI lock, which holds the
+    // idle thread off until it ends, so what the server lost (a menu closed
+    // over the window before a box opened) is put back at once.
+    CTgxUiLock guard;
+    if (!brevilon::window::IsInModalLoop() || !GetRootLayer() || !GetNativeWindow())
+    {
+        m_bRepaintRequested = true;
+        return 1;
+    }
+    // Window pixels to pixels of the root image, rounded outwards.
+    const int32_t d = std::max(m_iScaleDenominator, 1);
+    const int32_t n = std::max(TgxScaleNumerator(m_fScale, d), 1);
+    const TgxRect lost{message.rect.left * d / n, message.rect.top * d / n, (message.rect.right * d + n - 1) / n,
+                       (message.rect.bottom * d + n - 1) / n};
+    Present(&lost);
     return 1;
 }
 

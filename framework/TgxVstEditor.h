@@ -50,6 +50,9 @@ public:
 
     // ------------------------------------------------------------ editor operations
     virtual void OnIdle() {}
+    // Work of the host's own thread at each host idle, after the window's
+    // events (menus open from here: they need that thread).
+    virtual void OnHostIdle() {}
     // Logical rectangle = window rectangle = {0, 0, w, h}; the scale as given.
     virtual void SetSize(int32_t w, int32_t h, float scale);
     virtual bool ApplyScale(float scale);
@@ -101,8 +104,9 @@ protected:
     virtual bool IdleWakeWanted() { return false; }
     // open builds the root layer itself, after the window exists.
     int64_t OnCreateMessage(const brevilon::window::Message& message) override;
-    // A repaint request for the next idle tick; answers 1 (the default
-    // handling follows).
+    // A repaint request for the next idle tick; inside a modal loop the
+    // exposed part is presented at once. Answers 1 (the default handling
+    // follows).
     int64_t OnPaintMessage(const brevilon::window::Message& message) override;
     // Window pixels to logical points, then to the capture target or the
     // layers; a press nobody takes gives the editor the global key focus, a

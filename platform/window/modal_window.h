@@ -19,6 +19,11 @@ namespace brevilon::window {
 // process's main thread).
 bool CanRunModal();
 
+// Whether the calling thread is inside a modal loop of ours now (a menu, a
+// message box, a modal window). Work that waits for the editors' idle waits
+// until it ends.
+bool IsInModalLoop();
+
 // A mapped top-level window whose client area is size, titled, over owner
 // (null: the middle of the screen), with the keyboard focus. The client gets
 // SetNativeWindow and Create as for a child window; null when it cannot be made.

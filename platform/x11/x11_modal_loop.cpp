@@ -37,8 +37,15 @@ void DrainWakePipe()
 
 }  // namespace
 
+thread_local int g_modalDepth = 0;
+
 void RunModalLoop(Display* display, const std::function<bool()>& done)
 {
+    struct Depth
+    {
+        Depth() { ++g_modalDepth; }
+        ~Depth() { --g_modalDepth; }
+    } depth;
     OpenWakePipe();
     ::Display* x = display->Events();
     while (!done())
@@ -95,6 +102,11 @@ void UngrabInput(Display* display)
 }  // namespace brevilon::x11
 
 namespace brevilon::window {
+
+bool IsInModalLoop()
+{
+    return brevilon::x11::g_modalDepth > 0;
+}
 
 void WakeModalLoops()
 {

@@ -24,6 +24,7 @@
 #include "editor/VQ6VstEditor.h"
 #include "editor/keyboard_controls.h"
 #include "framework/TgxPopupMenu.h"
+#include "framework/TgxUtil.h"
 #include "plugin/VQ6DataFolders.h"
 #include "plugin/VQ6Records.h"
 #include "tests/framework/control_kit.h"
@@ -728,6 +729,15 @@ TEST_F(EditCommands, ProgramFieldStepsAndWraps)
         return 0;
     });
     EXPECT_TRUE(commands->OnMouseDownHook(field, 0, 0, 0));
+    // The menu waits out the time of a double click, whose second click
+    // calls it off.
+    EXPECT_EQ(P().GetCurrentSound(), 127);
+    EXPECT_TRUE(commands->RunDueMenu(TgxGetTickCount() + CVQ6EditCommands::kDoubleClickMs));
+    EXPECT_EQ(P().GetCurrentSound(), 5);
+    EXPECT_FALSE(commands->RunDueMenu(TgxGetTickCount() + CVQ6EditCommands::kDoubleClickMs)) << "once";
+    EXPECT_TRUE(commands->OnMouseDownHook(field, 0, 0, 0));
+    EXPECT_FALSE(commands->OnDoubleClickHook(field, 0, 0, 0)) << "the field starts typing";
+    EXPECT_FALSE(commands->RunDueMenu(TgxGetTickCount() + CVQ6EditCommands::kDoubleClickMs));
     EXPECT_EQ(P().GetCurrentSound(), 5);
 }
 

@@ -29,6 +29,7 @@
 #include "editor/VQ6VstEditor.h"
 #include "editor/edit_page_tables.h"
 #include "editor/keyboard_controls.h"
+#include "editor/text_controls.h"
 #include "framework/TgxInput.h"
 #include "framework/TgxPopupMenu.h"
 #include "plugin/VQ6Records.h"
@@ -204,6 +205,59 @@ TEST_F(X11EditCommands, HoldingTheNextButtonStepsAndTheProgramFieldWraps)
     Idle(2);
     field->OnKeyDown(kTgxKeyDown, 0, 0);
     EXPECT_EQ(Vst().GetCurrentSound(), 126);
+}
+
+// The program name: a double click through the server starts typing a new
+// name (no menu opens); a single click opens the program menu once the time
+// of a double click is over.
+TEST_F(X11EditCommands, ADoubleClickRenamesTheProgramAndAClickOpensItsMenu)
+{
+    menus.Dismiss();
+    CTgxControl* field = Control(kCtlEditText, kTextProgramName);
+    const int cx = (field->m_rect.left + field->m_rect.right) / 2;
+    const int cy = (field->m_rect.top + field->m_rect.bottom) / 2;
+    int sx = 0, sy = 0;
+    ToScreenRaised(child, cx, cy, &sx, &sy);
+    XTestFakeMotionEvent(dpy, -1, sx, sy, 0);
+    for (int press = 0; press < 2; ++press)
+    {
+        XTestFakeButtonEvent(dpy, 1, 1, 0);
+        XTestFakeButtonEvent(dpy, 1, 0, 0);
+    }
+    XSync(dpy, 0);
+    auto* text = static_cast<trov::z7163::CVQ6CtrlEditText*>(field);
+    ASSERT_TRUE(IdleUntil([&] { return text->IsEditing(); })) << "the double click starts typing";
+    ASSERT_TRUE(IdleUntil([&] {
+        ::Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(dpy, &focused, &revert);
+        return focused == child;
+    }));
+    for (KeySym key : {XK_F, XK_r, XK_e, XK_s, XK_h, XK_Return})
+    {
+        const KeyCode code = XKeysymToKeycode(dpy, key);
+        const bool upper = key == XK_F;
+        const KeyCode shift = XKeysymToKeycode(dpy, XK_Shift_L);
+        if (upper)
+            XTestFakeKeyEvent(dpy, shift, 1, 0);
+        XTestFakeKeyEvent(dpy, code, 1, 0);
+        XTestFakeKeyEvent(dpy, code, 0, 0);
+        if (upper)
+            XTestFakeKeyEvent(dpy, shift, 0, 0);
+    }
+    XSync(dpy, 0);
+    char name[64] = {};
+    EXPECT_TRUE(IdleUntil([&] {
+        Vst().getProgramName(name);
+        return std::string(name) == "Fresh";
+    })) << name;
+    const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(CVQ6EditCommands::kDoubleClickMs + 200);
+    IdleUntil([&] { return std::chrono::steady_clock::now() > later; });
+    EXPECT_EQ(menus.tracked, 0) << "no program menu after a double click";
+
+    // A single click: the menu, once the double-click time is over.
+    Click(cx, cy);
+    EXPECT_TRUE(IdleUntil([&] { return menus.tracked == 1; }));
 }
 
 TEST_F(X11EditCommands, ASectionIsCopiedAndPastedFromItsRightClickMenu)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <sys/stat.h>
 
+#include "framework/TgxLocks.h"
 #include "framework/TgxPopupMenu.h"
 #include "framework/TgxUtil.h"
 #include "platform/window/message_box.h"
@@ -652,6 +653,58 @@ TEST_F(X11MessageBoxes, TheMouseAnswersAndTheBoxIsModalOverTheEditor)
         return true;
     });
     EXPECT_EQ(closed, kTgxMbResultCancel);
+}
+
+// A command chosen from a menu that asks Yes or No: while the box is up, the
+// editor shows again what the closed menu covered.
+TEST_F(X11MessageBoxes, AMenuClosedBeforeABoxLeavesNothingBehind)
+{
+    const ::Window window = Children(parent).at(0);
+    PumpAWhile();
+    const std::vector<uint32_t> before = Grab(window, 800, 600);
+    ASSERT_EQ(before.size(), 800u * 600u);
+    const Point2 origin = EditorOrigin();
+    bool repaired = false;
+    const int32_t answer = Scripted(
+        [&](Driver& drv) {
+            if (!drv.WaitForMenu())
+                return false;
+            const Popup shown = drv.Popups()[0];
+            const Point2 item = ItemCentre(*menu.GetMenu(), shown, 0, drv.ScreenHeight());
+            drv.Click(item.x, item.y);
+            if (!drv.WaitForBox())
+                return false;
+            // The part of the editor the menu covered, on the screen.
+            const int x0 = shown.x - origin.x;
+            const int y0 = shown.y - origin.y;
+            repaired = drv.WaitFor([&] {
+                const std::vector<uint32_t> now = drv.GrabScreen(shown.x, shown.y, shown.w, shown.h);
+                if (now.size() != static_cast<size_t>(shown.w) * shown.h)
+                    return false;
+                for (int y = 0; y < shown.h; ++y)
+                    for (int x = 0; x < shown.w; ++x)
+                        if ((now[static_cast<size_t>(y) * shown.w + x] & 0xFFFFFFu) !=
+                            (before[static_cast<size_t>(y0 + y) * 800 + x0 + x] & 0xFFFFFFu))
+                            return false;
+                return true;
+            });
+            drv.Key(XK_Escape);
+            return true;
+        },
+        [&] {
+            menu.Cancel();
+            brevilon::window::CancelMessageBoxes();
+        },
+        [&] {
+            // As a control's press handler opens them: under the UI lock.
+            CTgxUiLock guard;
+            const int32_t chosen = menu.Track(50, 60, editor.get());
+            return chosen == 1 ? TgxWindowMessageBox("Are you sure?", "Question", editor.get(), kTgxMbYesNo,
+                                                     kTgxMbIconWarning)
+                               : -1;
+        });
+    EXPECT_EQ(answer, kTgxMbResultCancel);
+    EXPECT_TRUE(repaired) << "the closed menu stayed on the editor behind the box";
 }
 
 TEST_F(X11MessageBoxes, OutsideTheGuiThreadTheBoxIsOnlyLogged)
