@@ -256,6 +256,24 @@ void CZ7163FxKinetraLayer::Tick(int32_t elapsedMs)
             c->Tick(elapsedMs);
 }
 
+void CZ7163FxKinetraLayer::DrawPointer(CTgxDrawContext* image) const
+{
+    if (m_iPointerSide != 0 && m_iPointerSide != 1)
+        return;
+    // A solid arrowhead at the edge that faces the knob, tip outwards, at the
+    // height of the panels' knob rows (the popup's top is the panel's).
+    constexpr int32_t kHalf = 8;
+    constexpr int32_t kCentreY = 100;
+    const bool right = m_iPointerSide == 0;
+    image->SetFillColour(kPointerColour);
+    for (int32_t dy = -kHalf; dy <= kHalf; ++dy)
+    {
+        const int32_t length = kHalf + 1 - (dy < 0 ? -dy : dy);
+        const int32_t x = right ? GetWidth() - 1 - length : 1;
+        image->FillRect(x, kCentreY + dy, length, 1);
+    }
+}
+
 void CZ7163FxKinetraLayer::RedrawAll()
 {
     if (CTgxOffscreenContext* image = CTgxWindowLayer::GetImage())
@@ -263,6 +281,7 @@ void CZ7163FxKinetraLayer::RedrawAll()
         image->ClearRect(0.0f, 0.0f, static_cast<float>(GetWidth()), static_cast<float>(GetHeight()));
         if (CTgxBmp* background = GetBackground(); background && background->HasPixels())
             image->DrawBitmap(TgxRect{0, 0, GetWidth(), GetHeight()}, background, 0, 0);
+        DrawPointer(image);
     }
     if (m_pUnit)
     {

@@ -16,6 +16,7 @@
 #include "framework/TgxWindowLayer.h"
 
 class CTgxBmp;
+class CTgxDrawContext;
 class CTgxCtrlButton;
 class CTgxCtrlCharLcd;
 
@@ -37,6 +38,11 @@ public:
 
     // Binds the slot; the amount field shows only for a slot with an amount.
     void Setup(int32_t source, int32_t amount, int32_t value);
+    // The side of its knob the popup opened on (0: left of it, 1: right of
+    // it, anything else: over it): the popup's pointer points back at the
+    // knob.
+    void SetPointerSide(int32_t side) { m_iPointerSide = side; }
+    int32_t GetPointerSide() const { return m_iPointerSide; }
 
     virtual bool Open(int32_t x, int32_t y, CTgxWindow* window);
     virtual int32_t ParameterOfControl(int32_t kind, int32_t index);
@@ -71,7 +77,9 @@ protected:
                       int32_t modifiers) override;
 
 private:
+    static constexpr uint32_t kPointerColour = 0xCCE9A948u;
     int32_t GetLayoutVariant() const;
+    void DrawPointer(CTgxDrawContext* image) const;
     CTgxBmp* GetImage(int32_t index) const;
 
     CZ7163FxVst* m_pUnit;
@@ -81,6 +89,7 @@ private:
     int32_t m_iSource = -1;
     int32_t m_iAmount = -1;
     int32_t m_iValue = -1;
+    int32_t m_iPointerSide = -1;
     CVQ6CtrlEditText* m_pAmount = nullptr;
     CTgxCtrlCharLcd* m_pSource = nullptr;
     CTgxCtrlButton* m_pClose = nullptr;

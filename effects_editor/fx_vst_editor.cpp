@@ -401,6 +401,7 @@ void CZ7163FxVstEditor::CreateKinetraLayer()
         return;
     }
     popup->Setup(m_binding[0], m_binding[1], m_binding[2]);
+    popup->SetPointerSide(m_iPopupSide);
     if (!popup->Open(m_iPopupX, m_iPopupY, m_pHostWindow))
     {
         popup->Destroy();
@@ -615,13 +616,18 @@ void CZ7163FxVstEditor::OpenKinetra(int32_t x, int32_t y, int32_t side)
 {
     m_iPopupX = m_iX + x;
     m_iPopupY = m_iY + y;
+    m_iPopupSide = side;
     if (side == 0)
         m_iPopupX -= 196;
     else if (side == 1)
         m_iPopupX += 60;
     m_bPopupRequested.store(true);
     if (m_pPopup)
+    {
+        m_pPopup->SetPointerSide(side);
         m_pPopup->Move(m_iPopupX, m_iPopupY, false);
+        m_pPopup->RequestRedraw(false);
+    }
 }
 
 void InstallFxVstEditor()

@@ -181,6 +181,7 @@ private:
     CZ7163FxKinetraLayer* m_pPopup = nullptr;
     std::atomic<bool> m_bPopupRequested{false};
     int32_t m_iPopupX = 0, m_iPopupY = 0;
+    int32_t m_iPopupSide = -1;
     int32_t m_binding[3] = {-1, -1, -1};
     CTgxPopupMenu* m_pTypeMenu = nullptr;
     CTgxPopupMenu* m_pSourceMenu = nullptr;

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "resources/art/art_draw.h"
 #include "resources/art/art_manifest.h"
 #include "resources/art/art_pictures.h"
 
@@ -146,8 +147,24 @@ bool RenderPicture(const ArtImage& image, double scale, const std::string& path)
     }
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
+    // The front panel's printing goes into a table beside its picture (page
+    // units, one "left top right bottom text" line each): the tests keep the
+    // controller map's boxes clear of it.
+    const bool labelled = std::strcmp(image.name, "VQ6_Main_Background") == 0;
+    std::vector<brevilon::art::LabelBox> labels;
+    if (labelled)
+        brevilon::art::RecordLabels(&labels);
     const bool drawn = brevilon::art::DrawPicture(cr, image);
-    const bool ok = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS && WritePng(path, surface);
+    brevilon::art::RecordLabels(nullptr);
+    bool ok = drawn && cairo_status(cr) == CAIRO_STATUS_SUCCESS && WritePng(path, surface);
+    if (ok && labelled)
+    {
+        std::ofstream table(path.substr(0, path.rfind('.')) + ".labels", std::ios::trunc);
+        for (const brevilon::art::LabelBox& l : labels)
+            table << l.left / scale << ' ' << l.top / scale << ' ' << l.right / scale << ' ' << l.bottom / scale << ' '
+                  << l.text << '\n';
+        ok = static_cast<bool>(table);
+    }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     if (!drawn)

@@ -65,6 +65,15 @@ double TextWidth(cairo_t* cr, const std::string& text, double size, bool bold, c
     return e.x_advance;
 }
 
+namespace {
+thread_local std::vector<LabelBox>* g_labels = nullptr;
+}  // namespace
+
+void RecordLabels(std::vector<LabelBox>* into)
+{
+    g_labels = into;
+}
+
 double Text(cairo_t* cr, const std::string& text, double x, double y, double size, Rgb colour, Align align, bool bold,
             double alpha, const char* family)
 {
@@ -74,6 +83,17 @@ double Text(cairo_t* cr, const std::string& text, double x, double y, double siz
         left = x - w / 2;
     else if (align == Align::Right)
         left = x - w;
+    if (g_labels && !text.empty())
+    {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, text.c_str(), &e);
+        double x0 = left + e.x_bearing, y0 = y + e.y_bearing;
+        double x1 = x0 + e.width, y1 = y0 + e.height;
+        cairo_user_to_device(cr, &x0, &y0);
+        cairo_user_to_device(cr, &x1, &y1);
+        if (e.width > 0 && e.height > 0)
+            g_labels->push_back({x0, y0, x1, y1, text});
+    }
     SetColour(cr, colour, alpha);
     cairo_move_to(cr, left, y);
     cairo_show_text(cr, text.c_str());
@@ -146,6 +166,24 @@ void Well(cairo_t* cr, double x, double y, double w, double h, double r, Rgb fil
     cairo_set_line_width(cr, 2);
     SetColour(cr, {1, 1, 1}, 0.07);
     cairo_stroke(cr);
+}
+
+void DisplayWindow(cairo_t* cr, double x, double y, double w, double h)
+{
+    RoundRect(cr, x - 3, y - 3, w + 6, h + 6, 4);
+    SetColour(cr, Hex(0x08090B), 1.0);
+    cairo_fill(cr);
+    RoundRect(cr, x, y, w, h, 2);
+    cairo_pattern_t* glass = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgb(glass, 0, 0.055, 0.105, 0.135);
+    cairo_pattern_add_color_stop_rgb(glass, 1, 0.035, 0.075, 0.100);
+    cairo_set_source(cr, glass);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glass);
+    // A faint reflection along the top edge of the glass.
+    cairo_rectangle(cr, x + 2, y + 1, w - 4, 1);
+    SetColour(cr, palette::kLcdLight, 0.18);
+    cairo_fill(cr);
 }
 
 void SilkAbove(cairo_t* cr, const char* text, double cx, double top, double size)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brevilon::art {
 
@@ -81,12 +82,26 @@ double Text(cairo_t* cr, const std::string& text, double x, double y, double siz
 double TextWidth(cairo_t* cr, const std::string& text, double size, bool bold = true,
                  const char* family = kFontFamily);
 
+// The art's own table of its printing: while a list is given (to the calling
+// thread), every Text call adds the box its ink covers, in device units of
+// the surface drawn on.
+struct LabelBox
+{
+    double left, top, right, bottom;
+    std::string text;
+};
+void RecordLabels(std::vector<LabelBox>* into);
+
 // A panel surface: a faint vertical gradient and a hairline bevel.
 void PanelSurface(cairo_t* cr, double x, double y, double w, double h, Rgb base);
 // A section frame with its title set into the top line.
 void SectionFrame(cairo_t* cr, double x, double y, double w, double h, const std::string& title);
 // A recessed dark window (displays, wells) with an inner shadow.
 void Well(cairo_t* cr, double x, double y, double w, double h, double r, Rgb fill);
+// A display window of the effect panels and the popup: a black bezel round
+// the display's dark glass (x, y, w, h is the glass), on which the pages'
+// pale text colour reads well.
+void DisplayWindow(cairo_t* cr, double x, double y, double w, double h);
 // A small printed label centred above (x, y) — the control's top centre.
 void SilkAbove(cairo_t* cr, const char* text, double cx, double top, double size = 15.0);
 

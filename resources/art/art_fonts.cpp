@@ -93,19 +93,19 @@ void PaintFontSheet(cairo_t* cr, const ArtImage& image, int frame)
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
         return;
     }
-    // The effect display's characters: dark on the lit window, or the window's
-    // light on a dark cell for the selection.
+    // The effect display's characters while a name is typed: the pages' pale
+    // text on the dark display, or dark on a pale cell for the selection.
     if (Is(image, "CmnLcdCharBlack") || Is(image, "CmnLcdCharBlackInvert"))
     {
         const bool invert = Is(image, "CmnLcdCharBlackInvert");
         if (invert)
         {
             cairo_rectangle(cr, 0, 0, w, h);
-            SetColour(cr, Hex(0x10202A), 1.0);
+            SetColour(cr, palette::kSilk, 1.0);
             cairo_fill(cr);
         }
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-        SetColour(cr, invert ? Hex(0x9ED3EA) : Hex(0x10202A), 1.0);
+        SetColour(cr, invert ? Hex(0x0C171E) : palette::kSilk, 1.0);
         DotGlyph(cr, c, 2.0, 1, 4);
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
         return;

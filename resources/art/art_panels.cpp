@@ -43,6 +43,12 @@ void FrameTitle(cairo_t* cr, double x, double y, const std::string& title)
     Text(cr, title, x, y + 6, size, palette::kTitle, Align::Left);
 }
 
+// A section's title inside its frame, under the top line.
+void InnerTitle(cairo_t* cr, double x, double y, const std::string& title)
+{
+    Text(cr, title, x + 12, y + 20, 15, palette::kTitle, Align::Left);
+}
+
 // A display field behind an edit text of `columns` characters (12 units
 // each): dark on the front panel, lit on the global page.
 void TextField(cairo_t* cr, const PanelPlace& p, bool lit)
@@ -176,15 +182,63 @@ void SilkFor(cairo_t* cr, const PanelPlace& p, double size = 15)
     SilkAbove(cr, p.silk, p.x + Skin(p.skin).frameWidth / 2.0, p.y, size);
 }
 
-// The front panel's logo: the product name in its logo area.
-void Wordmark(cairo_t* cr, double x, double y, double h, double size)
+// Text with extra space between the letters; answers its width.
+double Spaced(cairo_t* cr, const std::string& text, double x, double y, double size, double gap, Rgb colour,
+              double alpha = 1.0)
 {
-    const double w = Text(cr, "Brevilon", x, y + h * 0.8, size, palette::kSilk, Align::Left, true, 1.0);
-    cairo_set_line_width(cr, 3);
-    SetColour(cr, palette::kTitle, 1.0);
-    cairo_move_to(cr, x + w + 10, y + h * 0.8 - 2);
-    cairo_line_to(cr, x + w + 60, y + h * 0.8 - 2);
+    double at = x;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const std::string letter(1, text[i]);
+        at += Text(cr, letter, at, y, size, colour, Align::Left, true, alpha) + (i + 1 < text.size() ? gap : 0);
+    }
+    return at - x;
+}
+
+// The front panel's logo: the product name, its baseline at y, and beside it
+// an emblem of four oscillator traces, one per oscillator of a voice, the
+// fourth brightest.
+void Wordmark(cairo_t* cr, double x, double y, double size)
+{
+    const double w = Spaced(cr, "Brevilon", x, y, size, 1.5, palette::kSilk);
+    const double left = x + w + 12, width = 46, top = y - size * 0.66;
+    cairo_set_line_width(cr, 2.2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int k = 0; k < 4; ++k)
+    {
+        const double cy = top + 3 + k * 5.5;
+        SetColour(cr, palette::kTitle, 0.35 + 0.2 * k);
+        for (int i = 0; i <= 24; ++i)
+        {
+            const double t = i / 24.0;
+            const double px = left + t * width;
+            const double py = cy + 2.6 * std::sin(t * 2 * kPi * (1.5 + 0.5 * k) + k);
+            if (i == 0)
+                cairo_move_to(cr, px, py);
+            else
+                cairo_line_to(cr, px, py);
+        }
+        cairo_stroke(cr);
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+}
+
+// The maker's mark: the name in spaced capitals in a thin rounded frame,
+// set into the panel like an engraved badge.
+void MakersMark(cairo_t* cr, const PanelArea& a)
+{
+    const double size = 17, gap = 4;
+    double w = 0;
+    for (char c : std::string("TROV"))
+        w += TextWidth(cr, std::string(1, c), size) + gap;
+    w -= gap;
+    const double x = a.x + (a.w - w) / 2, base = a.y + a.h / 2 + size * 0.36;
+    RoundRect(cr, x - 9, a.y + 3, w + 18, a.h - 6, 5);
+    cairo_set_line_width(cr, 1.5);
+    SetColour(cr, palette::kSilkDim, 0.8);
     cairo_stroke(cr);
+    Spaced(cr, "TROV", x, base + 1, size, gap, {0, 0, 0}, 0.5);  // the engraving's shadow
+    Spaced(cr, "TROV", x, base, size, gap, palette::kSilkDim);
 }
 
 }  // namespace
@@ -207,18 +261,23 @@ void PaintMainBackground(cairo_t* cr, const ArtImage& image, int)
     }
 
     // Logos.
-    Wordmark(cr, kEditPanelLogoArea.x, kEditPanelLogoArea.y, kEditPanelLogoArea.h, 36);
-    Text(cr, "TROV", kEditMakerLogoArea.x + kEditMakerLogoArea.w / 2.0, kEditMakerLogoArea.y + 26, 24, palette::kSilkDim,
-         Align::Centre);
+    // The name's baseline stays above the controller map's boxes of the
+    // lamps under it.
+    Wordmark(cr, kEditPanelLogoArea.x + 2, kEditPanelLogoArea.y + 24, 32);
+    MakersMark(cr, kEditMakerLogoArea);
 
     // Sections.
     SectionFrame(cr, 64, 104, 256, 386, "");
     FrameTitle(cr, 82, 104, "MG 1");
     FrameTitle(cr, 206, 104, "MG 2");
-    SectionFrame(cr, 64, 504, 256, 170, "ARPEGGIATOR");
+    // These two titles sit under their frames' top line: the controller
+    // map's boxes of the controls above lie across the line.
+    SectionFrame(cr, 64, 504, 256, 170, "");
+    InnerTitle(cr, 64, 504, "ARPEGGIATOR");
     SectionFrame(cr, 322, 20, 362, 156, "PWM");
     SectionFrame(cr, 322, 184, 362, 306, "VCO MOD");
-    SectionFrame(cr, 320, 504, 478, 170, "VIRTUAL PATCH");
+    SectionFrame(cr, 320, 504, 478, 170, "");
+    InnerTitle(cr, 320, 504, "VIRTUAL PATCH");
     SectionFrame(cr, 690, 20, 118, 470, "PITCH");
     const char* vco[] = {"VCO 1", "VCO 2", "VCO 3", "VCO 4"};
     for (int i = 0; i < 4; ++i)
@@ -247,8 +306,8 @@ void PaintMainBackground(cairo_t* cr, const ArtImage& image, int)
             continue;  // the MG Times knobs share the frequency knobs' places
         ScaleAround(cr, p);
         if (p.skin == kSkinSmallBeigeKnob || i == 42)
-            Text(cr, p.silk, p.x + Skin(p.skin).frameWidth / 2.0, p.y + Skin(p.skin).frameHeight + 13, 13,
-                 palette::kSilk, Align::Centre);
+            Text(cr, p.silk, p.x + Skin(p.skin).frameWidth / 2.0,
+                 p.y + Skin(p.skin).frameHeight + (i == 42 ? 10 : 13), 13, palette::kSilk, Align::Centre);
         else
             SilkFor(cr, p);
     }
@@ -305,8 +364,15 @@ void PaintMainBackground(cairo_t* cr, const ArtImage& image, int)
             TextField(cr, p, false);
         if (!p.silk)
             continue;
-        if (i == 28 || i == 29)
-            Text(cr, p.silk, p.x - 4, p.y + 24 + 14, 12, palette::kSilk, Align::Left);
+        // Labels clear of the controller map's boxes: the voice count's under
+        // its box, the unison count's beside its field, the range's left of
+        // the box over its field.
+        if (i == 28)
+            Text(cr, p.silk, p.x - 4, p.y + 62, 10, palette::kSilk, Align::Left);
+        else if (i == 29)
+            Text(cr, p.silk, p.x + p.width * 12 + 12, p.y + 37, 9.5, palette::kSilk, Align::Left);
+        else if (i == 26)
+            Text(cr, p.silk, p.x + 7, p.y - 7, 12, palette::kSilk, Align::Right);
         else
             Text(cr, p.silk, p.x - 4, p.y - 7, 12, palette::kSilk, Align::Left);
     }
@@ -447,18 +513,9 @@ void EffectCommon(cairo_t* cr, double W, double H)
     cairo_stroke(cr);
 
     Text(cr, "ON / OFF", kCommonOnOffLed.x + 32, kCommonOnOffLed.y + 21, 12, palette::kSilk, Align::Left);
-    // Type display: a lit window.
+    // Type display: a dark display window, so the pages' pale text reads on it.
     const Place& d = kCommonTypeDisplay;
-    RoundRect(cr, d.x - 5, d.y - 4, d.w + 10, d.h + 8, 5);
-    SetColour(cr, Hex(0x0B0C0E), 1.0);
-    cairo_fill(cr);
-    cairo_pattern_t* lcd = cairo_pattern_create_linear(0, d.y, 0, d.y + d.h);
-    cairo_pattern_add_color_stop_rgb(lcd, 0, 0.50, 0.71, 0.80);
-    cairo_pattern_add_color_stop_rgb(lcd, 1, 0.62, 0.80, 0.88);
-    RoundRect(cr, d.x - 2, d.y - 1, d.w + 4, d.h + 2, 3);
-    cairo_set_source(cr, lcd);
-    cairo_fill(cr);
-    cairo_pattern_destroy(lcd);
+    DisplayWindow(cr, d.x - 2, d.y - 1, d.w + 4, d.h + 2);
     // Dry/wet.
     const Place& k = kCommonDryWetKnob;
     Text(cr, k.silk, k.x + k.w / 2.0, k.y - 5, 11, palette::kSilk, Align::Centre);
@@ -507,12 +564,7 @@ void EffectPlace(cairo_t* cr, const Place& p)
         Well(cr, p.x - 2, p.y - 2, p.w + 4, p.h + 4, 5, Hex(0x0A1116));
         return;
     case kLcd:
-        RoundRect(cr, p.x - 3, p.y - 3, p.w + 6, p.h + 6, 3);
-        SetColour(cr, Hex(0x0B0C0E), 1.0);
-        cairo_fill(cr);
-        RoundRect(cr, p.x - 1, p.y - 1, p.w + 2, p.h + 2, 2);
-        SetColour(cr, Hex(0x8DBFD3), 1.0);
-        cairo_fill(cr);
+        DisplayWindow(cr, p.x - 1, p.y - 1, p.w + 2, p.h + 2);
         if (p.silk)
             Text(cr, p.silk, p.x + p.w / 2.0, p.y - 6, size, palette::kSilk, Align::Centre);
         return;
@@ -551,9 +603,34 @@ void PaintEffectBackground(cairo_t* cr, const ArtImage& image, int)
     EffectCommon(cr, W, H);
     if (Is(image, "VQ6_Effect1_Common_Background2") || Is(image, "VQ6_Effect2_Common_Background2"))
     {
+        // The empty slot: a dashed bay with an arrow back to the type
+        // display and what to do.
         const char* slot = Is(image, "VQ6_Effect1_Common_Background2") ? "EFFECT 1" : "EFFECT 2";
-        Text(cr, slot, (kTypeAreaLeft + W) / 2, H / 2 + 4, 30, palette::kSilkDim, Align::Centre, true, 0.35);
-        Text(cr, "NO EFFECT", (kTypeAreaLeft + W) / 2, H / 2 + 30, 14, palette::kSilkDim, Align::Centre, true, 0.5);
+        const double l = kTypeAreaLeft + 14, t = 18, r = W - 16, b = H - 18;
+        RoundRect(cr, l, t, r - l, b - t, 10);
+        const double dash[] = {8, 6};
+        cairo_set_dash(cr, dash, 2, 0);
+        cairo_set_line_width(cr, 2);
+        SetColour(cr, palette::kSilkDim, 0.45);
+        cairo_stroke(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        const double cx = (l + r) / 2, cy = H / 2;
+        // The arrow, pointing left at the type display.
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        SetColour(cr, palette::kTitle, 0.9);
+        const double ax = l + 40;
+        cairo_move_to(cr, ax + 46, cy);
+        cairo_line_to(cr, ax, cy);
+        cairo_move_to(cr, ax + 14, cy - 14);
+        cairo_line_to(cr, ax, cy);
+        cairo_line_to(cr, ax + 14, cy + 14);
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        const double tx = cx + 30;
+        Text(cr, std::string(slot) + "  \xC2\xB7  EMPTY", tx, cy - 8, 18, palette::kTitle, Align::Centre);
+        Text(cr, "Click the type display to choose an effect", tx, cy + 20, 15, palette::kSilk, Align::Centre, false);
         return;
     }
     for (const PanelLayout& panel : kPanels)
@@ -576,7 +653,6 @@ void PaintKinetraBackground(cairo_t* cr, const ArtImage& image, int)
 {
     const double W = image.frameWidth, H = image.frameHeight;
     const bool withAmount = std::strstr(image.name, "NoAmt") == nullptr;
-    const bool left = std::strstr(image.name, "Left") != nullptr;
     RoundRect(cr, 2, 2, W - 4, H - 4, 10);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, H);
     cairo_pattern_add_color_stop_rgb(g, 0, 0.23, 0.25, 0.30);
@@ -587,23 +663,10 @@ void PaintKinetraBackground(cairo_t* cr, const ArtImage& image, int)
     cairo_set_line_width(cr, 2);
     SetColour(cr, palette::kTitle, 0.8);
     cairo_stroke(cr);
-    // The notch towards the knob: the left-hand popup opens left of its knob.
-    SetColour(cr, palette::kTitle, 0.8);
-    const double nx = left ? W - 10 : 10;
-    cairo_move_to(cr, nx, 28);
-    cairo_line_to(cr, left ? nx + 6 : nx - 6, 36);
-    cairo_line_to(cr, nx, 44);
-    cairo_close_path(cr);
-    cairo_fill(cr);
+    // The pointer towards the knob is the popup's own: it knows the side.
     Text(cr, "MODULATION", 36, 22, 14, palette::kTitle, Align::Left);
     Text(cr, "SOURCE", 16, 76, 12, palette::kSilk, Align::Left);
-    RoundRect(cr, 13, 81, 156, 26, 3);
-    SetColour(cr, Hex(0x0B0C0E), 1.0);
-    cairo_fill(cr);
-    RoundRect(cr, 15, 83, 152, 22, 2);
-    SetColour(cr, Hex(0x8DBFD3), 1.0);
-    cairo_fill(cr);
-    SetColour(cr, Hex(0x10202A), 1.0);
+    DisplayWindow(cr, 15, 83, 152, 22);
     cairo_move_to(cr, 176, 90);
     cairo_line_to(cr, 186, 90);
     cairo_line_to(cr, 181, 97);

@@ -9,6 +9,8 @@
 #include "tests/editor/editor_screen.h"
 
 #include <condition_variable>
+#include <fstream>
+#include <sstream>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -753,3 +755,37 @@ TEST_F(CCMapScreen, TheAssignMenuOfAKnobStartsAndCancelsALearn)
 }
 
 }  // namespace
+
+// The controller map's boxes sit clear of the front panel's printing: no box
+// meets a label of the art's own table (written beside the panel's picture
+// by the art generator, in page units).
+TEST(ControllerMapPlaces, NoBoxCoversThePanelsPrinting)
+{
+    std::ifstream table(std::string(BREVILON_SKIN_ART_FOLDER) + "/VQ6_Main_Background_2x.labels");
+    ASSERT_TRUE(table) << "the art generator writes the panel's label table";
+    struct Label
+    {
+        double left, top, right, bottom;
+        std::string text;
+    };
+    std::vector<Label> labels;
+    for (std::string line; std::getline(table, line);)
+    {
+        std::istringstream in(line);
+        Label l;
+        in >> l.left >> l.top >> l.right >> l.bottom;
+        std::getline(in >> std::ws, l.text);
+        if (in)
+            labels.push_back(l);
+    }
+    ASSERT_GT(labels.size(), 100u);
+    for (int32_t row = 0; row < CVQ6LayerCCMap::kNumBoxes; ++row)
+    {
+        const CCMapRow& box = CVQ6LayerCCMap::Row(row);
+        const double l = box.x, t = box.y, r = l + CVQ6LayerCCMap::kBoxWidth, b = t + CVQ6LayerCCMap::kBoxHeight;
+        for (const Label& label : labels)
+            EXPECT_FALSE(label.left < r && l < label.right && label.top < b && t < label.bottom)
+                << "box " << row << " at (" << box.x << ", " << box.y << ") covers \"" << label.text << "\" ("
+                << label.left << ", " << label.top << ")-(" << label.right << ", " << label.bottom << ")";
+    }
+}

@@ -31,6 +31,7 @@
 #include "framework/TgxPopupMenu.h"
 #include "framework/TgxUtil.h"
 #include "tests/effects/unit/fx_unit_kit.h"
+#include "tests/framework/text_contrast.h"
 #include "tests/x11/x11_screen.h"
 #include "values/param_value.h"
 
@@ -313,6 +314,39 @@ protected:
         ASSERT_EQ(pixels.size(), size_t(w) * h);
         WriteScreenshot(shot, w, h, pixels);
         TgxSetTickSource(previous);
+
+        // The popup opened right of its knob: its pointer is on its left
+        // edge, pointing back at the knob, and the right edge has none.
+        EXPECT_EQ(popup->GetPointerSide(), 1);
+        auto amber = [&](int px, int py) {
+            const int x = static_cast<int>((popup->GetRect().left + px) * s);
+            const int y = static_cast<int>((popup->GetRect().top + py) * s);
+            const uint32_t p = pixels[static_cast<size_t>(y) * w + x];
+            return ((p >> 16) & 0xFF) > 150 && (p & 0xFF) < 110;
+        };
+        EXPECT_TRUE(amber(5, 100)) << "the pointer towards the knob";
+        EXPECT_FALSE(amber(kFxKinetraWidth - 6, 100)) << "no pointer away from the knob";
+
+        // Every display that shows text reads at WCAG's 4.5:1 or better, as
+        // drawn: the type display and the program field of both slots, the
+        // popup's source display and amount field.
+        std::vector<std::pair<const CTgxWindowLayer*, const CTgxControl*>> displays = {
+            {popup, popup->GetSourceDisplay()}, {popup, popup->GetAmountField()}};
+        for (int slot = 0; slot < 2; ++slot)
+            for (int i = 0; i < 2; ++i)
+                displays.emplace_back(Fx(slot).GetPanel(), Fx(slot).GetPanel()->GetLcd(i));
+        for (const auto& [layer, control] : displays)
+        {
+            if (!control->IsVisible() || !control->GetText() || !*static_cast<const char*>(control->GetText()))
+                continue;
+            const TgxRect r = control->m_rect;
+            const TgxRect at = layer->GetRect();
+            const DrawnText text =
+                MeasureDrawnText(pixels, w, static_cast<int>((at.left + r.left) * s), static_cast<int>((at.top + r.top) * s),
+                                 static_cast<int>((at.left + r.right) * s), static_cast<int>((at.top + r.bottom) * s));
+            EXPECT_GE(text.ratio, 4.5) << static_cast<const char*>(control->GetText()) << std::hex << ": ink "
+                                       << text.ink << " on " << text.ground << " at scale " << s;
+        }
 
         // The close box closes it at the next idle.
         PopupClick(10, 10);
