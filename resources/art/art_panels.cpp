@@ -365,14 +365,14 @@ void PaintMainBackground(cairo_t* cr, const ArtImage& image, int)
         if (!p.silk)
             continue;
         // Labels clear of the controller map's boxes: the voice count's under
-        // its box, the unison count's beside its field, the range's left of
+        // its box, the unison count's beside its field, the range's right of
         // the box over its field.
         if (i == 28)
             Text(cr, p.silk, p.x - 4, p.y + 62, 10, palette::kSilk, Align::Left);
         else if (i == 29)
             Text(cr, p.silk, p.x + p.width * 12 + 12, p.y + 37, 9.5, palette::kSilk, Align::Left);
         else if (i == 26)
-            Text(cr, p.silk, p.x + 7, p.y - 7, 12, palette::kSilk, Align::Right);
+            Text(cr, p.silk, p.x + 43, p.y - 7, 10, palette::kSilk, Align::Left);
         else
             Text(cr, p.silk, p.x - 4, p.y - 7, 12, palette::kSilk, Align::Left);
     }
