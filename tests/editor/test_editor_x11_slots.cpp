@@ -10,11 +10,15 @@
 #include <filesystem>
 
 #include "editor/VQ6LayerBrowser.h"
+#include "editor/VQ6LayerCCMap.h"
 #include "editor/synth_controls.h"
 #include "editor/text_controls.h"
 #include "effects/unit/fx_vst.h"
 #include "effects_editor/fx_control_layer.h"
+#include "effects_editor/fx_kinetra_layer.h"
 #include "effects_editor/fx_vst_editor.h"
+#include "framework/TgxDraw.h"
+#include "tests/framework/screenshot.h"
 #include "plugin/VQ6AuditionPlayer.h"
 #include "plugin/VQ6Records.h"
 
@@ -296,6 +300,191 @@ TEST_F(EditorWithSlots, TheBrowserOpensOverTheFactoryLibraryLoadsAProgramAndClos
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_EQ(plugin->Plugin().GetUiState(kUiAudition), 0);
     EXPECT_TRUE(IdleUntil([&] { return PanelsShown(); })) << "the effect slots are back at work";
+    plugin->host.Dispatch(effEditClose);
+}
+
+// ---------------------------------------------------------------- contact sheet
+
+// One screen of the sheet: its caption and its pixels.
+struct Shot
+{
+    std::string caption;
+    int w = 0;
+    int h = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// A screen another test wrote into build/screenshots (menus, boxes and
+// dialogs run their own loops there; the standalone is a program of its
+// own); empty when that test has not run.
+Shot FromScreenshot(const std::string& caption, const std::string& file)
+{
+    Shot shot{caption};
+    CTgxBmp image;
+    const fs::path path = brevilon::test::BuildTree() / "screenshots" / file;
+    if (!fs::exists(path) || !image.LoadPngFile(path.c_str(), nullptr, 0))
+        return shot;
+    shot.w = image.GetWidth();
+    shot.h = image.GetHeight();
+    const auto* rows = static_cast<const uint8_t*>(image.Lock());
+    if (!rows)
+        return Shot{caption};
+    for (int y = 0; y < shot.h; ++y)
+    {
+        const auto* row = reinterpret_cast<const uint32_t*>(rows + static_cast<ptrdiff_t>(y) * image.GetStride());
+        shot.pixels.insert(shot.pixels.end(), row, row + shot.w);
+    }
+    image.Unlock();
+    return shot;
+}
+
+// The screens in tiles of kTileW x kTileH (each shrunk to fit by averaging,
+// as a person sees a thumbnail), three to a row, captioned with the
+// product's own text drawing, on the skin's dark ground.
+bool WriteContactSheet(const std::string& name, const std::vector<Shot>& shots)
+{
+    constexpr int kTileW = 640;
+    constexpr int kTileH = 440;
+    constexpr int kCaption = 34;
+    constexpr int kGap = 16;
+    const int columns = 3;
+    const int rows = (static_cast<int>(shots.size()) + columns - 1) / columns;
+    const int W = kGap + columns * (kTileW + kGap);
+    const int H = kGap + rows * (kTileH + kCaption + kGap);
+    CTgxOffscreenContext sheet(W, H);
+    sheet.SetFillColour(0xFF1C1F24u);
+    sheet.FillRect(0, 0, W, H);
+    CTgxBmp* bmp = sheet.GetBitmap();
+    for (size_t i = 0; i < shots.size(); ++i)
+    {
+        const Shot& shot = shots[i];
+        const int x0 = kGap + static_cast<int>(i % columns) * (kTileW + kGap);
+        const int y0 = kGap + static_cast<int>(i / columns) * (kTileH + kCaption + kGap);
+        sheet.DrawTextAt(static_cast<float>(x0), static_cast<float>(y0 + 6), shot.caption, "Arial", 17.0f,
+                         0xFFC7DAEEu);
+        if (shot.pixels.empty())
+        {
+            sheet.DrawTextAt(static_cast<float>(x0 + 20), static_cast<float>(y0 + kCaption + 40),
+                             "(its test has not written it yet)", "Arial", 15.0f, 0xFF8391A3u);
+            continue;
+        }
+        const double f = std::min({1.0, static_cast<double>(kTileW) / shot.w, static_cast<double>(kTileH) / shot.h});
+        const int tw = std::max(1, static_cast<int>(shot.w * f));
+        const int th = std::max(1, static_cast<int>(shot.h * f));
+        auto* base = static_cast<uint8_t*>(bmp->Lock());
+        if (!base)
+            return false;
+        for (int y = 0; y < th; ++y)
+        {
+            auto* row = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y0 + kCaption + y) * bmp->GetStride());
+            const int sy0 = static_cast<int>(y / f), sy1 = std::max(sy0 + 1, static_cast<int>((y + 1) / f));
+            for (int x = 0; x < tw; ++x)
+            {
+                const int sx0 = static_cast<int>(x / f), sx1 = std::max(sx0 + 1, static_cast<int>((x + 1) / f));
+                uint32_t r = 0, g = 0, b = 0, n = 0;
+                for (int sy = sy0; sy < std::min(sy1, shot.h); ++sy)
+                    for (int sx = sx0; sx < std::min(sx1, shot.w); ++sx)
+                    {
+                        const uint32_t p = shot.pixels[static_cast<size_t>(sy) * shot.w + sx];
+                        r += (p >> 16) & 0xFF;
+                        g += (p >> 8) & 0xFF;
+                        b += p & 0xFF;
+                        ++n;
+                    }
+                if (n)
+                    row[x0 + x] = 0xFF000000u | (r / n) << 16 | (g / n) << 8 | (b / n);
+            }
+        }
+        bmp->Unlock();
+    }
+    return brevilon::test::WriteScreenshot(name, *bmp);
+}
+
+// The product's real screens on one sheet for a person to judge: the edit
+// page at 0.5 and 0.8 with a reverb and a chorus in the effect slots, the
+// modulation popup, the global page, the controller map over both pages, the
+// browser over the factory library with the preview playing; and the menu,
+// message box, file dialog and standalone window as their own tests grabbed
+// them.
+TEST_F(EditorWithSlots, AContactSheetOfTheRealScreens)
+{
+    const ::Window child = OpenEditor();
+    Idle(2);
+    CVQ6Vst& vst = plugin->Plugin();
+    auto typeCode = [](const char* wanted) {
+        for (int32_t i = 0; i < 32; ++i)
+        {
+            char name[64] = {};
+            trov::z7163::CZ7163FxVst::GetEffectShortName(trov::z7163::CZ7163FxVst::EffectTypeToCode(i), name);
+            if (std::string(name).find(wanted) != std::string::npos)
+                return trov::z7163::CZ7163FxVst::EffectTypeToCode(i);
+        }
+        return trov::z7163::CZ7163FxVst::EffectTypeToCode(0);
+    };
+    const int32_t reverb = typeCode("Reverb");
+    const int32_t chorus = typeCode("Cho/Dly");
+    ASSERT_TRUE(vst.LoadFactoryProgram(7));
+    vst.GetFxUnit(0)->SetEffectType(reverb, true);
+    vst.GetFxUnit(1)->SetEffectType(chorus, true);
+    ASSERT_TRUE(IdleUntil([&] {
+        plugin->Render(64);
+        return PanelsShown() && Fx(0)->GetPanel()->GetTypeCode() == reverb &&
+               Fx(1)->GetPanel()->GetTypeCode() == chorus;
+    }));
+
+    std::vector<Shot> shots;
+    auto grab = [&](const std::string& caption) {
+        int w = 0;
+        int h = 0;
+        WindowSize(&w, &h);
+        XWindowAttributes attributes{};
+        IdleUntil([&] {
+            XGetWindowAttributes(dpy, child, &attributes);
+            return attributes.width == w && attributes.height == h;
+        });
+        Idle(3);
+        editor->RedrawAll(true);
+        shots.push_back(Shot{caption, w, h, Grab(child, w, h)});
+        EXPECT_EQ(shots.back().pixels.size(), static_cast<size_t>(w) * h) << caption;
+    };
+    editor->SetViewScalingIndex(2);
+    grab("Edit page at 0.5: Reverb and Chorus");
+    editor->SetViewScalingIndex(5);
+    grab("Edit page at 0.8");
+    WriteScreenshot("editor_reverb_and_chorus_scale_80.png", shots.back().w, shots.back().h, shots.back().pixels);
+
+    Fx(0)->SetupKinetra(4, 5, 6);
+    Fx(0)->OpenKinetra(57, 4, 1);
+    ASSERT_TRUE(IdleUntil([&] { return Fx(0)->GetPopup() != nullptr; }));
+    grab("Modulation popup on the reverb's dry/wet");
+    Fx(0)->GetPopup()->Hide(true);
+
+    vst.SetUiState(kUiMode, 1, true);
+    ASSERT_TRUE(IdleUntil([&] { return editor->GetGlobalPage() != nullptr; }));
+    grab("Global page");
+    vst.SetControllerAssignMode(true);
+    ASSERT_TRUE(IdleUntil([&] { return editor->GetCCMapPage() != nullptr; }));
+    grab("Controller map over the global page");
+    vst.SetUiState(kUiMode, 0, true);
+    ASSERT_TRUE(IdleUntil([&] { return editor->GetGlobalPage() == nullptr; }));
+    grab("Controller map over the edit page");
+    vst.SetControllerAssignMode(false);
+    ASSERT_TRUE(IdleUntil([&] { return editor->GetCCMapPage() == nullptr; }));
+
+    vst.SetUiState(kUiBrowser, 0, true);
+    ASSERT_TRUE(IdleUntil([&] { return editor->GetBrowserPage() != nullptr; }));
+    Browser* page = editor->GetBrowserPage();
+    Idle(2);
+    page->OnValueChanged(page->GetButton(Browser::kButtonPlay), 0);
+    EXPECT_TRUE(vst.GetAuditionPlayer()->IsPlaying());
+    grab("Browser over the factory library, preview playing");
+    page->OnValueChanged(page->GetButton(Browser::kButtonPlay), 0);
+
+    shots.push_back(FromScreenshot("A menu", "x11_menu_scale_80.png"));
+    shots.push_back(FromScreenshot("A message box", "x11_message_box_warning.png"));
+    shots.push_back(FromScreenshot("The file dialog", "file_dialog_open.png"));
+    shots.push_back(FromScreenshot("The standalone program", "standalone_main_window.png"));
+    EXPECT_TRUE(WriteContactSheet("editor_contact_sheet", shots));
     plugin->host.Dispatch(effEditClose);
 }
 
