@@ -52,13 +52,14 @@ namespace brevilon::x11 {
 
 namespace {
 
-constexpr uint32_t kBack = 0xFFF2F2F2u;
-constexpr uint32_t kBorder = 0xFF979797u;
-constexpr uint32_t kText = 0xFF000000u;
-constexpr uint32_t kGreyText = 0xFF6D6D6Du;
-constexpr uint32_t kHighlight = 0xFF91C9F7u;
-constexpr uint32_t kGreyHighlight = 0xFFDADADAu;
-constexpr uint32_t kLine = 0xFFCCCCCCu;
+// The skin's dark palette: slate ground, pale text, a blue highlight.
+constexpr uint32_t kBack = kMenuBackColour;
+constexpr uint32_t kBorder = 0xFF4B5361u;
+constexpr uint32_t kText = 0xFFC7DAEEu;
+constexpr uint32_t kGreyText = 0xFF6E7785u;
+constexpr uint32_t kHighlight = kMenuHighlightColour;
+constexpr uint32_t kGreyHighlight = 0xFF353A43u;
+constexpr uint32_t kLine = 0xFF3C424Cu;
 constexpr size_t kMaxDepth = 16;
 
 bool Selectable(const MenuItem& item)

@@ -26,6 +26,10 @@
 
 namespace brevilon::x11 {
 
+// The ground of a menu and of its highlighted item (the skin's dark palette).
+inline constexpr uint32_t kMenuBackColour = 0xFF2A2F37u;
+inline constexpr uint32_t kMenuHighlightColour = 0xFF3E5A78u;
+
 struct MenuMetrics
 {
     static constexpr const char* kFontFamily = "Arial";  // the font table gives Liberation Sans

@@ -37,16 +37,17 @@ constexpr int32_t kButtonGap = 8;
 constexpr int32_t kStripHeight = 44;
 constexpr int32_t kMinWidth = 260;
 
-constexpr uint32_t kBorder = 0xFF707070u;
-constexpr uint32_t kCaptionBack = 0xFFFFFFFFu;
-constexpr uint32_t kBodyBack = 0xFFFFFFFFu;
-constexpr uint32_t kStripBack = 0xFFF0F0F0u;
-constexpr uint32_t kText = 0xFF000000u;
-constexpr uint32_t kCaptionLine = 0xFFDDDDDDu;
-constexpr uint32_t kButtonFace = 0xFFE1E1E1u;
-constexpr uint32_t kButtonPressed = 0xFFCCE4F7u;
-constexpr uint32_t kButtonEdge = 0xFFADADADu;
-constexpr uint32_t kFocusEdge = 0xFF0078D7u;
+// The skin's dark palette: slate panels, pale text, amber focus.
+constexpr uint32_t kBorder = 0xFF4B5361u;
+constexpr uint32_t kCaptionBack = 0xFF2E333Bu;
+constexpr uint32_t kBodyBack = kMessageBoxBodyColour;
+constexpr uint32_t kStripBack = 0xFF1C1F24u;
+constexpr uint32_t kText = 0xFFC7DAEEu;
+constexpr uint32_t kCaptionLine = 0xFF3C424Cu;
+constexpr uint32_t kButtonFace = 0xFF3A404Au;
+constexpr uint32_t kButtonPressed = 0xFF3E5A78u;
+constexpr uint32_t kButtonEdge = 0xFF5A6372u;
+constexpr uint32_t kFocusEdge = 0xFFE9A948u;
 
 void FillBox(const Surface& s, const Rect& r, uint32_t argb)
 {

@@ -22,6 +22,9 @@
 
 namespace brevilon::x11 {
 
+// The ground of a message box's text (the skin's dark palette).
+inline constexpr uint32_t kMessageBoxBodyColour = 0xFF262A31u;
+
 struct MessageBoxLayout
 {
     brevilon::window::Size size;

@@ -371,7 +371,7 @@ TEST_F(X11Menus, AColumnBreakPlacesItemsInTheNextColumn)
             const size_t probe = static_cast<size_t>(shown.h / 2) * shown.w + layout.columnLines.at(0);
             if (!drv.WaitFor([&] {
                     pixels = drv.GrabScreen(shown.x, shown.y, shown.w, shown.h);
-                    return pixels.size() == static_cast<size_t>(shown.w) * shown.h && pixels[probe - 2] == 0xF2F2F2u;
+                    return pixels.size() == static_cast<size_t>(shown.w) * shown.h && pixels[probe - 2] == (brevilon::x11::kMenuBackColour & 0xFFFFFFu);
                 }))
                 return false;
             const Point2 item = ItemCentre(*columns.GetMenu(), shown, 4, drv.ScreenHeight());
@@ -518,7 +518,7 @@ TEST_F(X11Menus, ScreenshotsOfAMenuWithASubmenuOverTheEditorAtSmallAndLargeScale
                 const int probeX = inner.x + innerLayout.items[5].left + 2;
                 if (!drv.WaitFor([&] {
                         const std::vector<uint32_t> row = drv.GrabScreen(probeX, hover.y, 1, 1);
-                        return !row.empty() && row[0] == 0x91C9F7u;
+                        return !row.empty() && row[0] == (brevilon::x11::kMenuHighlightColour & 0xFFFFFFu);
                     }))
                     return false;
                 const int x0 = std::max(0, origin.x - 10);
@@ -741,10 +741,10 @@ TEST_F(X11MessageBoxes, ScreenshotsOfEachIcon)
                 if (!drv.WaitForBox())
                     return false;
                 const Popup box = drv.Popups()[0];
-                // Painted once the body is white (the window starts without a background).
+                // Painted once the body shows its colour (the window starts without a background).
                 if (!drv.WaitFor([&] {
                         const std::vector<uint32_t> px = drv.GrabScreen(box.x + box.w / 2, box.y + 40, 1, 1);
-                        return !px.empty() && px[0] == 0xFFFFFFu;
+                        return !px.empty() && px[0] == (brevilon::x11::kMessageBoxBodyColour & 0xFFFFFFu);
                     }))
                     return false;
                 const std::vector<uint32_t> shot = drv.GrabScreen(box.x - 10, box.y - 10, box.w + 20, box.h + 20);
