@@ -11,6 +11,7 @@
 
 #include "editor/VQ6LayerBrowser.h"
 #include "editor/VQ6LayerCCMap.h"
+#include "editor/VQ6LayerToolTip.h"
 #include "editor/synth_controls.h"
 #include "editor/text_controls.h"
 #include "effects/unit/fx_vst.h"
@@ -300,6 +301,24 @@ TEST_F(EditorWithSlots, TheBrowserOpensOverTheFactoryLibraryLoadsAProgramAndClos
     EXPECT_FALSE(player->IsPlaying());
     EXPECT_EQ(plugin->Plugin().GetUiState(kUiAudition), 0);
     EXPECT_TRUE(IdleUntil([&] { return PanelsShown(); })) << "the effect slots are back at work";
+    plugin->host.Dispatch(effEditClose);
+}
+
+// A modulation popup that opens while a knob's tool tip shows: the tip goes,
+// and stays above the pages, never under the popup.
+TEST_F(EditorWithSlots, AModulationPopupTakesTheToolTipsPlace)
+{
+    OpenEditor();
+    ASSERT_TRUE(IdleUntil([&] { return PanelsShown(); }));
+    editor->RequestToolTip(kParamProgram, 18);
+    editor->SetToolTipPosition(200, 700);
+    ASSERT_TRUE(IdleUntil([&] { return editor->IsToolTipVisible(); }));
+    Fx(0)->SetupKinetra(4, 5, 6);
+    Fx(0)->OpenKinetra(57, 4, 1);
+    ASSERT_TRUE(IdleUntil([&] { return Fx(0)->GetPopup() != nullptr; }));
+    Idle(2);
+    EXPECT_FALSE(editor->IsToolTipVisible()) << "the tool tip does not stay under the popup";
+    EXPECT_GT(editor->FindLayer(editor->GetToolTip()), editor->FindLayer(Fx(0)->GetPopup()));
     plugin->host.Dispatch(effEditClose);
 }
 
