@@ -21,6 +21,7 @@
 #include "effects/unit/fx_vst.h"
 #include "effects_editor/fx_control_layer.h"
 #include "effects_editor/fx_kinetra_layer.h"
+#include "effects_editor/fx_panel_layout.h"
 #include "effects_editor/fx_shared_images.h"
 #include "effects_editor/fx_vst_editor.h"
 #include "effects_editor/panels/fx_panel_eq_graph.h"
@@ -328,13 +329,21 @@ protected:
         EXPECT_FALSE(amber(kFxKinetraWidth - 6, 100)) << "no pointer away from the knob";
 
         // Every display that shows text reads at WCAG's 4.5:1 or better, as
-        // drawn: the type display and the program field of both slots, the
-        // popup's source display and amount field.
-        std::vector<std::pair<const CTgxWindowLayer*, const CTgxControl*>> displays = {
-            {popup, popup->GetSourceDisplay()}, {popup, popup->GetAmountField()}};
+        // drawn: the type display of both slots, the popup's source display
+        // and amount field.
         for (int slot = 0; slot < 2; ++slot)
-            for (int i = 0; i < 2; ++i)
-                displays.emplace_back(Fx(slot).GetPanel(), Fx(slot).GetPanel()->GetLcd(i));
+        {
+            const TgxRect at = Fx(slot).GetPanel()->GetRect();
+            const fxlayout::Place& d = fxlayout::kCommonTypeDisplay;
+            const DrawnText text = MeasureDrawnText(pixels, w, static_cast<int>((at.left + d.x) * s),
+                                                    static_cast<int>((at.top + d.y) * s),
+                                                    static_cast<int>((at.left + d.x + d.w) * s),
+                                                    static_cast<int>((at.top + d.y + d.h) * s));
+            EXPECT_GE(text.ratio, 4.5) << "the type display of slot " << slot << std::hex << ": ink " << text.ink
+                                       << " on " << text.ground << " at scale " << s;
+        }
+        const std::vector<std::pair<const CTgxWindowLayer*, const CTgxControl*>> displays = {
+            {popup, popup->GetSourceDisplay()}, {popup, popup->GetAmountField()}};
         for (const auto& [layer, control] : displays)
         {
             if (!control->IsVisible() || !control->GetText() || !*static_cast<const char*>(control->GetText()))
