@@ -845,26 +845,42 @@ int TextPixelsIn(const std::vector<uint32_t>& pixels, int w, int h, const CTgxCo
 // rows of the shown bank carry text in the frame on screen.
 TEST_F(EditPage, TheRoutingRowsAreOnScreenAfterEveryFullRefresh)
 {
+    // As a host runs it: with the editor's idle thread, which presents what
+    // the server asks to have drawn again.
+    plugin->host.Dispatch(effEditClose);
+    child = OpenEditor(true);
+    ASSERT_NE(child, 0u);
+    page = editor->GetEditPage();
+    // Each event's frame is given the time a loaded server takes (its
+    // exposures arrive when they do); blank rows never fill in.
     auto rowsShown = [&](const char* when) {
-        const int bank = Step(kParamExtra, 0);
         int w = 0;
         int h = 0;
-        WindowSize(&w, &h);
-        XWindowAttributes attributes{};
-        EXPECT_TRUE(IdleUntil([&] {
+        std::vector<int> counts(12, 0);
+        auto measure = [&] {
+            const int bank = Step(kParamExtra, 0);
+            WindowSize(&w, &h);
+            XWindowAttributes attributes{};
             XGetWindowAttributes(dpy, child, &attributes);
-            return attributes.width == w && attributes.height == h && attributes.map_state == IsViewable;
-        })) << when;
-        Idle(3);
-        const std::vector<uint32_t> pixels = Grab(child, w, h);
-        if (pixels.size() != static_cast<size_t>(w) * h)
-            return ADD_FAILURE() << when;
-        for (int row = 0; row < 12; ++row)
+            if (attributes.width != w || attributes.height != h || attributes.map_state != IsViewable)
+                return false;
+            const std::vector<uint32_t> pixels = Grab(child, w, h);
+            if (pixels.size() != static_cast<size_t>(w) * h)
+                return false;
+            for (int row = 0; row < 12; ++row)
+                counts[static_cast<size_t>(row)] = TextPixelsIn(
+                    pixels, w, h, Control(kCtlEditText, kTextFirstPatchRow + 12 * bank + row), editor->GetViewScale());
+            return std::all_of(counts.begin(), counts.end(), [](int n) { return n > 6; });
+        };
+        for (int attempt = 0; attempt < 200 && !measure(); ++attempt)
         {
-            const CTgxControl* c = Control(kCtlEditText, kTextFirstPatchRow + 12 * bank + row);
-            EXPECT_GT(TextPixelsIn(pixels, w, h, c, editor->GetViewScale()), 6)
-                << when << ": routing row " << row / 3 + 1 + 4 * bank << " field " << row % 3;
+            Idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        const int bank = Step(kParamExtra, 0);
+        for (int row = 0; row < 12; ++row)
+            EXPECT_GT(counts[static_cast<size_t>(row)], 6)
+                << when << ": routing row " << row / 3 + 1 + 4 * bank << " field " << row % 3;
     };
     rowsShown("at open");
 
