@@ -287,7 +287,7 @@ TEST(SkinArt, TheThreeSetsLoadWhole)
     CZ7163FxSharedImages fx;
     ASSERT_TRUE(fx.Load());
     for (int i = 0; i < kFxSharedImageCount; ++i)
-        EXPECT_EQ(fx.GetBitmap(i)->HasPixels(), FxSharedImageName(i)[0] != 0) << i;
+        EXPECT_EQ(fx.GetSlotBitmap(i)->HasPixels(), FxSharedImageName(i)[0] != 0) << i;
     EXPECT_EQ(fx.GetBitmap(2)->GetWidth(), brevilon::art::kFxPanelWidth);
 }
 

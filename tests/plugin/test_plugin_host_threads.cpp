@@ -21,19 +21,6 @@
 #include "tests/plugin/plugin_test_kit.h"
 #include "tests/x11/x11_editor_fixture.h"
 
-// The effect editor's meters and EQ graphs still read the running DSP on the
-// editor's idle thread, which the audio thread runs and a type change
-// rebinds and reinitialises; until they read values the unit publishes,
-// those reads are left out. (The reader's stack is often too old to be
-// told, hence the type change's writers.)
-extern "C" __attribute__((visibility("default"), used)) const char* __tsan_default_suppressions()
-{
-    return "race:trov::z7163::CZ7163FxDsp::GetInputPeak\n"
-           "race:trov::z7163::CZ7163FxDsp::GetOutputPeak\n"
-           "race:GetBandCoefficients\n"
-           "race:trov::z7163::CZ7163FxVst::SetEffectType\n";
-}
-
 namespace VQ6::test {
 namespace {
 
