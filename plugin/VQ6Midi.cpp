@@ -79,8 +79,13 @@ VstInt32 CVQ6Vst::processEvents(VstEvents* events)
             if (!event || event->type != kVstMidiType)
                 continue;
             const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-            ProcessMidiMessage(static_cast<uint8_t>(midi->midiData[0]), static_cast<uint8_t>(midi->midiData[1]),
-                               static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
+            const auto status = static_cast<uint8_t>(midi->midiData[0]);
+            // Program change and channel pressure are two bytes long: hosts
+            // may leave the third byte unset, and it must not refuse them.
+            const uint8_t kind = status & 0xF0;
+            const bool twoBytes = kind == kProgramChange || kind == kChannelPressure;
+            ProcessMidiMessage(status, static_cast<uint8_t>(midi->midiData[1]),
+                               twoBytes ? uint8_t{0} : static_cast<uint8_t>(midi->midiData[2]), midi->deltaFrames);
         }
     }
     // A program change tells the host once the events are done, and the

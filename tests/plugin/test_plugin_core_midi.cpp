@@ -284,6 +284,9 @@ TEST_F(PluginMidi, HeldNoteTrackingWithTheDamper)
     EXPECT_EQ(t.pitchBend, 16383);
     Midi(fx, 0xD0, 77, 0);
     EXPECT_EQ(t.channelPressure, 77);
+    // A two-byte message counts whatever the host left in the unused third byte.
+    Midi(fx, 0xD0, 66, 0xFF);
+    EXPECT_EQ(t.channelPressure, 66);
     EXPECT_GE(Editor().Count("note-on"), 3);
     EXPECT_GE(Editor().Count("note-off"), 4);
 

@@ -144,8 +144,9 @@ TEST(ProgramList, ProgramChangesAndSelectionReadTheLibraryNotTheDisk)
     }
 
     // A program change from the host selects the mapped sound from the
-    // cache (its file is gone); an unmapped one changes nothing.
-    p.host.SendMidi({{0, 0xC0, 7, 0}});
+    // cache (its file is gone); an unmapped one changes nothing. The unused
+    // third byte of the message may hold anything.
+    p.host.SendMidi({{0, 0xC0, 7, 0x80}});
     p.Render(256);
     EXPECT_EQ(p.host.Dispatch(effGetProgram), 3);
     EXPECT_EQ(plugin.Data().edit.tag, 11);
