@@ -16,6 +16,44 @@ constexpr const char* kProductName = "Brevilon";
 // Typeface of the settings dialog and, from then on, of the whole program.
 constexpr const char* kDialogTypeface = "DejaVu Sans";
 
+// The settings dialog's content: the device selector on the dialog's dark
+// ground. The selector fits its height to its rows whenever the device type
+// or device changes; the dialog is not resizable, and under a window manager
+// its window keeps the size it opened with, so a shrinking content would
+// leave a bare strip of the window (and whatever was drawn there before, such
+// as the type menu) below it. The panel therefore only ever grows, fills
+// what the selector leaves free with the ground and is drawn anew as a whole
+// after every change of layout.
+class AudioSettingsPanel : public juce::Component
+{
+public:
+    explicit AudioSettingsPanel(std::unique_ptr<juce::AudioDeviceSelectorComponent> selector)
+        : selector_(std::move(selector))
+    {
+        setOpaque(true);
+        addAndMakeVisible(*selector_);
+        setSize(selector_->getWidth(), selector_->getHeight());
+    }
+
+    void paint(juce::Graphics& g) override { g.fillAll(findColour(juce::ResizableWindow::backgroundColourId)); }
+
+    void resized() override { selector_->setTopLeftPosition(0, 0); }
+
+    void childBoundsChanged(juce::Component* child) override
+    {
+        if (child != selector_.get())
+            return;
+        const int width = std::max(getWidth(), selector_->getWidth());
+        const int height = std::max(getHeight(), selector_->getHeight());
+        if (width != getWidth() || height != getHeight())
+            setSize(width, height);
+        repaint();
+    }
+
+private:
+    std::unique_ptr<juce::AudioDeviceSelectorComponent> selector_;
+};
+
 }  // namespace
 
 PlugInHostServices PlugInHostServices::Default()
@@ -260,16 +298,20 @@ void PlugInHostApplication::openAudioSettingsDialog()
         return;
     }
 
-    auto* selector = new juce::AudioDeviceSelectorComponent(deviceManager_, 0, 0, 0, 256, true, false, true, false);
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(kDialogTypeface);
+
+    // Laid out before the dialog opens, so that the window opens at the
+    // size of the device type in use and the type entry names it.
+    auto selector = std::make_unique<juce::AudioDeviceSelectorComponent>(deviceManager_, 0, 0, 0, 256, true, false,
+                                                                         true, false);
     selector->setItemHeight(24);
     selector->setSize(500, 450);
-
-    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName(kDialogTypeface);
+    auto* panel = new AudioSettingsPanel(std::move(selector));
 
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = "Audio Settings";
-    options.dialogBackgroundColour = selector->getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId);
-    options.content.setOwned(selector);
+    options.dialogBackgroundColour = panel->findColour(juce::ResizableWindow::backgroundColourId);
+    options.content.setOwned(panel);
     options.componentToCentreAround = mainWindow_.get();
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;

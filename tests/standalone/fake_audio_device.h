@@ -110,8 +110,9 @@ class FakeAudioIODeviceType : public juce::AudioIODeviceType
 public:
     // With no names the type has no devices at all, like a machine without
     // a sound card.
-    explicit FakeAudioIODeviceType(juce::StringArray names = {"Fake Output", "Other Output"})
-        : juce::AudioIODeviceType("Fake"), names_(std::move(names))
+    explicit FakeAudioIODeviceType(juce::StringArray names = {"Fake Output", "Other Output"},
+                                   const juce::String& typeName = "Fake")
+        : juce::AudioIODeviceType(typeName), names_(std::move(names))
     {
     }
 

@@ -21,6 +21,18 @@ using standalone::PlugInHostApplication;
 using standalone::PlugInHostServices;
 using Graph = juce::AudioProcessorGraph;
 
+// The first component of type T in the tree under root, root included.
+template <typename T>
+T* FindChild(juce::Component& root)
+{
+    if (auto* found = dynamic_cast<T*>(&root))
+        return found;
+    for (juce::Component* child : root.getChildren())
+        if (T* found = FindChild<T>(*child))
+            return found;
+    return nullptr;
+}
+
 struct Box
 {
     juce::String title, message;
@@ -44,6 +56,8 @@ protected:
             auto type = std::make_unique<FakeAudioIODeviceType>(deviceNames_);
             deviceType_ = type.get();
             dm.addAudioDeviceType(std::move(type));
+            if (secondDeviceType_)
+                dm.addAudioDeviceType(std::make_unique<FakeAudioIODeviceType>(juce::StringArray{}, "Spare"));
         };
         return s;
     }
@@ -85,6 +99,7 @@ protected:
     juce::ScopedJuceInitialiser_GUI juce_;
     juce::StringArray deviceNames_{"Fake Output", "Other Output"};
     FakeAudioIODeviceType* deviceType_ = nullptr;
+    bool secondDeviceType_ = false;
     std::vector<Box> modal_, async_;
     int quits_ = 0;
     std::unique_ptr<PlugInHostApplication> app_;
@@ -363,7 +378,7 @@ TEST_F(StandaloneApp, SettingsDialogStoresTheDeviceSetupWhenItCloses)
         EXPECT_TRUE(dialog->isCurrentlyModal());
         EXPECT_FALSE(dialog->isResizable());
         EXPECT_TRUE(dialog->isUsingNativeTitleBar());
-        auto* selector = dynamic_cast<juce::AudioDeviceSelectorComponent*>(dialog->getContentComponent());
+        auto* selector = FindChild<juce::AudioDeviceSelectorComponent>(*dialog->getContentComponent());
         ASSERT_NE(selector, nullptr);
         EXPECT_GE(selector->getWidth(), 500);  // the selector fits its height to its rows
         EXPECT_EQ(selector->getItemHeight(), 24);
@@ -423,6 +438,63 @@ TEST_F(StandaloneApp, SettingsDialogStoresTheDeviceSetupWhenItCloses)
         EXPECT_EQ(Device()->getCurrentBufferSizeSamples(), 512);
         Stop();
     }
+}
+
+// The dialog as it appears on the screen: a non-resizable window keeps its
+// first size under a window manager, so the dialog keeps it too while the
+// device type changes (the selector's rows change with it), its ground is the
+// program's dark one to the last row, and the type entry names the type in
+// use. A second type without devices lays out shorter than the first.
+TEST_F(StandaloneApp, SettingsDialogIsDarkToItsBottomAndShowsTheCurrentType)
+{
+    plugins_.LinkLibrary(BREVILON_PROBE_PLUGIN);
+    secondDeviceType_ = true;
+    Start();
+    ASSERT_EQ(app_->deviceManager().getAvailableDeviceTypes().size(), 2);
+    ASSERT_EQ(app_->deviceManager().getCurrentAudioDeviceType(), "Fake");
+
+    ASSERT_TRUE(app_->commandManager().invokeDirectly(PlugInHostApplication::kPreferencesCommand, false));
+    juce::DialogWindow* dialog = app_->audioSettingsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(dialog->getPeer(), nullptr);
+    juce::Component* content = dialog->getContentComponent();
+    ASSERT_NE(content, nullptr);
+    auto* type = FindChild<juce::ComboBox>(*content);
+    ASSERT_NE(type, nullptr);
+    const juce::Rectangle<int> opened = dialog->getBounds();
+    const juce::Colour ground = dialog->findColour(juce::ResizableWindow::backgroundColourId);
+    EXPECT_LT(ground.getPerceivedBrightness(), 0.3f);
+
+    const juce::File shots(BREVILON_SCREENSHOT_DIR);
+    shots.createDirectory();
+    for (const char* name : {"Fake", "Spare", "Fake"})
+    {
+        SCOPED_TRACE(name);
+        if (type->getText() != name)
+        {
+            type->setText(name, juce::sendNotificationSync);
+            Pump(10);
+        }
+        ASSERT_EQ(app_->deviceManager().getCurrentAudioDeviceType(), name);
+        EXPECT_EQ(type->getText(), name);
+        EXPECT_EQ(dialog->getBounds(), opened);
+        EXPECT_EQ(content->getBounds(), dialog->getLocalBounds());
+
+        // No near-white pixel in the dialog's last rows.
+        juce::Image picture = dialog->createComponentSnapshot(dialog->getLocalBounds());
+        const juce::File file = shots.getChildFile(juce::String("standalone_audio_settings_") + name + ".png");
+        file.deleteFile();
+        {
+            juce::FileOutputStream stream(file);
+            EXPECT_TRUE(stream.openedOk() && juce::PNGImageFormat().writeImageToStream(picture, stream));
+        }
+        int bright = 0;
+        for (int y = std::max(0, picture.getHeight() - 16); y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                bright += picture.getPixelAt(x, y).getPerceivedBrightness() > 0.8f;
+        EXPECT_EQ(bright, 0);
+    }
+    Stop();
 }
 
 TEST_F(StandaloneApp, UnusableStoredSetupFallsBackToTheDefaultDevice)
