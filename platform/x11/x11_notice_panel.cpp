@@ -93,7 +93,7 @@ void NoticePanel::Draw()
     for (std::string line; std::getline(lines, line); y += lineHeight)
         XDrawString(display, window, gc, 16, y, line.c_str(), static_cast<int>(line.size()));
     if (font)
-        XFreeFontInfo(nullptr, font, 0);
+        XFreeFontInfo(nullptr, font, 1);  // with its character and property tables
     XFreeGC(display, gc);
     XFlush(display);
 }

@@ -23,9 +23,9 @@ bool Eventually(Pred pred)
 
 TEST(IdleThread, TicksOnItsOwnThreadUntilStopped)
 {
-    IdleThread thread;
     std::atomic<int> ticks{0};
     std::atomic<bool> elsewhere{false};
+    IdleThread thread;
     const auto self = std::this_thread::get_id();
     EXPECT_FALSE(thread.IsRunning());
     ASSERT_TRUE(thread.Start([] { return 1; },
@@ -59,8 +59,8 @@ TEST(IdleThread, StopEndsALongWaitAtOnce)
 
 TEST(IdleThread, PausedThreadCallsNothingUntilResumed)
 {
-    IdleThread thread;
     std::atomic<int> ticks{0};
+    IdleThread thread;
     thread.SetPaused(true);
     ASSERT_TRUE(thread.Start([] { return 1; }, [&] { ++ticks; }));
     for (int i = 0; i < 5; ++i)
@@ -73,8 +73,8 @@ TEST(IdleThread, PausedThreadCallsNothingUntilResumed)
 
 TEST(IdleThread, StopFromATickAsksTheThreadToEnd)
 {
-    IdleThread thread;
     std::atomic<int> ticks{0};
+    IdleThread thread;
     ASSERT_TRUE(thread.Start([] { return 1; },
                              [&] {
                                  ++ticks;
