@@ -372,9 +372,11 @@ TEST_F(X11Clipboard, LargeBlocksTravelInIncrements)
 
     // A requestor of its own, speaking the protocol with plain Xlib.
     ca->SetIncrementSize(100000);
-    Pump pump(a.d, [this](XEvent& e) { ca->FilterEvent(e); });
+    // The requestor outlives the pump: the owner's last word to it (putting
+    // its event mask back) must not find its window gone.
     Side c;
     ASSERT_TRUE(c.d);
+    Pump pump(a.d, [this](XEvent& e) { ca->FilterEvent(e); });
     const Atom property = XInternAtom(c.d, "TEST_PROPERTY", False);
     XSelectInput(c.d, c.w, PropertyChangeMask);
     XConvertSelection(c.d, XInternAtom(c.d, "CLIPBOARD", False), XInternAtom(c.d, "BREVILON_TGX ALL DATA", False),
