@@ -747,6 +747,9 @@ TEST_F(X11MessageBoxes, ScreenshotsOfEachIcon)
                         return !px.empty() && px[0] == (brevilon::x11::kMessageBoxBodyColour & 0xFFFFFFu);
                     }))
                     return false;
+                // The body colour may still be the previous box's pixels: give
+                // this one time to paint (only the picture depends on it).
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 const std::vector<uint32_t> shot = drv.GrabScreen(box.x - 10, box.y - 10, box.w + 20, box.h + 20);
                 WriteScreenshot(std::string("x11_message_box_") + c.name + ".png", box.w + 20, box.h + 20, shot);
                 drv.Key(XK_Escape);
